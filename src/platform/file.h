@@ -1,0 +1,89 @@
+// Files named the Windows way, on a POSIX file system.
+//
+// Names come from games and scripts as bytes of the edition's code page, with "\" or "/" between
+// components. They are converted to UTF-8 here, and each component that does not exist exactly is matched
+// case-insensitively (ASCII and the code page's own letters) against its directory, as Windows would.
+// Errors are errno values; LastErrorCode/LastErrorText give the calling thread's last one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The name as a path on this system (UTF-8). Components that exist in another letter case take the
+// case found on disk; the rest are kept as given (for files about to be created).
+std::string ResolvePath(std::string_view name);
+// Like ResolvePath for names that scripts compute: false when the name is absolute or climbs out of the
+// working directory with "..", so such a name is treated as a missing file.
+[[nodiscard]] bool ResolveGamePath(std::string_view name, std::string& path);
+
+bool FileExistsPlain(std::string_view name);       // a file, not a directory; no wildcards
+bool DirectoryExistsPlain(std::string_view name);  // a directory
+// Names in the directory of the pattern that match its last component with Windows wildcards ("*", "?"),
+// case-insensitively; each result is the matched name as found on disk, with the pattern's directory.
+std::vector<std::string> FindFiles(std::string_view pattern);
+
+bool CreateDirectory(std::string_view name);
+bool DeleteFile(std::string_view name);
+// Copies, replacing an existing destination.
+bool CopyFile(std::string_view from, std::string_view to);
+// Renames atomically, replacing an existing destination.
+bool RenameFile(std::string_view from, std::string_view to);
+
+// Whole-file read; false (with the error set) when the file cannot be opened or read completely.
+[[nodiscard]] bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);
+
+// Local times of a file in 100-ns units since 1601 (Windows FILETIME), converted to local time.
+struct FileTimes {
+  uint64_t creation = 0;
+  uint64_t lastAccess = 0;
+  uint64_t lastWrite = 0;
+};
+bool GetFileTimes(std::string_view name, FileTimes& times);
+
+// An open file. Every operation returns false on failure and leaves the error in LastErrorCode.
+class File {
+ public:
+  enum class Mode {
+    Read,         // existing file, reading
+    Write,        // created anew (truncated), writing
+    ReadWrite,    // existing file, reading and writing
+    OpenOrCreate  // reading and writing, created when missing
+  };
+  File() = default;
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  [[nodiscard]] bool Open(std::string_view name, Mode mode);
+  bool IsOpen() const { return descriptor >= 0; }
+  // Reads exactly size bytes; a short read is a failure.
+  [[nodiscard]] bool Read(void* buffer, size_t size);
+  // Reads up to size bytes; done receives the count.
+  [[nodiscard]] bool ReadSome(void* buffer, size_t size, size_t& done);
+  // Writes all size bytes.
+  [[nodiscard]] bool Write(const void* buffer, size_t size);
+  [[nodiscard]] bool Seek(int64_t offset);
+  int64_t Position() const;
+  int64_t Size() const;
+  // Pushes the data to the disk (fsync).
+  [[nodiscard]] bool Flush();
+  // Closes; false when the close reported an error.
+  bool Close();
+
+ private:
+  int descriptor = -1;
+};
+
+int LastErrorCode();
+std::string LastErrorText();          // UTF-8 system text of LastErrorCode
+std::string ErrorText(int errorCode); // UTF-8 system text of a code
+void SetLastErrorCode(int errorCode);
+
+// Current working directory in the Windows form the engine shows and hashes ("/" kept), UTF-8.
+std::string CurrentDirectory();
+
+}  // namespace platform

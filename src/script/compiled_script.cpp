@@ -1,0 +1,239 @@
+#include "script/compiled_script.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace script {
+
+namespace {
+
+uint32_t ReadU32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+void SetReason(std::string* reason, const char* format, uint64_t a = 0, uint64_t b = 0) {
+  if (reason == nullptr) return;
+  char text[160];
+  std::snprintf(text, sizeof(text), format, static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
+  *reason = text;
+}
+
+// True when [offset, offset + size) lies inside a buffer of `length` bytes (64-bit arithmetic).
+bool Inside(uint64_t offset, uint64_t size, uint64_t length) { return offset <= length && size <= length - offset; }
+
+bool TextInside(std::span<const uint8_t> pool, uint32_t offset) {
+  if (offset >= pool.size()) return false;
+  return std::memchr(pool.data() + offset, 0, pool.size() - offset) != nullptr;
+}
+
+bool IntInside(std::span<const uint8_t> pool, uint32_t offset) { return Inside(offset, 4, pool.size()); }
+
+bool CheckRecord(const CodeRecord& record, std::span<const uint8_t> pool, int32_t localCount, size_t index,
+                 std::string* reason) {
+  bool ok = true;
+  switch (record.type) {
+    case CodeRecordType::Command:
+    case CodeRecordType::FlagName:
+    case CodeRecordType::StringVariable:
+      ok = TextInside(pool, record.textOffset);
+      break;
+    case CodeRecordType::Keyword:
+    case CodeRecordType::NamedInt:
+      ok = TextInside(pool, record.textOffset) && IntInside(pool, record.valueOffset);
+      break;
+    case CodeRecordType::StringValue:
+    case CodeRecordType::StringLiteral:
+      ok = TextInside(pool, record.valueOffset);
+      break;
+    case CodeRecordType::IntConstant:
+      ok = IntInside(pool, record.valueOffset);
+      break;
+    case CodeRecordType::FlagElement:
+    case CodeRecordType::StringElement:
+      ok = TextInside(pool, record.textOffset) && IntInside(pool, record.extra);
+      break;
+    case CodeRecordType::Local:
+    case CodeRecordType::LocalInt:
+    case CodeRecordType::LocalString:
+      ok = record.valueOffset < static_cast<uint32_t>(localCount);
+      break;
+    default:
+      // Unknown kinds use no offsets; the interpreter treats them as inert words.
+      break;
+  }
+  if (!ok) SetReason(reason, "record %llu (type %llu) points outside the pool or the locals", index,
+                     static_cast<uint32_t>(record.type));
+  return ok;
+}
+
+}  // namespace
+
+void CompiledScript::SetPool(std::span<const uint8_t> bytes) {
+  poolBytes.assign(bytes.begin(), bytes.end());
+  poolBytes.push_back(0);
+}
+
+const char* CompiledScript::PoolText(uint32_t offset) const {
+  if (offset >= static_cast<uint32_t>(PoolLength())) return nullptr;
+  return reinterpret_cast<const char*>(poolBytes.data() + offset);
+}
+
+uint8_t* CompiledScript::PoolIntAddress(uint32_t offset) {
+  if (!Inside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
+  return poolBytes.data() + offset;
+}
+
+const uint8_t* CompiledScript::PoolIntAddress(uint32_t offset) const {
+  if (!Inside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
+  return poolBytes.data() + offset;
+}
+
+bool CompiledScript::ReadPoolInt(uint32_t offset, int32_t& value) const {
+  const uint8_t* address = PoolIntAddress(offset);
+  if (address == nullptr) return false;
+  value = static_cast<int32_t>(ReadU32(address));
+  return true;
+}
+
+bool CompiledScript::WritePoolInt(uint32_t offset, int32_t value) {
+  uint8_t* address = PoolIntAddress(offset);
+  if (address == nullptr) return false;
+  const uint32_t bits = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) address[i] = static_cast<uint8_t>(bits >> (8 * i));
+  return true;
+}
+
+void CompiledScript::Clear() {
+  code.clear();
+  records.clear();
+  poolBytes.clear();
+  localCount = 0;
+}
+
+bool IsCompiledScriptImage(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 3 && bytes[0] == 'M' && bytes[1] == 'V' && bytes[2] == 'S';
+}
+
+bool ValidateCompiledScript(const CompiledScript& script, std::string* reason) {
+  if (script.localCount < 0 || script.localCount > MaxLocalCount) {
+    SetReason(reason, "local count out of range");
+    return false;
+  }
+  const uint64_t codeCount = script.code.size();
+  const uint64_t recordCount = script.records.size();
+  if (codeCount * 4 > MaxTableBytes || recordCount * 16 > MaxTableBytes ||
+      static_cast<uint64_t>(script.Pool().size()) > MaxTableBytes) {
+    SetReason(reason, "table too large");
+    return false;
+  }
+  const std::span<const uint8_t> pool = script.Pool();
+  for (size_t i = 0; i < script.records.size(); ++i) {
+    if (!CheckRecord(script.records[i], pool, script.localCount, i, reason)) return false;
+  }
+  uint64_t pc = 0;
+  while (pc < codeCount) {
+    const int32_t word = script.code[pc];
+    if (word < 0 || static_cast<uint64_t>(word) >= recordCount) {
+      SetReason(reason, "code word %llu names no record", pc);
+      return false;
+    }
+    if (script.records[word].type != CodeRecordType::Command) {
+      ++pc;
+      continue;
+    }
+    if (pc + 1 >= codeCount) {
+      SetReason(reason, "call at %llu has no argument count", pc);
+      return false;
+    }
+    const int32_t count = script.code[pc + 1];
+    if (count < 0 || static_cast<uint64_t>(count) > codeCount - pc - 2) {
+      SetReason(reason, "call at %llu has a bad argument count", pc);
+      return false;
+    }
+    for (uint64_t k = pc + 2; k < pc + 2 + static_cast<uint64_t>(count); ++k) {
+      const int32_t argument = script.code[k];
+      if (argument < 0 || static_cast<uint64_t>(argument) >= recordCount) {
+        SetReason(reason, "argument word %llu names no record", k);
+        return false;
+      }
+    }
+    pc += 2 + static_cast<uint64_t>(count);
+  }
+  return true;
+}
+
+bool BuildCompiledScript(std::span<const int32_t> code, std::span<const CodeRecord> records,
+                         std::span<const uint8_t> pool, int32_t localCount, CompiledScript& out,
+                         std::string* reason) {
+  CompiledScript script;
+  script.code.assign(code.begin(), code.end());
+  script.records.assign(records.begin(), records.end());
+  for (CodeRecord& record : script.records) {
+    if (record.type == CodeRecordType::Command) record.extra = 0;
+  }
+  script.SetPool(pool);
+  script.localCount = localCount;
+  if (!ValidateCompiledScript(script, reason)) return false;
+  out = std::move(script);
+  return true;
+}
+
+bool ReadCompiledScript(std::span<const uint8_t> image, CompiledScript& out, std::string* reason) {
+  if (!IsCompiledScriptImage(image)) {
+    SetReason(reason, "no compiled magic");
+    return false;
+  }
+  // The header: fields beyond the stated header length (at most 48) or beyond the file read as 0.
+  uint8_t header[48] = {};
+  uint64_t headerLength = 0;
+  if (image.size() >= 12) headerLength = ReadU32(image.data() + 8);
+  if (headerLength > sizeof(header)) headerLength = sizeof(header);
+  if (headerLength > image.size()) headerLength = image.size();
+  std::memcpy(header, image.data(), headerLength);
+  const uint16_t scrambled = static_cast<uint16_t>(header[6] | header[7] << 8);
+  const uint64_t codeOffset = ReadU32(header + 16);
+  const uint64_t codeCount = ReadU32(header + 20);
+  const uint64_t recordOffset = ReadU32(header + 24);
+  const uint64_t recordCount = ReadU32(header + 28);
+  const uint64_t poolOffset = ReadU32(header + 32);
+  const uint64_t poolLength = ReadU32(header + 36);
+  const int32_t locals = static_cast<int32_t>(ReadU32(header + 40));
+
+  const uint64_t size = image.size();
+  if (!Inside(codeOffset, codeCount * 4, size) || codeCount * 4 > MaxTableBytes) {
+    SetReason(reason, "code (%llu words) lies outside the file", codeCount);
+    return false;
+  }
+  if (!Inside(recordOffset, recordCount * 16, size) || recordCount * 16 > MaxTableBytes) {
+    SetReason(reason, "record table (%llu records) lies outside the file", recordCount);
+    return false;
+  }
+  if (!Inside(poolOffset, poolLength, size) || poolLength > MaxTableBytes) {
+    SetReason(reason, "pool (%llu bytes) lies outside the file", poolLength);
+    return false;
+  }
+  if (locals > MaxLocalCount) {
+    SetReason(reason, "too many locals (%llu)", static_cast<uint64_t>(locals));
+    return false;
+  }
+
+  std::vector<int32_t> code(codeCount);
+  for (uint64_t i = 0; i < codeCount; ++i) code[i] = static_cast<int32_t>(ReadU32(image.data() + codeOffset + 4 * i));
+  std::vector<CodeRecord> records(recordCount);
+  for (uint64_t i = 0; i < recordCount; ++i) {
+    const uint8_t* bytes = image.data() + recordOffset + 16 * i;
+    records[i].type = static_cast<CodeRecordType>(ReadU32(bytes));
+    records[i].textOffset = ReadU32(bytes + 4);
+    records[i].valueOffset = ReadU32(bytes + 8);
+    records[i].extra = ReadU32(bytes + 12);
+  }
+  std::vector<uint8_t> pool(image.begin() + static_cast<ptrdiff_t>(poolOffset),
+                            image.begin() + static_cast<ptrdiff_t>(poolOffset + poolLength));
+  if (scrambled == 1) {
+    for (uint8_t& byte : pool) byte ^= PoolScrambleKey;
+  }
+  return BuildCompiledScript(code, records, pool, locals > 0 ? locals : 0, out, reason);
+}
+
+}  // namespace script

@@ -1,0 +1,63 @@
+// One entry of the interpreter's call stack: a loaded script with its position and locals, and the
+// bookkeeping of the instruction that runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/compiled_script.h"
+#include "script/variables.h"
+
+namespace script {
+
+// Texts of one `StrOut` instruction whose progress is kept.
+constexpr int32_t MaxStrOutTexts = 16;
+// Size of the frame header that the save writer builds for each frame.
+constexpr size_t FrameSaveRecordHeaderSize = 80;
+
+struct ScriptFrame {
+  ScriptFrame* caller = nullptr;  // the frame below; null for the bottom frame
+  ScriptFrame* callee = nullptr;  // the frame above; null for the top frame
+  std::string scriptName;         // the script file name the frame was loaded from (code-page bytes)
+  int32_t pc = 0;                 // code word at which the running instruction begins
+  int32_t nextPc = 0;             // where the next instruction begins; jumps overwrite it
+  CompiledScript script;          // code words, record table, pool and number of locals
+  std::vector<LocalVariable> locals;
+  int32_t selectId = 0;     // SelectID for the next choice
+  int32_t selectIdSet = 0;  // 1 when selectId was given
+  int32_t pendingTarget = 0;      // record index of the assignment target waiting for a result
+  uint8_t pendingAssignment = 0;  // 1 while pendingTarget waits
+  // Byte position reached in each text argument of the StrOut instruction being repeated.
+  std::array<int32_t, MaxStrOutTexts> strOutProgress{};
+  // 0 never skipped, 1 skippable, 2 skippable and the rest of the frame is abandoned while skipping.
+  int32_t frameSkipMode = 0;
+  uint8_t subMenuEnabled = 0;  // the key wait may start the sub-menu script
+  uint8_t menuFrame = 0;       // the frame runs a menu script started by the key wait or a choice
+  // The script's read marks, one byte per code word; owned by save::seenTextStore and valid until the
+  // process ends. Null when the frame has no marks. seenMarkCount is the block's size in bytes.
+  uint8_t* seenMarks = nullptr;
+  uint32_t seenMarkCount = 0;
+  std::array<uint8_t, FrameSaveRecordHeaderSize> saveRecordHeader{};
+
+  int32_t codeCount() const { return script.CodeCount(); }
+  int32_t localCount() const { return static_cast<int32_t>(locals.size()); }
+  // True when pc has reached the end of the code: Run pops the frame.
+  bool HasEnded() const { return pc < 0 || pc >= script.CodeCount(); }
+
+  // Fills this empty frame from the named script (archives, then the game folder; compiled or source).
+  // A missing file shows the file error box; after Ignore, or when the script does not compile, the
+  // frame stays empty and false is returned. On success the frame gets its name, its locals and its read
+  // marks.
+  [[nodiscard]] bool LoadScript(std::string_view fileName);
+  // Frees the script, the name and the locals; sets pc, nextPc and the counts to 0; zeroes
+  // strOutProgress, selectId and selectIdSet. The read marks belong to the seen-text store and stay.
+  void Release();
+  // Makes the frame run `script` (already validated) under `name`, with its locals and read marks.
+  // Used by LoadScript and by the state loader.
+  void Adopt(std::string_view name, CompiledScript&& loaded, uint8_t* marks, uint32_t markCount);
+};
+
+}  // namespace script

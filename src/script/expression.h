@@ -1,0 +1,42 @@
+// The integer expression evaluator behind the "=" command: operators, priorities and arithmetic.
+//
+// An integer expression arrives as the arguments of one "=" call in source order: operands (the
+// integers of the arguments), operator signs (keyword arguments), and arguments that take no part
+// (texts, unassigned locals, other keywords). All arithmetic wraps at 32 bits.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace script {
+
+// One argument of an integer expression as the evaluator sees it.
+struct ExpressionItem {
+  enum class Kind : uint8_t { Operand, Operator, Skipped };
+  Kind kind = Kind::Skipped;
+  int32_t value = 0;  // the operand's value (Operand only)
+  char sign = 0;      // one of * / % + - < = > (Operator only)
+};
+
+// True for the eight operator signs * / % + - < = >.
+bool IsOperatorSign(char c);
+
+// How a keyword argument takes part: an Operator with the first byte of the text as its sign when
+// that byte is an operator sign, otherwise Skipped.
+ExpressionItem KeywordItem(std::string_view text);
+
+// 9 for * / %, 8 for + -, 7 for < = >, 0 for anything else.
+int OperatorPriority(char sign);
+
+// One operator on two values: + - * wrap at 32 bits; / truncates toward zero and gives 0 when either
+// operand is 0; % has the sign of the left operand and gives 0 for a right operand of 0;
+// INT32_MIN / -1 gives INT32_MIN and INT32_MIN % -1 gives 0; < = > give 1 or 0.
+int32_t ApplyOperator(char sign, int32_t left, int32_t right);
+
+// Evaluates the items as an infix expression with the priorities above, equal priorities grouping
+// from the left. An operator that lacks an operand takes 0 in its place; an empty expression is 0.
+// When operands are left over, the result is the last value computed (the top of the value stack).
+int32_t EvaluateIntegerExpression(std::span<const ExpressionItem> items);
+
+}  // namespace script

@@ -105,6 +105,10 @@ int32_t FindCommand(std::string_view name);
 // table or the entry already has a handler.
 [[nodiscard]] bool BindCommand(std::string_view name, CommandHandler handler);
 
+// Replaces the handler of the named entry and returns the old one (null when the name is not in the
+// table). For tests that watch what the interpreter hands to a command; put the old handler back after.
+CommandHandler SwapCommandHandler(std::string_view name, CommandHandler handler);
+
 // Binds every family (command_families.cpp). Called once by GetCommandTable.
 void BindCommandFamilies();
 

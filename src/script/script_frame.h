@@ -25,6 +25,9 @@ struct ScriptFrame {
   int32_t pc = 0;                 // code word at which the running instruction begins
   int32_t nextPc = 0;             // where the next instruction begins; jumps overwrite it
   CompiledScript script;          // code words, record table, pool and number of locals
+  // The frame has ended when pc is not below this. Equals the number of code words, except while the
+  // choice engine runs an option block: then it ends the frame at that block's "}".
+  int32_t codeCount = 0;
   std::vector<LocalVariable> locals;
   int32_t selectId = 0;     // SelectID for the next choice
   int32_t selectIdSet = 0;  // 1 when selectId was given
@@ -42,17 +45,16 @@ struct ScriptFrame {
   uint32_t seenMarkCount = 0;
   std::array<uint8_t, FrameSaveRecordHeaderSize> saveRecordHeader{};
 
-  int32_t codeCount() const { return script.CodeCount(); }
   int32_t localCount() const { return static_cast<int32_t>(locals.size()); }
-  // True when pc has reached the end of the code: Run pops the frame.
-  bool HasEnded() const { return pc < 0 || pc >= script.CodeCount(); }
+  // True when pc is not below codeCount: Run pops the frame. A negative pc has ended too.
+  bool HasEnded() const { return pc < 0 || pc >= codeCount; }
 
   // Fills this empty frame from the named script (archives, then the game folder; compiled or source).
   // A missing file shows the file error box; after Ignore, or when the script does not compile, the
   // frame stays empty and false is returned. On success the frame gets its name, its locals and its read
   // marks.
   [[nodiscard]] bool LoadScript(std::string_view fileName);
-  // Frees the script, the name and the locals; sets pc, nextPc and the counts to 0; zeroes
+  // Frees the script, the name and the locals; sets pc, nextPc and codeCount to 0; zeroes
   // strOutProgress, selectId and selectIdSet. The read marks belong to the seen-text store and stay.
   void Release();
   // Makes the frame run `script` (already validated) under `name`, with its locals and read marks.

@@ -1,0 +1,68 @@
+// Calls from the interpreter into subsystems that land after it: the game window's input counters and
+// freeze, the mode icons, the text layers, the history, the load of a saved state and its transition, the
+// CD and the sounds at a return to the title.
+//
+// Each hook is a plain, named function; the subsystem that owns the work fills it in when it lands and
+// the interpreter does not change. Until then each does the least that keeps scripts running.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace graphics {
+class GraphicLayer;
+class GraphicLayerManager;
+}  // namespace graphics
+
+namespace script {
+
+class ScriptContext;
+
+// An input of the game window as its consumers see it: a new press is there while count differs from
+// seen, and a consumer takes it by copying count into seen. Written by the UI thread, read and
+// acknowledged by the engine thread.
+struct InputCounter {
+  std::atomic<uint8_t> held{0};
+  std::atomic<int32_t> count{0};
+  std::atomic<int32_t> seen{0};
+
+  bool HasNewPress() const { return count.load() != seen.load(); }
+  void TakePress() { seen.store(count.load()); }
+};
+
+enum class PlayerInput { Skip, Decide, WindowErase, Left, Right, Middle };
+
+// The game window's counter of the input. Filled by the game window's input code; until then a counter
+// kept here, which the UI thread never changes.
+InputCounter& GameInputCounter(PlayerInput input);
+
+// Shows the mode icons that match the three mode flags. Filled by the skip, read-skip and auto modes.
+void UpdateModeIcons(bool autoMode, bool alreadySkipMode, bool skipMode);
+
+// Sets or clears the game window's freeze byte (drawStopped). Filled by the game window.
+void SetDrawStopped(bool stopped);
+
+// Loads the state of a save slot into the context (LoadFromSlot). Filled by the save loader; until then
+// nothing is loaded and false is returned.
+bool LoadFromSlot(ScriptContext& context, int32_t slot);
+
+// The transition after a load: kind 1 with the default time over the whole picture. Filled by the
+// transition framework.
+void RunLoadTransition();
+
+// Plays a CD track (looping when loop is 1) or stops the CD. Filled by the CD player.
+void CdPlay(int32_t track, int32_t loop);
+void CdStop();
+
+// At a return to the title: under the sound lock, gives every sound a fade to silence that removes it
+// (500 ms), and later deletes every sound. Filled by the sound manager.
+void FadeOutAllSounds(ScriptContext& context);
+void DeleteAllSounds(ScriptContext& context);
+
+// The layer of the manager with this number, or null. Filled by the layer manager.
+graphics::GraphicLayer* FindLayer(graphics::GraphicLayerManager& manager, int32_t layerNumber);
+
+// Empties the text history (HistoryRing::Clear). Filled by the history.
+void ClearHistoryRing(ScriptContext& context);
+
+}  // namespace script

@@ -1,0 +1,484 @@
+#include "script/instruction_loop.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "script/command_table.h"
+#include "script/engine_hooks.h"
+#include "script/not_built_commands.h"
+#include "script/player_wait.h"
+#include "script/script_context.h"
+#include "shell/system_record.h"
+
+namespace script {
+
+namespace {
+
+// Table entries whose instruction runs again until its texts are out.
+constexpr int32_t StrOutIndex = 0;
+constexpr int32_t StrOutNWCIndex = 2;
+constexpr int32_t AssignIndex = 3;
+
+// Time the sounds get to fade out at a return to the title (ms).
+constexpr uint32_t RestartFadeWaitMs = 700;
+
+// Storage behind the cells of one instruction. Texts that do not lie in the pool (global strings, named
+// strings, String elements, text locals) are copied here, so a handler that changes a variable while it
+// reads a cell never reads freed bytes.
+struct CellStorage {
+  std::array<ArgumentCell, MaxArgumentCells> cells{};
+  std::array<std::string, MaxArgumentCells> texts;
+};
+
+ArgumentCell IntegerCell(void* data) {
+  if (data == nullptr) return {};
+  return {ArgumentCell::Kind::Integer, data, 0};
+}
+
+ArgumentCell PoolTextCell(const char* text) {
+  if (text == nullptr) return {};
+  return {ArgumentCell::Kind::Text, const_cast<char*>(text), static_cast<uint32_t>(std::strlen(text))};
+}
+
+ArgumentCell CopiedTextCell(std::string& slot, std::string_view text) {
+  slot.assign(text);
+  return {ArgumentCell::Kind::Text, slot.data(), static_cast<uint32_t>(slot.size())};
+}
+
+bool ReadElementIndex(const ScriptFrame& frame, const CodeRecord& record, int32_t& index) {
+  return frame.script.ReadPoolInt(record.extra, index);
+}
+
+// The cell of one argument.
+ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame, const CodeRecord& record, std::string& slot) {
+  CompiledScript& script = frame.script;
+  switch (record.type) {
+    case CodeRecordType::Keyword:
+      return PoolTextCell(script.PoolText(record.textOffset));
+    case CodeRecordType::NamedInt:
+    case CodeRecordType::IntConstant:
+      return IntegerCell(script.PoolIntAddress(record.valueOffset));
+    case CodeRecordType::StringValue:
+    case CodeRecordType::StringLiteral:
+      return PoolTextCell(script.PoolText(record.valueOffset));
+    case CodeRecordType::StringVariable: {
+      std::optional<std::string> value = ReadNamedString(context, NamedStringOfName(RecordText(frame, record)));
+      if (!value.has_value()) return {};
+      return CopiedTextCell(slot, *value);
+    }
+    case CodeRecordType::FlagElement: {
+      VariableTable table = TableOfName(RecordText(frame, record));
+      int32_t index = 0;
+      if (table != VariableTable::Flag && table != VariableTable::GlobalFlag) return {};
+      if (!ReadElementIndex(frame, record, index)) return {};
+      if (!IsValidIndex(table, index)) {
+        ShowOutOfAreaBox(table, index);
+        return {};
+      }
+      if (table == VariableTable::GlobalFlag) return IntegerCell(&shell::systemRecord.globalFlags[static_cast<size_t>(index)]);
+      return IntegerCell(&context.Flag[static_cast<size_t>(index)]);
+    }
+    case CodeRecordType::StringElement: {
+      VariableTable table = TableOfName(RecordText(frame, record));
+      int32_t index = 0;
+      if (table != VariableTable::String && table != VariableTable::GlobalString) return {};
+      if (!ReadElementIndex(frame, record, index)) return {};
+      if (!IsValidIndex(table, index)) {
+        ShowOutOfAreaBox(table, index);
+        return {};
+      }
+      if (table == VariableTable::GlobalString) return CopiedTextCell(slot, shell::systemRecord.GetGlobalString(index));
+      return CopiedTextCell(slot, *context.String.Materialize(index));
+    }
+    case CodeRecordType::LocalInt:
+    case CodeRecordType::LocalString: {
+      if (record.valueOffset >= frame.locals.size()) return {};
+      LocalVariable& local = frame.locals[record.valueOffset];
+      if (local.type == LocalVariable::Integer) return IntegerCell(&local.value);
+      if (local.type == LocalVariable::Text) return CopiedTextCell(slot, local.text);
+      return {};
+    }
+    case CodeRecordType::Command:
+    case CodeRecordType::FlagName:
+    case CodeRecordType::Local:
+      return {};
+  }
+  return {};
+}
+
+// Stores a command's result into the record waiting for it.
+void StoreResult(ScriptContext& context, ScriptFrame& frame, const CommandResult& result) {
+  if (frame.pendingTarget < 0 || frame.pendingTarget >= frame.script.RecordCount()) return;
+  CodeRecord& target = frame.script.records[static_cast<size_t>(frame.pendingTarget)];
+  // An integer result carries no text: a text target then becomes the empty text.
+  std::string_view text = result.type == CommandResult::Text ? std::string_view(result.text) : std::string_view();
+  switch (target.type) {
+    case CodeRecordType::NamedInt:
+    case CodeRecordType::IntConstant:
+      (void)frame.script.WritePoolInt(target.valueOffset, result.value);
+      return;
+    case CodeRecordType::StringVariable:
+      WriteNamedString(context, NamedStringOfName(RecordText(frame, target)), text);
+      return;
+    case CodeRecordType::FlagElement: {
+      VariableTable table = TableOfName(RecordText(frame, target));
+      int32_t index = 0;
+      if (table != VariableTable::Flag && table != VariableTable::GlobalFlag) return;
+      if (!ReadElementIndex(frame, target, index)) return;
+      if (!IsValidIndex(table, index)) {
+        ShowOutOfAreaBox(table, index);
+        return;
+      }
+      if (table == VariableTable::GlobalFlag) {
+        shell::systemRecord.globalFlags[static_cast<size_t>(index)] = result.value;
+      } else {
+        context.Flag[static_cast<size_t>(index)] = result.value;
+      }
+      return;
+    }
+    case CodeRecordType::StringElement: {
+      VariableTable table = TableOfName(RecordText(frame, target));
+      int32_t index = 0;
+      if (!ReadElementIndex(frame, target, index) || !IsValidIndex(table, index)) return;
+      if (table == VariableTable::GlobalString) shell::systemRecord.SetGlobalString(index, text);
+      if (table == VariableTable::String) context.String.Set(index, text);
+      return;
+    }
+    case CodeRecordType::Local:
+    case CodeRecordType::LocalInt:
+    case CodeRecordType::LocalString: {
+      if (target.valueOffset >= frame.locals.size()) return;
+      LocalVariable& local = frame.locals[target.valueOffset];
+      if (result.type == CommandResult::Integer) {
+        local.Clear();
+        local.type = LocalVariable::Integer;
+        local.value = result.value;
+        target.type = CodeRecordType::LocalInt;
+      } else if (result.type == CommandResult::Text) {
+        local.Clear();
+        local.type = LocalVariable::Text;
+        local.text = result.text;
+        target.type = CodeRecordType::LocalString;
+      }
+      return;
+    }
+    case CodeRecordType::Command:
+    case CodeRecordType::Keyword:
+    case CodeRecordType::StringValue:
+    case CodeRecordType::StringLiteral:
+    case CodeRecordType::FlagName:
+      return;
+  }
+}
+
+bool IsAssignmentTarget(CodeRecordType type) {
+  switch (type) {
+    case CodeRecordType::NamedInt:
+    case CodeRecordType::IntConstant:
+    case CodeRecordType::FlagName:
+    case CodeRecordType::StringVariable:
+    case CodeRecordType::FlagElement:
+    case CodeRecordType::StringElement:
+    case CodeRecordType::Local:
+    case CodeRecordType::LocalInt:
+    case CodeRecordType::LocalString:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// True when a text cell still has bytes after the position.
+bool TextRemains(const Arguments& arguments, int32_t cellIndex, int32_t position) {
+  std::string_view text = arguments.Text(cellIndex);
+  return position >= 0 && static_cast<size_t>(position) < text.size();
+}
+
+// True when the StrOut-family instruction must run again because one of its texts is not out yet.
+bool StrOutRepeats(const ScriptFrame& frame, const Arguments& arguments, int32_t argumentCount) {
+  if (argumentCount == 1) return TextRemains(arguments, 0, frame.strOutProgress[0]);
+  int32_t texts = std::min(argumentCount / 2, MaxStrOutTexts);
+  for (int32_t i = 0; i < texts; ++i) {
+    if (TextRemains(arguments, 2 * i + 1, frame.strOutProgress[static_cast<size_t>(i)])) return true;
+  }
+  return false;
+}
+
+void CancelModesByDecide() {
+  shell::SystemRecord& record = shell::systemRecord;
+  if (record.autoModeCancelLKey == 1) record.autoMode = 0;
+  if (record.alreadySkipModeCancelLKey == 1) record.alreadySkipMode = 0;
+  if (record.skipModeCancelLKey == 1) record.skipMode = 0;
+}
+
+void CancelAllModes() {
+  shell::systemRecord.autoMode = 0;
+  shell::systemRecord.alreadySkipMode = 0;
+  shell::systemRecord.skipMode = 0;
+}
+
+// New input ends the skip and auto modes before each instruction.
+void CancelModesByInput() {
+  InputCounter& decide = GameInputCounter(PlayerInput::Decide);
+  InputCounter& left = GameInputCounter(PlayerInput::Left);
+  InputCounter& windowErase = GameInputCounter(PlayerInput::WindowErase);
+  InputCounter& right = GameInputCounter(PlayerInput::Right);
+  if (decide.HasNewPress()) CancelModesByDecide();
+  if (left.HasNewPress()) CancelModesByDecide();
+  if (windowErase.HasNewPress()) CancelAllModes();
+  if (right.HasNewPress()) CancelAllModes();
+  // The decide and left presses stay for IsSkipping and the key wait.
+  windowErase.TakePress();
+  right.TakePress();
+  const shell::SystemRecord& record = shell::systemRecord;
+  UpdateModeIcons(record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
+}
+
+// Waits until the interpreter may run. False when the program ends meanwhile.
+bool WaitForPauseEvent(platform::Event& pauseEvent) {
+  while (!pauseEvent.Wait(PauseCheckIntervalMs)) {
+    if (IsQuitting()) return false;
+  }
+  return true;
+}
+
+void ShowParameterOverflowBox(int32_t count) {
+  char text[64];
+  std::snprintf(text, sizeof text, "ParameterCount \n\n [%d]", static_cast<int>(count));
+  platform::MessageBox(nullptr, text, "Parameter Area OverFlow", platform::MbOk | platform::MbIconError);
+}
+
+bool IsInStack(const ScriptContext& context, const ScriptFrame* frame) {
+  for (const ScriptFrame* walk = context.topFrame; walk != nullptr; walk = walk->caller) {
+    if (walk == frame) return true;
+  }
+  return false;
+}
+
+// Ends the frame: a position or record index outside its tables leaves nothing sensible to run.
+void EndFrame(ScriptFrame& frame) {
+  frame.pc = frame.codeCount;
+  frame.nextPc = frame.codeCount;
+}
+
+}  // namespace
+
+const CodeRecord* RecordAt(const ScriptFrame& frame, int64_t position) {
+  if (position < 0 || position >= frame.script.CodeCount()) return nullptr;
+  int32_t recordIndex = frame.script.code[static_cast<size_t>(position)];
+  if (recordIndex < 0 || recordIndex >= frame.script.RecordCount()) return nullptr;
+  return &frame.script.records[static_cast<size_t>(recordIndex)];
+}
+
+const CodeRecord* ArgumentRecord(const ScriptFrame& frame, int32_t index) {
+  const CodeRecord* command = RecordAt(frame, frame.pc);
+  if (command == nullptr || command->type != CodeRecordType::Command || index < 0) return nullptr;
+  int64_t countPosition = static_cast<int64_t>(frame.pc) + 1;
+  if (countPosition >= frame.script.CodeCount()) return nullptr;
+  int32_t count = frame.script.code[static_cast<size_t>(countPosition)];
+  if (index >= count) return nullptr;
+  return RecordAt(frame, countPosition + 1 + index);
+}
+
+std::string_view RecordText(const ScriptFrame& frame, const CodeRecord& record) {
+  const char* text = frame.script.PoolText(record.textOffset);
+  return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
+bool ScriptContext::IsSkipping() const {
+  const ScriptFrame* frame = topFrame;
+  if (frame == nullptr || frame->frameSkipMode == 0) return false;
+  const shell::SystemRecord& record = shell::systemRecord;
+  if (record.skipMode == 1) return true;
+  if (record.alreadySkipMode == 1 && alreadyExecuted != 0) return true;
+  if (GameInputCounter(PlayerInput::Decide).HasNewPress()) return true;
+  if (GameInputCounter(PlayerInput::Left).HasNewPress()) return true;
+  if (subMenuScript.has_value() && frame->subMenuEnabled == 1 && GameInputCounter(PlayerInput::Right).HasNewPress()) {
+    return true;
+  }
+  return GameInputCounter(PlayerInput::Skip).held == 1;
+}
+
+bool ScriptContext::RunFrame() {
+  ScriptFrame* frame = topFrame;
+  if (frame == nullptr || frame->HasEnded()) return true;
+  const CommandTable& table = GetCommandTable();
+  CellStorage storage;
+
+  for (;;) {
+    if (!WaitForPauseEvent(*pauseEvent)) return false;
+    CancelModesByInput();
+    if (frame->frameSkipMode == 2 && IsSkipping()) {
+      EndFrame(*frame);
+      return true;
+    }
+
+    const int32_t pc = frame->pc;
+    if (frame->seenMarks != nullptr && pc >= 0 && static_cast<uint32_t>(pc) < frame->seenMarkCount) {
+      alreadyExecuted = frame->seenMarks[pc];
+      frame->seenMarks[pc] = 1;
+    } else {
+      alreadyExecuted = 0;
+    }
+
+    const CodeRecord* instruction = RecordAt(*frame, pc);
+    if (instruction == nullptr) {
+      EndFrame(*frame);
+      return true;
+    }
+    const int32_t recordIndex = frame->script.code[static_cast<size_t>(pc)];
+
+    if (instruction->type == CodeRecordType::Command) {
+      CodeRecord& command = frame->script.records[static_cast<size_t>(recordIndex)];
+      // The argument count and every argument word must lie inside the code.
+      const int64_t countPosition = static_cast<int64_t>(pc) + 1;
+      if (countPosition >= frame->script.CodeCount()) {
+        EndFrame(*frame);
+        return true;
+      }
+      const int32_t count = frame->script.code[static_cast<size_t>(countPosition)];
+      if (count < 0 || countPosition + 1 + static_cast<int64_t>(count) > frame->script.CodeCount()) {
+        EndFrame(*frame);
+        return true;
+      }
+
+      int32_t entryIndex = EndOfTableIndex;
+      if (command.extra > 0 && command.extra <= static_cast<uint32_t>(EndOfTableIndex)) {
+        entryIndex = static_cast<int32_t>(command.extra) - 1;
+      } else {
+        entryIndex = FindCommand(RecordText(*frame, command));
+        if (entryIndex != EndOfTableIndex) command.extra = static_cast<uint32_t>(entryIndex) + 1;
+      }
+
+      if (count > MaxArgumentCells) ShowParameterOverflowBox(count);
+      const int32_t cellCount = std::min(count, MaxArgumentCells);
+      bool argumentsValid = true;
+      for (int32_t i = 0; i < cellCount; ++i) {
+        const CodeRecord* argument = RecordAt(*frame, countPosition + 1 + i);
+        if (argument == nullptr) {
+          argumentsValid = false;
+          break;
+        }
+        storage.cells[static_cast<size_t>(i)] = BuildCell(*this, *frame, *argument, storage.texts[static_cast<size_t>(i)]);
+      }
+      if (!argumentsValid) {
+        EndFrame(*frame);
+        return true;
+      }
+      // Argument words past the cells still have to name records.
+      for (int64_t i = cellCount; i < count; ++i) {
+        if (RecordAt(*frame, countPosition + 1 + i) == nullptr) {
+          EndFrame(*frame);
+          return true;
+        }
+      }
+
+      if (restrictedMode == 1 && table[static_cast<size_t>(entryIndex)].runsInRestrictedMode != 1) {
+        entryIndex = EndOfTableIndex;
+      }
+      const CommandEntry& entry = table[static_cast<size_t>(entryIndex)];
+      frame->nextPc = static_cast<int32_t>(countPosition + 1 + count);
+
+      const bool call = !entry.name.empty() && entry.handler != nullptr && !(entryIndex == AssignIndex && count == 0);
+      if (call) {
+        Arguments arguments(std::span<const ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)));
+        CommandResultPtr result = entry.handler(*this, arguments);
+        // A command that removed the running frame leaves nothing to continue here.
+        if (!IsInStack(*this, frame)) return true;
+
+        if (entryIndex >= StrOutIndex && entryIndex <= StrOutNWCIndex && entry.handler != NotBuiltCommand) {
+          if (StrOutRepeats(*frame, arguments, count)) {
+            frame->nextPc = pc;
+          } else {
+            frame->strOutProgress.fill(0);
+          }
+        }
+        if (frame->pendingAssignment == 1) {
+          if (result != nullptr) StoreResult(*this, *frame, *result);
+          frame->pendingAssignment = 0;
+        }
+        if (result != nullptr) result->Destroy();
+      }
+    } else {
+      if (IsAssignmentTarget(instruction->type)) {
+        frame->pendingTarget = recordIndex;
+        frame->pendingAssignment = 1;
+      } else {
+        frame->pendingAssignment = 0;
+      }
+      frame->nextPc = pc + 1;
+      if (instruction->type == CodeRecordType::Keyword && RecordText(*frame, *instruction) == "else") {
+        const CodeRecord* next = RecordAt(*frame, static_cast<int64_t>(pc) + 1);
+        int32_t target = 0;
+        if (next != nullptr && next->type == CodeRecordType::Keyword && RecordText(*frame, *next) == "{" &&
+            frame->script.ReadPoolInt(next->valueOffset, target)) {
+          // Past the end of the alternative: the block before "else" ran to its end. A target outside the
+          // code ends the frame at the next look.
+          frame->nextPc = target == INT32_MAX ? frame->codeCount : target + 1;
+        }
+      }
+    }
+
+    frame->pc = frame->nextPc;
+
+    if (frame->frameSkipMode == 2 && IsSkipping()) {
+      EndFrame(*frame);
+      return true;
+    }
+    if (frame->callee != nullptr) return true;
+    if (HasStopRequest()) return false;
+    if (frame->HasEnded()) return true;
+  }
+}
+
+bool ScriptContext::Run() {
+  shell::SystemRecord& record = shell::systemRecord;
+  for (;;) {
+    if (record.loadRequest == 1) {
+      SetDrawStopped(true);
+      (void)LoadFromSlot(*this, record.loadSlot);
+      record.loadRequest = 0;
+      if (drawingStoppedAtLoad == 0) RunLoadTransition();
+      if (cdTrack != 0) {
+        CdPlay(cdTrack, cdLoop);
+      } else {
+        CdStop();
+      }
+    }
+
+    bool loadPending = false;
+    while (topFrame != nullptr) {
+      ScriptFrame* frame = topFrame;
+      (void)RunFrame();
+      if (record.loadRequest == 1) {
+        PopAllFrames();
+        loadPending = true;
+        break;
+      }
+      if (record.restartRequest == 1) {
+        PopAllFrames();
+        FadeOutAllSounds(*this);
+        // Only sounds need the time to fade out.
+        if (soundManager != nullptr) platform::Sleep(RestartFadeWaitMs);
+        DeleteAllSounds(*this);
+        if (record.loadRequest == 1) {
+          loadPending = true;
+          break;
+        }
+        return true;
+      }
+      if (IsInStack(*this, frame) && frame->HasEnded()) (void)PopFrame(frame);
+      if (IsQuitting()) return false;
+    }
+    if (loadPending) continue;
+    if (record.loadRequest == 1) continue;
+    return true;
+  }
+}
+
+}  // namespace script

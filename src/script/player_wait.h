@@ -1,0 +1,23 @@
+// Helpers for every wait of the engine thread: the requests that end all waits, and the mark that tells
+// the automation of headless runs that the engine waits for the player.
+#pragma once
+
+namespace script {
+
+// True when a quit, a load, a return to the title or the closing of the frame window is requested: the
+// current wait and the running frame end.
+bool HasStopRequest();
+// True when the program is ending (quit requested or the frame window closed).
+bool IsQuitting();
+
+// Marks the engine as waiting for the player (a key wait, selection areas, a choice) for the life of the
+// object. Create one around every wait for the player's input.
+class PlayerWaitScope {
+ public:
+  PlayerWaitScope();
+  ~PlayerWaitScope();
+  PlayerWaitScope(const PlayerWaitScope&) = delete;
+  PlayerWaitScope& operator=(const PlayerWaitScope&) = delete;
+};
+
+}  // namespace script

@@ -1,0 +1,36 @@
+#include "script/script_frame.h"
+
+#include <utility>
+
+namespace script {
+
+void ScriptFrame::Release() {
+  scriptName.clear();
+  scriptName.shrink_to_fit();
+  script.Clear();
+  for (LocalVariable& local : locals) local.Clear();
+  locals.clear();
+  locals.shrink_to_fit();
+  codeCount = 0;
+  pc = 0;
+  nextPc = 0;
+  strOutProgress.fill(0);
+  selectId = 0;
+  selectIdSet = 0;
+}
+
+void ScriptFrame::Adopt(std::string_view name, CompiledScript&& loaded, uint8_t* marks, uint32_t markCount) {
+  script = std::move(loaded);
+  codeCount = script.CodeCount();
+  locals.assign(script.localCount > 0 ? static_cast<size_t>(script.localCount) : 0, LocalVariable{});
+  scriptName.assign(name);
+  seenMarks = marks;
+  seenMarkCount = marks != nullptr ? markCount : 0;
+}
+
+bool ScriptFrame::LoadScript(std::string_view) {
+  // The script loader is not there yet: the frame stays empty and ends at once.
+  return false;
+}
+
+}  // namespace script

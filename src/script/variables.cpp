@@ -1,0 +1,153 @@
+#include "script/variables.h"
+
+#include <cstdio>
+
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "script/script_context.h"
+#include "shell/system_record.h"
+
+namespace script {
+
+void LocalVariable::Clear() {
+  text.clear();
+  text.shrink_to_fit();
+  type = Unassigned;
+  value = 0;
+}
+
+namespace {
+bool InStringRange(int32_t index) { return index >= 0 && index < StringCount; }
+}  // namespace
+
+std::string_view StringTable::Get(int32_t index) const {
+  if (!InStringRange(index) || entries[static_cast<size_t>(index)] == nullptr) return {};
+  return *entries[static_cast<size_t>(index)];
+}
+
+bool StringTable::IsNull(int32_t index) const {
+  return !InStringRange(index) || entries[static_cast<size_t>(index)] == nullptr;
+}
+
+std::string* StringTable::Materialize(int32_t index) {
+  if (!InStringRange(index)) return nullptr;
+  auto& entry = entries[static_cast<size_t>(index)];
+  if (entry == nullptr) entry = std::make_unique<std::string>();
+  return entry.get();
+}
+
+void StringTable::Set(int32_t index, std::string_view text) {
+  std::string* entry = Materialize(index);
+  if (entry != nullptr) entry->assign(text);
+}
+
+void StringTable::Free(int32_t index) {
+  if (InStringRange(index)) entries[static_cast<size_t>(index)].reset();
+}
+
+void StringTable::FreeAll() {
+  for (auto& entry : entries) entry.reset();
+}
+
+VariableTable TableOfName(std::string_view name) {
+  if (name == "Flag") return VariableTable::Flag;
+  if (name == "GlobalFlag") return VariableTable::GlobalFlag;
+  if (name == "String") return VariableTable::String;
+  if (name == "GlobalString") return VariableTable::GlobalString;
+  return VariableTable::None;
+}
+
+bool IsValidIndex(VariableTable table, int32_t index) {
+  switch (table) {
+    case VariableTable::Flag: return index >= 0 && index < FlagCount;
+    case VariableTable::String: return index >= 0 && index < StringCount;
+    case VariableTable::GlobalFlag: return index >= 0 && index < GlobalFlagCount;
+    case VariableTable::GlobalString: return index >= 0 && index < GlobalStringCount;
+    case VariableTable::None: return false;
+  }
+  return false;
+}
+
+void ShowOutOfAreaBox(VariableTable table, int32_t index) {
+  const char* format = nullptr;
+  const char* caption = nullptr;
+  switch (table) {
+    case VariableTable::Flag:
+      format = "NomalFlag Out Of Area\n\n  Flag[%d]";
+      caption = "NomalFlag Out Of Area Error";
+      break;
+    case VariableTable::GlobalFlag:
+      format = "GlobalFlag Out Of Area\n\n  GlobalFlag[%d]";
+      caption = "GlobalFlag Out Of Area Error";
+      break;
+    case VariableTable::String:
+      format = "NomalString Out Of Area\n\n  String[%d]";
+      caption = "NomalFlag Out Of Area Error";
+      break;
+    case VariableTable::GlobalString:
+      format = "GlobalString Out Of Area\n\n  GlobalString[%d]";
+      caption = "GlobalString Out Of Area Error";
+      break;
+    case VariableTable::None:
+      return;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, format, static_cast<int>(index));
+  platform::MessageBox(nullptr, text, caption, platform::MbOk | platform::MbIconError);
+}
+
+namespace {
+
+struct EditionNames {
+  std::string protagonist;
+  std::string general;
+};
+
+// The two Japanese names in the bytes of each code page, made once per code page.
+const EditionNames& NamesOf(platform::CodePage codePage) {
+  static const EditionNames shiftJis{platform::FromUtf8(platform::CodePage::ShiftJis, "主人公"),
+                                     platform::FromUtf8(platform::CodePage::ShiftJis, "汎用文字変数")};
+  static const EditionNames gb2312{platform::FromUtf8(platform::CodePage::Gb2312, "主人公"),
+                                   platform::FromUtf8(platform::CodePage::Gb2312, "汎用文字変数")};
+  return codePage == platform::CodePage::Gb2312 ? gb2312 : shiftJis;
+}
+
+}  // namespace
+
+std::string_view NamedStringName(NamedString which) {
+  switch (which) {
+    case NamedString::Protagonist: return NamesOf(platform::CurrentCodePage()).protagonist;
+    case NamedString::TempGlobal: return "tempglobalstring";
+    case NamedString::General: return NamesOf(platform::CurrentCodePage()).general;
+    case NamedString::None: return {};
+  }
+  return {};
+}
+
+NamedString NamedStringOfName(std::string_view name) {
+  for (NamedString which : {NamedString::Protagonist, NamedString::TempGlobal, NamedString::General}) {
+    if (name == NamedStringName(which)) return which;
+  }
+  return NamedString::None;
+}
+
+std::optional<std::string> ReadNamedString(const ScriptContext& context, NamedString which) {
+  switch (which) {
+    case NamedString::Protagonist: return shell::systemRecord.GetProtagonistName();
+    case NamedString::TempGlobal: return context.tempGlobalString;
+    case NamedString::General: return context.generalString;
+    case NamedString::None: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void WriteNamedString(ScriptContext& context, NamedString which, std::string_view text) {
+  switch (which) {
+    case NamedString::Protagonist: shell::systemRecord.SetProtagonistName(text); return;
+    case NamedString::TempGlobal: context.tempGlobalString.emplace(text); return;
+    case NamedString::General: context.generalString.emplace(text); return;
+    case NamedString::None: return;
+  }
+}
+
+}  // namespace script

@@ -1,7 +1,176 @@
 #include "shell/win_main.h"
 
-namespace shell {
+#include <strings.h>
 
-int WinMain(int argc, char** argv) { return 0; }
+#include "platform/codepage.h"
+#include "platform/display.h"
+#include "platform/file.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "resources/startup_texts.h"
+#include "save/save_slot_files.h"
+#include "save/seen_text_store.h"
+#include "shell/default_ini.h"
+#include "shell/engine_stage_hooks.h"
+#include "shell/engine_thread.h"
+#include "shell/frame_window.h"
+#include "shell/instance_name.h"
+#include "shell/system_record.h"
+
+namespace shell {
+namespace {
+
+// How long shutdown waits for the engine thread to end.
+constexpr uint32_t EngineStopWaitMs = 1000;
+
+int ShowBox(platform::WindowHandle owner, const resources::EditionText& text, const resources::EditionText& caption,
+            unsigned flags) {
+  return platform::MessageBox(owner, resources::Pick(text), resources::Pick(caption), flags);
+}
+
+bool AskedForSystemConfig(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (strcasecmp(argv[i], "-systemconfig") == 0) return true;
+  return false;
+}
+
+void RunSystemConfigIfAsked(int argc, char** argv) {
+  if (!AskedForSystemConfig(argc, argv)) return;
+  int32_t renderMode = systemRecord.renderMode;
+  uint8_t keepResolution = systemRecord.keepDesktopResolution;
+  uint8_t verticalSync = systemRecord.waitForVerticalSync;
+  uint8_t fullScreen = systemRecord.fullScreen;
+  if (!RunSystemConfigDialog(renderMode, keepResolution, verticalSync, fullScreen)) return;
+  systemRecord.renderMode = renderMode;
+  systemRecord.keepDesktopResolution = keepResolution;
+  systemRecord.waitForVerticalSync = verticalSync;
+  systemRecord.fullScreen = fullScreen;
+}
+
+// True when the display offers a mode of 16, 24 or 32 bits per pixel that holds the window.
+bool DisplayHoldsWindow() {
+  platform::DisplayMode mode;
+  for (int index = 0; platform::EnumDisplayMode(index, mode); ++index) {
+    bool deepEnough = mode.bitsPerPixel == 16 || mode.bitsPerPixel == 24 || mode.bitsPerPixel == 32;
+    if (deepEnough && mode.width >= systemRecord.windowWidth && mode.height >= systemRecord.windowHeight)
+      return true;
+  }
+  return false;
+}
+
+// Start-up up to the message loop. False when start-up was refused (its box has been shown).
+bool StartUp(int argc, char** argv) {
+  systemRecord.Reset(nullptr);
+
+  std::string name = BuildInstanceName(platform::FromUtf8(platform::CurrentDirectory()));
+  if (!platform::AcquireInstanceLock(name)) {
+    ShowBox(nullptr, resources::SecondInstanceText, resources::SecondInstanceCaption,
+            platform::MbOk | platform::MbIconWarning);
+    return false;
+  }
+
+  (void)ReadDefaultIni();
+  (void)systemRecord.LoadSystemData();
+  save::seenTextStore.directory = systemRecord.saveDataDirectory;
+  save::seenTextStore.noRetry = systemRecord.fileWriteFalseContinue;
+  (void)save::seenTextStore.Load();
+
+  RunSystemConfigIfAsked(argc, argv);
+  systemRecord.renderModeInEffect = systemRecord.renderMode;
+
+  if (!systemRecord.SaveSystemData() && systemRecord.fileWriteFalseContinue == 0) {
+    platform::ReleaseInstanceLock();
+    ShowBox(nullptr, resources::WriteTestText, resources::WriteTestCaption, platform::MbOk | platform::MbIconError);
+    return false;
+  }
+
+  if (!DisplayHoldsWindow()) {
+    ShowBox(nullptr, resources::DisplayText, resources::DisplayCaption, platform::MbOk | platform::MbIconWarning);
+    return false;
+  }
+
+  platform::WindowHandle frame = CreateFrameWindow();
+  if (frame == nullptr) return false;
+  systemRecord.frameWindow = frame;
+  RegisterSessionNotification(frame);
+
+  if (!InitSoundDevice(frame))
+    ShowBox(frame, resources::SoundDeviceText, resources::SoundDeviceCaption, platform::MbOk | platform::MbIconWarning);
+  if (!InitDisplayDevice(frame, systemRecord.renderModeInEffect))
+    ShowBox(frame, resources::DisplayDeviceText, resources::DisplayDeviceCaption,
+            platform::MbOk | platform::MbIconWarning);
+
+  platform::DisplayMode desktop;
+  if (platform::GetDesktopMode(desktop)) {
+    systemRecord.desktopBitsPerPixel = desktop.bitsPerPixel;
+    systemRecord.desktopHeight = desktop.height;
+    systemRecord.desktopWidth = desktop.width;
+  }
+
+  if (!engineThread.Restart()) return false;
+  return true;
+}
+
+int MessageLoop() {
+  platform::Message message;
+  while (platform::GetMessage(message)) {
+    platform::TranslateMessage(message);
+    platform::DispatchMessage(message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+// Writes "System.dat" until it succeeds or the player gives up.
+void WriteSystemDataAtExit() {
+  while (!systemRecord.SaveSystemData()) {
+    if (systemRecord.fileWriteFalseContinue != 0) return;
+    int answer = ShowBox(nullptr, resources::ExitWriteText, resources::ExitWriteCaption,
+                         platform::MbRetryCancel | platform::MbIconWarning | platform::MbTopmost |
+                             platform::MbSetForeground | platform::MbDefaultDesktopOnly);
+    if (answer != platform::IdRetry) return;
+  }
+}
+
+// The engine thread is stopped (bounded) before the persistent files are written, so that the files
+// hold the final state and no script changes them while they are written.
+void ShutDown() {
+  engineThread.stopRequested = 1;
+  systemRecord.quitRequested = 1;
+  engineThread.Wait(EngineStopWaitMs);
+
+  WriteSystemDataAtExit();
+  (void)save::seenTextStore.Save();
+  save::DeleteSaveSlot(0);
+  save::DeleteSaveFile("savedata.---");
+  platform::ReleaseInstanceLock();
+
+  UnregisterSessionNotification(systemRecord.frameWindow);
+  ShutdownCdPlayer();
+  ShutdownSoundDevice();
+  ShutdownMidiPlayer();
+  ShutdownDisplayDevice();
+  ReleaseMovieGraph();
+}
+
+}  // namespace
+
+int WinMain(int argc, char** argv) {
+  if (!platform::InitPlatform()) return 0;
+  if (!StartUp(argc, argv)) {
+    platform::ShutdownPlatform();
+    return 0;
+  }
+  int quitCode = MessageLoop();
+  ShutDown();
+  if (engineThread.IsRunning()) {
+    // The engine thread did not end in time: the files are written, so end the process without running
+    // the destructors of objects the thread may still use.
+    platform::ExitProcessNow(quitCode);
+  }
+  platform::ShutdownPlatform();
+  return quitCode;
+}
 
 }  // namespace shell

@@ -1,0 +1,26 @@
+#include "save/save_slot_files.h"
+
+#include <cstdio>
+
+#include "platform/file.h"
+#include "shell/system_record.h"
+
+namespace save {
+
+std::string SaveFileName(std::string_view name) {
+  std::string path = shell::systemRecord.saveDataDirectory;
+  path.append(name);
+  return path;
+}
+
+std::string SaveSlotFileName(int slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, "savedata.%03d", slot);
+  return SaveFileName(name);
+}
+
+bool DeleteSaveSlot(int slot) { return platform::DeleteFile(SaveSlotFileName(slot)); }
+
+bool DeleteSaveFile(std::string_view name) { return platform::DeleteFile(SaveFileName(name)); }
+
+}  // namespace save

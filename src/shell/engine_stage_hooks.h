@@ -1,0 +1,48 @@
+// Calls from start-up, shutdown and the engine thread into parts of the program that are not built yet.
+//
+// Each function is a plain, named step; the subsystem that owns the step fills it in when it lands, and
+// the caller does not change. Until then each does the least that keeps the program running: devices
+// report success, nothing is drawn or played.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace shell {
+
+// Sound device and sound threads: start and stop (DirectSound mode asked for). False makes start-up warn
+// and go on in the fall-back mode.
+bool InitSoundDevice(platform::WindowHandle frameWindow);
+void ShutdownSoundDevice();
+// Display device and the frame thread. False makes start-up warn and go on in GDI mode.
+bool InitDisplayDevice(platform::WindowHandle frameWindow, int32_t renderMode);
+void ShutdownDisplayDevice();
+// The accelerated renderer's device for the game window; its result is not looked at.
+bool CreateDirect3DDevice(platform::WindowHandle gameWindow, int width, int height, bool fullScreen,
+                          bool waitForVerticalSync, bool keepDesktopResolution);
+// CD audio, MIDI and movies at shutdown, and the movie objects on the UI thread.
+void ShutdownCdPlayer();
+void ShutdownMidiPlayer();
+void CreateMovieGraph(platform::WindowHandle frameWindow);
+void ReleaseMovieGraph();
+// Desktop lock and console notifications: fade out or stop what plays, and bring it back.
+void PauseSoundForSession();
+void ResumeSoundForSession();
+// The "SYSTEM CONFIG" dialog before start-up; true when the player chose OK. The four values are
+// in/out copies of the stored choices.
+bool RunSystemConfigDialog(int32_t& renderMode, uint8_t& keepDesktopResolution, uint8_t& waitForVerticalSync,
+                           uint8_t& fullScreen);
+
+// The engine thread's picture set-up for each pass of the title loop: a new, empty layer manager for the
+// game window (the old one torn down under the engine lock), layers 10 and 11 with their positions and
+// the text rectangle, layer 10 as the current text layer, and the particle layers removed.
+void PrepareLayersForTitlePass();
+// Adds the whole window to the dirty rectangle and redraws it once the game window is shown.
+void RedrawWholeWindow(int width, int height);
+// Empties the history of shown text.
+void ClearHistory();
+// Frees the layer manager when the engine thread ends.
+void ReleaseLayers();
+
+}  // namespace shell

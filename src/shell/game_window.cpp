@@ -1,0 +1,71 @@
+#include "shell/game_window.h"
+
+#include "platform/message_box.h"
+#include "resources/startup_texts.h"
+#include "shell/frame_window.h"
+#include "shell/system_record.h"
+
+namespace shell {
+
+EngineWindow gameWindow;
+
+GameWindow::GameWindow() { className = GameWindowClassName; }
+
+platform::LResult GameWindow::HandleMessage(platform::WindowHandle handle, uint32_t message,
+                                            platform::WParam wParam, platform::LParam lParam) {
+  if (message == platform::WmDestroy) {
+    destroyed = 1;
+    return 0;
+  }
+  return WindowObject::HandleMessage(handle, message, wParam, lParam);
+}
+
+EngineWindow::EngineWindow() { style = platform::WsCaption | platform::WsSysMenu | platform::WsMinimizeBox; }
+
+platform::LResult EngineWindow::HandleMessage(platform::WindowHandle handle, uint32_t message,
+                                              platform::WParam wParam, platform::LParam lParam) {
+  switch (message) {
+    case platform::WmClose: {
+      int answer = platform::MessageBox(handle, resources::Pick(resources::QuitConfirmText),
+                                        resources::Pick(resources::QuitConfirmCaption),
+                                        platform::MbOkCancel | platform::MbIconWarning | platform::MbTopmost);
+      if (answer != platform::IdOk) return 0;
+      systemRecord.quitRequested = 1;
+      Destroy();
+      return 0;
+    }
+    case platform::WmDestroy:
+      systemRecord.quitRequested = 1;
+      platform::PostQuitMessage(0);
+      return GameWindow::HandleMessage(handle, message, wParam, lParam);
+    case platform::WmKeyDown:
+      if (wParam == 0x1B) {  // Escape asks to close, as the close button does
+        platform::PostMessage(handle, platform::WmClose, 0, 0);
+        return 0;
+      }
+      break;
+    case platform::WmCommand:
+      switch (wParam & 0xFFFF) {
+        case CmdFullScreen:
+          SetFullScreenMode(true);
+          return 0;
+        case CmdWindowed:
+          SetFullScreenMode(false);
+          return 0;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  return GameWindow::HandleMessage(handle, message, wParam, lParam);
+}
+
+void SetFullScreenMode(bool on) {
+  // The display switch itself belongs to the display device; the recorded mode is what the rest of the
+  // program and "System.dat" read.
+  systemRecord.fullScreen = on ? 1 : 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,11 @@
+#include "shell/system_surface.h"
+
+namespace shell {
+
+graphics::Surface systemSurface;
+
+void LoadSystemSurface() { (void)systemSurface.LoadFile("system.mvg"); }
+
+void FreeSystemSurface() { systemSurface.Free(); }
+
+}  // namespace shell

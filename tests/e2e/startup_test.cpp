@@ -1,0 +1,142 @@
+// Start-up and shutdown of the real program, headless, in fixture game folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/codepage.h"
+#include "platform/instance_lock.h"
+#include "shell/instance_name.h"
+#include "support/game_run.h"
+
+namespace {
+
+using testsupport::ReadU32;
+using testsupport::RunGame;
+using testsupport::TempFolder;
+
+constexpr size_t DefaultSystemDataSize = 120869;
+
+bool HasBox(const testsupport::GameRunResult& run, std::string_view box) {
+  for (const std::string& line : run.Boxes())
+    if (line == box) return true;
+  return false;
+}
+
+bool HasBoxWithCaption(const testsupport::GameRunResult& run, std::string_view caption) {
+  for (const std::string& line : run.Boxes())
+    if (line.rfind(std::string(caption) + " | ", 0) == 0) return true;
+  return false;
+}
+
+TEST(Startup, EmptyFolderWritesDefaultSystemData) {
+  TempFolder game;
+  auto run = RunGame(game.path());
+  ASSERT_FALSE(run.timedOut) << run.errorOutput;
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+
+  std::vector<uint8_t> data = game.Read("System.dat");
+  ASSERT_EQ(data.size(), DefaultSystemDataSize);
+  EXPECT_FALSE(game.Exists("System.dat.bak"));
+  struct Field {
+    size_t offset;
+    uint32_t value;
+  };
+  const Field fields[] = {
+      {0, 0},       {4, 0},          {8, 0},        {12, 0},      {16, 104},    {20, 0},      {24, 104},
+      {28, 40000},  {32, 120104},    {36, 764},     {40, 0},      {44, 30},     {48, 2},      {52, 0},
+      {56, 0},      {60, 0},         {64, 0},       {68, 120868}, {72, 1},      {76, 0},      {80, 40104},
+      {84, 80000},  {92, 0},         {96, 0},       {100, 0},
+  };
+  for (const Field& field : fields) EXPECT_EQ(ReadU32(data, field.offset), field.value) << "offset " << field.offset;
+  EXPECT_LT(ReadU32(data, 88), 60u) << "play time of a short run";
+  EXPECT_EQ(data.back(), 0) << "empty protagonist name";
+}
+
+TEST(Startup, SecondInstanceInTheSameFolderIsRefused) {
+  TempFolder game;
+  TempFolder other;
+  std::string directory = std::filesystem::canonical(game.path()).string();
+  ASSERT_TRUE(platform::AcquireInstanceLock(shell::BuildInstanceName(platform::FromUtf8(directory))));
+
+  auto refused = RunGame(game.path());
+  auto elsewhere = RunGame(other.path());
+  auto refusedChinese = RunGame(game.path(), {.chineseEdition = true});
+  platform::ReleaseInstanceLock();
+
+  EXPECT_EQ(refused.exitCode, 0);
+  EXPECT_TRUE(HasBox(refused, "２重起動 Error | 同一アプリケーションが既に起動されています | OK")) << refused.errorOutput;
+  EXPECT_FALSE(game.Exists("System.dat"));
+  EXPECT_TRUE(HasBox(refusedChinese, "多次启动 Error | Quennasel已经正在运行，请勿尝试多开。 | OK"))
+      << refusedChinese.errorOutput;
+
+  EXPECT_EQ(elsewhere.exitCode, 0);
+  EXPECT_FALSE(HasBoxWithCaption(elsewhere, "２重起動 Error")) << elsewhere.errorOutput;
+  EXPECT_TRUE(other.Exists("System.dat"));
+}
+
+TEST(Startup, UnwritableSystemDataStopsUnlessTheIniSaysContinue) {
+  // "System.dat" as a folder cannot be replaced by a file, even for root.
+  TempFolder blocked;
+  std::filesystem::create_directory(blocked.path() / "System.dat");
+  auto run = RunGame(blocked.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(HasBox(run,
+                     "SystemFile Write Error | フォルダが存在しないか権限が足りない為書き込み出来ませんでした。\\n"
+                     "書き込み権限を持ったユーザーにて実行してください。 | OK"))
+      << run.errorOutput;
+
+  TempFolder tolerant;
+  std::filesystem::create_directory(tolerant.path() / "System.dat");
+  tolerant.Write("default.ini", "FileWriteFalseContinue=1\r\n");
+  auto tolerated = RunGame(tolerant.path());
+  EXPECT_EQ(tolerated.exitCode, 0);
+  EXPECT_FALSE(HasBoxWithCaption(tolerated, "SystemFile Write Error")) << tolerated.errorOutput;
+  EXPECT_FALSE(HasBoxWithCaption(tolerated, "File Access Error")) << tolerated.errorOutput;
+}
+
+TEST(Startup, WindowLargerThanEveryDisplayModeIsRefused) {
+  TempFolder game;
+  game.Write("default.ini", "WindowSize = 20000, 15000\r\n");
+  auto run = RunGame(game.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(HasBox(run, "Display Error | 16bit色以上に設定出来ませんでしたので起動を中止します | OK"))
+      << run.errorOutput;
+}
+
+TEST(Startup, HostileSystemFilesNeverCrashTheProgram) {
+  const std::vector<std::string> hostile = {
+      std::string(3, '\xff'),
+      std::string(104, '\xff'),
+      std::string("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x68\0\0\0\0\0\0\0\xf0\xff\xff\x7f\xff\xff\xff\xff", 32) +
+          std::string(72, '\x7f'),
+      "MVALREADY01" + std::string(64, '\xee'),
+  };
+  for (const std::string& bytes : hostile) {
+    TempFolder game;
+    game.Write("System.dat", bytes);
+    game.Write("Already.dat", bytes);
+    auto run = RunGame(game.path());
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  }
+}
+
+TEST(Startup, GoodBackupSurvivesAHostileSystemData) {
+  TempFolder first;
+  ASSERT_EQ(RunGame(first.path()).exitCode, 0);
+  std::vector<uint8_t> good = first.Read("System.dat");
+  ASSERT_EQ(good.size(), DefaultSystemDataSize);
+  good[104 + 4 * 5] = 0xD2;  // GlobalFlag 5 := 1234
+  good[104 + 4 * 5 + 1] = 0x04;
+
+  TempFolder game;
+  game.Write("System.dat.bak", good);
+  game.Write("System.dat", std::string(50, '\xee'));
+  auto run = RunGame(game.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  std::vector<uint8_t> after = game.Read("System.dat");
+  ASSERT_EQ(after.size(), DefaultSystemDataSize);
+  EXPECT_EQ(ReadU32(after, 104 + 4 * 5), 1234u);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Running the real program headless on a fixture game folder, as the end-to-end tests do.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh, empty folder under the system's temporary directory; removed with its contents at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return root; }
+  // Writes a file (creating folders) below the folder.
+  void Write(std::string_view relativeName, std::string_view bytes) const;
+  void Write(std::string_view relativeName, const std::vector<uint8_t>& bytes) const;
+  std::vector<uint8_t> Read(std::string_view relativeName) const;
+  bool Exists(std::string_view relativeName) const;
+
+ private:
+  std::filesystem::path root;
+};
+
+struct GameRunOptions {
+  std::string automation;          // automation script text; none when empty
+  std::vector<std::string> arguments;
+  bool chineseEdition = false;     // run morv-gb instead of morv
+  int timeoutMs = 60000;           // the run is killed and reported as a timeout after this
+};
+
+struct GameRunResult {
+  int exitCode = -1;      // the process's exit status; -1 when it was killed or timed out
+  bool timedOut = false;
+  std::string errorOutput;  // everything the program wrote to standard error
+  // The "box: CAPTION | TEXT | ANSWER" lines, without the "box: " prefix, in order.
+  std::vector<std::string> Boxes() const;
+};
+
+// Runs the program with the folder as its working directory, headless (SDL dummy drivers).
+GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions& options = {});
+
+// Little-endian 32-bit value at an offset of a byte image (0 when outside).
+uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t offset);
+
+}  // namespace testsupport

@@ -25,6 +25,14 @@ bool DirectoryExistsPlain(std::string_view name);  // a directory
 // Names in the directory of the pattern that match its last component with Windows wildcards ("*", "?"),
 // case-insensitively; each result is the matched name as found on disk, with the pattern's directory.
 std::vector<std::string> FindFiles(std::string_view pattern);
+// The same matches with their kind. Results are code-page bytes: the pattern's directory as given, then
+// the name found on disk. A last component without wildcards is looked up directly, so "." and ".."
+// are found too.
+struct FoundFile {
+  std::string name;
+  bool isDirectory = false;
+};
+std::vector<FoundFile> FindFileEntries(std::string_view pattern);
 
 bool CreateDirectory(std::string_view name);
 bool DeleteFile(std::string_view name);

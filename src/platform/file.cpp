@@ -1,0 +1,308 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+thread_local int lastErrorCode = 0;
+
+// Records errno as the thread's last error and reports failure.
+bool Fail() {
+  lastErrorCode = errno;
+  return false;
+}
+
+bool Fail(int errorCode) {
+  lastErrorCode = errorCode;
+  return false;
+}
+
+// Seconds from 1601-01-01 to 1970-01-01.
+constexpr int64_t EpochDifference = 11644473600;
+
+// A UTC time as local FILETIME units (100 ns since 1601), with the zone's offset at that moment.
+uint64_t LocalFileTime(int64_t seconds, int64_t nanoseconds) {
+  const time_t when = static_cast<time_t>(seconds);
+  struct tm local;
+  int64_t offset = 0;
+  if (localtime_r(&when, &local) != nullptr) offset = local.tm_gmtoff;
+  const int64_t total = seconds + offset + EpochDifference;
+  if (total < 0) return 0;  // before 1601: no such FILETIME
+  return static_cast<uint64_t>(total) * 10000000u + static_cast<uint64_t>(nanoseconds / 100);
+}
+
+// Keeps the text if it is well-formed UTF-8, with any other byte replaced by "?".
+std::string SanitizeUtf8(std::string_view text) {
+  std::string result;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    bool wellFormed = length != 0 && i + length <= text.size();
+    for (size_t k = 1; wellFormed && k < length; ++k)
+      wellFormed = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
+    if (!wellFormed) {
+      result.push_back('?');
+      ++i;
+      continue;
+    }
+    result.append(text.substr(i, length));
+    i += length;
+  }
+  return result;
+}
+
+}  // namespace
+
+int LastErrorCode() { return lastErrorCode; }
+void SetLastErrorCode(int errorCode) { lastErrorCode = errorCode; }
+std::string LastErrorText() { return ErrorText(lastErrorCode); }
+
+std::string ErrorText(int errorCode) {
+  char buffer[256];
+  // The GNU strerror_r returns either the buffer or a static text.
+  const char* text = strerror_r(errorCode, buffer, sizeof buffer);
+  return SanitizeUtf8(text != nullptr ? text : "");
+}
+
+bool FileExistsPlain(std::string_view name) {
+  struct stat status;
+  const std::string path = ResolvePath(name);
+  if (stat(path.c_str(), &status) != 0) return Fail();
+  return !S_ISDIR(status.st_mode);
+}
+
+bool DirectoryExistsPlain(std::string_view name) {
+  struct stat status;
+  const std::string path = ResolvePath(name);
+  if (stat(path.c_str(), &status) != 0) return Fail();
+  return S_ISDIR(status.st_mode);
+}
+
+bool CreateDirectory(std::string_view name) {
+  const std::string path = ResolvePath(name);
+  if (mkdir(path.c_str(), 0777) != 0) return Fail();
+  return true;
+}
+
+bool DeleteFile(std::string_view name) {
+  const std::string path = ResolvePath(name);
+  if (unlink(path.c_str()) != 0) return Fail();
+  return true;
+}
+
+bool CopyFile(std::string_view from, std::string_view to) {
+  File source;
+  if (!source.Open(from, File::Mode::Read)) return false;
+  // The copy is written beside the destination and renamed over it, so a failed copy never leaves a
+  // half-written destination behind.
+  const std::string destination = ResolvePath(to);
+  std::string temporary = destination + ".XXXXXX";
+  const int output = mkostemp(temporary.data(), O_CLOEXEC);
+  if (output < 0) return Fail();
+  auto abandon = [&](int errorCode) {
+    close(output);
+    unlink(temporary.c_str());
+    return Fail(errorCode);
+  };
+  char buffer[65536];
+  for (;;) {
+    size_t done = 0;
+    if (!source.ReadSome(buffer, sizeof buffer, done)) return abandon(lastErrorCode);
+    if (done == 0) break;
+    size_t written = 0;
+    while (written < done) {
+      const ssize_t result = write(output, buffer + written, done - written);
+      if (result < 0 && errno == EINTR) continue;
+      if (result <= 0) return abandon(result < 0 ? errno : ENOSPC);
+      written += static_cast<size_t>(result);
+    }
+  }
+  // The copy keeps the source's permission bits (mkostemp made it private).
+  struct stat sourceStatus;
+  const std::string sourcePath = ResolvePath(from);
+  if (stat(sourcePath.c_str(), &sourceStatus) == 0) fchmod(output, sourceStatus.st_mode & 07777);
+  if (fsync(output) != 0) return abandon(errno);
+  if (close(output) != 0) {
+    const int errorCode = errno;
+    unlink(temporary.c_str());
+    return Fail(errorCode);
+  }
+  if (rename(temporary.c_str(), destination.c_str()) != 0) {
+    const int errorCode = errno;
+    unlink(temporary.c_str());
+    return Fail(errorCode);
+  }
+  return true;
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  const std::string source = ResolvePath(from);
+  const std::string destination = ResolvePath(to);
+  if (rename(source.c_str(), destination.c_str()) != 0) return Fail();
+  return true;
+}
+
+bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
+  File file;
+  if (!file.Open(name, File::Mode::Read)) return false;
+  std::vector<uint8_t> data;
+  try {
+    const int64_t size = file.Size();
+    if (size > 0) data.reserve(static_cast<size_t>(size));
+    uint8_t buffer[65536];
+    for (;;) {
+      size_t done = 0;
+      if (!file.ReadSome(buffer, sizeof buffer, done)) return false;
+      if (done == 0) break;
+      data.insert(data.end(), buffer, buffer + done);
+    }
+  } catch (const std::bad_alloc&) {
+    return Fail(ENOMEM);
+  } catch (const std::length_error&) {
+    return Fail(EFBIG);
+  }
+  bytes = std::move(data);
+  return true;
+}
+
+bool GetFileTimes(std::string_view name, FileTimes& times) {
+  const std::string path = ResolvePath(name);
+  struct statx status;
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) return Fail();
+  // File systems without a birth time give the last write as the creation time.
+  const statx_timestamp& birth = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
+  times.creation = LocalFileTime(birth.tv_sec, birth.tv_nsec);
+  times.lastAccess = LocalFileTime(status.stx_atime.tv_sec, status.stx_atime.tv_nsec);
+  times.lastWrite = LocalFileTime(status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec);
+  return true;
+}
+
+std::string CurrentDirectory() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::strlen(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE || buffer.size() > (1u << 20)) {
+      Fail();
+      return {};
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// File
+
+File::~File() { Close(); }
+
+bool File::Open(std::string_view name, Mode mode) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
+  }
+  const std::string path = ResolvePath(name);
+  int opened;
+  do {
+    opened = open(path.c_str(), flags, 0666);
+  } while (opened < 0 && errno == EINTR);
+  if (opened < 0) return Fail();
+  // A directory opens for reading on this system but is no file to read.
+  struct stat status;
+  if (fstat(opened, &status) != 0) {
+    const int errorCode = errno;
+    close(opened);
+    return Fail(errorCode);
+  }
+  if (S_ISDIR(status.st_mode)) {
+    close(opened);
+    return Fail(EISDIR);
+  }
+  Close();
+  descriptor = opened;
+  return true;
+}
+
+bool File::Read(void* buffer, size_t size) {
+  size_t done = 0;
+  if (!ReadSome(buffer, size, done)) return false;
+  if (done < size) return Fail(ENODATA);
+  return true;
+}
+
+bool File::ReadSome(void* buffer, size_t size, size_t& done) {
+  done = 0;
+  if (descriptor < 0) return Fail(EBADF);
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (done < size) {
+    const ssize_t result = read(descriptor, bytes + done, size - done);
+    if (result < 0 && errno == EINTR) continue;
+    if (result < 0) return Fail();
+    if (result == 0) break;
+    done += static_cast<size_t>(result);
+  }
+  return true;
+}
+
+bool File::Write(const void* buffer, size_t size) {
+  if (descriptor < 0) return Fail(EBADF);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t result = write(descriptor, bytes + done, size - done);
+    if (result < 0 && errno == EINTR) continue;
+    if (result < 0) return Fail();
+    if (result == 0) return Fail(ENOSPC);
+    done += static_cast<size_t>(result);
+  }
+  return true;
+}
+
+bool File::Seek(int64_t offset) {
+  if (descriptor < 0) return Fail(EBADF);
+  if (offset < 0) return Fail(EINVAL);
+  if (lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) < 0) return Fail();
+  return true;
+}
+
+int64_t File::Position() const {
+  if (descriptor < 0) return -1;
+  return lseek(descriptor, 0, SEEK_CUR);
+}
+
+int64_t File::Size() const {
+  if (descriptor < 0) return -1;
+  struct stat status;
+  if (fstat(descriptor, &status) != 0) return -1;
+  return status.st_size;
+}
+
+bool File::Flush() {
+  if (descriptor < 0) return Fail(EBADF);
+  if (fsync(descriptor) != 0) return Fail();
+  return true;
+}
+
+bool File::Close() {
+  if (descriptor < 0) return true;
+  const int closing = descriptor;
+  descriptor = -1;
+  // After close(2) the descriptor is gone even when it reports an error, so it is never retried.
+  if (close(closing) != 0) return Fail();
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,238 @@
+// Reading and writing files, copies, renames, file times and the last error.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file.h"
+#include "file_test_folder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class FileIoTest : public ScratchFolder {};
+
+TEST_F(FileIoTest, WrittenBytesReadBack) {
+  platform::File file;
+  ASSERT_TRUE(file.Open("Out.bin", platform::File::Mode::Write));
+  const std::string data = "hello\0world"s.substr(0, 11);
+  ASSERT_TRUE(file.Write(data.data(), data.size()));
+  ASSERT_TRUE(file.Flush());
+  EXPECT_EQ(file.Size(), 11);
+  EXPECT_EQ(file.Position(), 11);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadFile("Out.bin"), data);
+
+  ASSERT_TRUE(file.Open("out.BIN", platform::File::Mode::Read));
+  char buffer[5];
+  ASSERT_TRUE(file.Seek(6));
+  ASSERT_TRUE(file.Read(buffer, 5));
+  EXPECT_EQ(std::string(buffer, 5), "world");
+}
+
+TEST_F(FileIoTest, ShortReadIsAFailure) {
+  MakeFile("short.bin", "abc");
+  platform::File file;
+  ASSERT_TRUE(file.Open("short.bin", platform::File::Mode::Read));
+  char buffer[8];
+  EXPECT_FALSE(file.Read(buffer, 4));
+  EXPECT_NE(platform::LastErrorCode(), 0);
+  ASSERT_TRUE(file.Seek(1));
+  size_t done = 99;
+  ASSERT_TRUE(file.ReadSome(buffer, sizeof buffer, done));
+  EXPECT_EQ(done, 2u);
+  ASSERT_TRUE(file.ReadSome(buffer, sizeof buffer, done));
+  EXPECT_EQ(done, 0u);
+}
+
+TEST_F(FileIoTest, OpenModes) {
+  MakeFile("existing.txt", "old contents");
+  MakeFolder("folder");
+  struct Case {
+    const char* name;
+    platform::File::Mode mode;
+    bool opens;
+    int error;              // errno when it does not open
+    const char* afterward;  // contents of the file afterwards (null: no such file)
+  };
+  const Case cases[] = {
+      {"existing.txt", platform::File::Mode::Read, true, 0, "old contents"},
+      {"missing.txt", platform::File::Mode::Read, false, ENOENT, nullptr},
+      {"existing.txt", platform::File::Mode::Write, true, 0, ""},
+      {"created.txt", platform::File::Mode::Write, true, 0, ""},
+      {"EXISTING.TXT", platform::File::Mode::ReadWrite, true, 0, "old contents"},
+      {"missing.txt", platform::File::Mode::ReadWrite, false, ENOENT, nullptr},
+      {"made.txt", platform::File::Mode::OpenOrCreate, true, 0, ""},
+      {"folder", platform::File::Mode::Read, false, EISDIR, nullptr},
+      {"nofolder\\x.txt", platform::File::Mode::Write, false, ENOENT, nullptr},
+  };
+  for (const Case& c : cases) {
+    MakeFile("existing.txt", "old contents");
+    platform::File file;
+    EXPECT_EQ(file.Open(c.name, c.mode), c.opens) << c.name;
+    EXPECT_EQ(file.IsOpen(), c.opens) << c.name;
+    if (!c.opens) {
+      EXPECT_EQ(platform::LastErrorCode(), c.error) << c.name;
+    }
+    file.Close();
+    if (c.afterward != nullptr) {
+      EXPECT_EQ(ReadFile(platform::ResolvePath(c.name)), c.afterward) << c.name;
+    }
+  }
+}
+
+TEST_F(FileIoTest, FailedOpenKeepsTheOpenFile) {
+  MakeFile("first.txt", "first");
+  platform::File file;
+  ASSERT_TRUE(file.Open("first.txt", platform::File::Mode::Read));
+  EXPECT_FALSE(file.Open("missing.txt", platform::File::Mode::Read));
+  char buffer[5];
+  ASSERT_TRUE(file.Read(buffer, 5));
+  EXPECT_EQ(std::string(buffer, 5), "first");
+}
+
+TEST_F(FileIoTest, OperationsOnAClosedFileFail) {
+  platform::File file;
+  char byte = 0;
+  EXPECT_FALSE(file.Read(&byte, 1));
+  EXPECT_EQ(platform::LastErrorCode(), EBADF);
+  EXPECT_FALSE(file.Write(&byte, 1));
+  EXPECT_FALSE(file.Seek(0));
+  EXPECT_FALSE(file.Flush());
+  EXPECT_EQ(file.Size(), -1);
+  EXPECT_EQ(file.Position(), -1);
+  EXPECT_TRUE(file.Close());
+}
+
+TEST_F(FileIoTest, CopyReplacesTheDestination) {
+  MakeFile("Source.dat", "new bytes");
+  MakeFile("Dest.dat", "old destination bytes");
+  ASSERT_TRUE(platform::CopyFile("source.dat", "DEST.DAT"));
+  EXPECT_EQ(ReadFile("Dest.dat"), "new bytes");
+  EXPECT_EQ(ReadFile("Source.dat"), "new bytes");
+  ASSERT_TRUE(platform::CopyFile("source.dat", "fresh.dat"));
+  EXPECT_EQ(ReadFile("fresh.dat"), "new bytes");
+}
+
+TEST_F(FileIoTest, FailedCopyLeavesTheDestinationAlone) {
+  MakeFile("Dest.dat", "keep me");
+  EXPECT_FALSE(platform::CopyFile("missing.dat", "Dest.dat"));
+  EXPECT_EQ(platform::LastErrorCode(), ENOENT);
+  EXPECT_EQ(ReadFile("Dest.dat"), "keep me");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(FileIoTest, RenameReplacesTheDestination) {
+  MakeFile("a.tmp", "new");
+  MakeFile("A.dat", "old");
+  ASSERT_TRUE(platform::RenameFile("A.TMP", "a.dat"));
+  EXPECT_EQ(ReadFile("A.dat"), "new");
+  EXPECT_FALSE(std::filesystem::exists("a.tmp"));
+  EXPECT_FALSE(platform::RenameFile("a.tmp", "b.dat"));
+  EXPECT_EQ(platform::LastErrorCode(), ENOENT);
+}
+
+TEST_F(FileIoTest, WholeFileAndDeletion) {
+  MakeFile("whole.bin", std::string(100000, 'q'));
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  ASSERT_TRUE(platform::ReadWholeFile("WHOLE.bin", bytes));
+  EXPECT_EQ(bytes, std::vector<uint8_t>(100000, 'q'));
+  ASSERT_TRUE(platform::DeleteFile("whole.BIN"));
+  bytes = {1, 2, 3};
+  EXPECT_FALSE(platform::ReadWholeFile("whole.bin", bytes));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(platform::DeleteFile("whole.bin"));
+}
+
+TEST_F(FileIoTest, CreateDirectoryAndExistenceTests) {
+  ASSERT_TRUE(platform::CreateDirectory("NewDir"));
+  EXPECT_FALSE(platform::CreateDirectory("newdir"));
+  EXPECT_EQ(platform::LastErrorCode(), EEXIST);
+  MakeFile("NewDir/inside.txt");
+  EXPECT_TRUE(platform::DirectoryExistsPlain("newdir"));
+  EXPECT_FALSE(platform::FileExistsPlain("newdir"));
+  EXPECT_TRUE(platform::FileExistsPlain("NEWDIR\\INSIDE.TXT"));
+  EXPECT_FALSE(platform::DirectoryExistsPlain("newdir\\inside.txt"));
+  EXPECT_FALSE(platform::FileExistsPlain("newdir\\absent.txt"));
+}
+
+// Sets the time zone for one test and puts the old one back.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    const char* old = std::getenv("TZ");
+    hadOld = old != nullptr;
+    if (hadOld) oldZone = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~TimeZone() {
+    if (hadOld) {
+      setenv("TZ", oldZone.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  bool hadOld = false;
+  std::string oldZone;
+};
+
+TEST_F(FileIoTest, FileTimesAreLocalFileTimes) {
+  MakeFile("timed.dat");
+  // 2004-01-02 03:04:05 UTC and a quarter second.
+  const timespec when[2] = {{1073012645, 250000000}, {1073012645, 250000000}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "timed.dat", when, 0), 0);
+  const uint64_t utc = (1073012645ull + 11644473600ull) * 10000000ull + 2500000ull;
+  struct Case {
+    const char* zone;
+    int64_t offsetSeconds;
+  };
+  const Case cases[] = {{"UTC0", 0}, {"JST-9", 9 * 3600}, {"EST5", -5 * 3600}};
+  for (const Case& c : cases) {
+    TimeZone zone(c.zone);
+    platform::FileTimes times;
+    ASSERT_TRUE(platform::GetFileTimes("TIMED.DAT", times)) << c.zone;
+    const uint64_t expected = utc + static_cast<uint64_t>(c.offsetSeconds * 10000000);
+    EXPECT_EQ(times.lastWrite, expected) << c.zone;
+    EXPECT_EQ(times.lastAccess, expected) << c.zone;
+    EXPECT_NE(times.creation, 0u) << c.zone;
+  }
+  platform::FileTimes times;
+  EXPECT_FALSE(platform::GetFileTimes("absent.dat", times));
+}
+
+TEST_F(FileIoTest, ErrorTextsAndTheirThreads) {
+  platform::File file;
+  EXPECT_FALSE(file.Open("absent.dat", platform::File::Mode::Read));
+  EXPECT_EQ(platform::LastErrorCode(), ENOENT);
+  EXPECT_EQ(platform::LastErrorText(), "No such file or directory");
+  EXPECT_EQ(platform::ErrorText(EACCES), "Permission denied");
+  // Another thread's failure leaves this thread's error alone.
+  std::thread other([] {
+    platform::SetLastErrorCode(0);
+    EXPECT_FALSE(platform::DeleteFile("folder-that-is-not-there\\x"));
+    EXPECT_EQ(platform::LastErrorCode(), ENOENT);
+    platform::SetLastErrorCode(EIO);
+  });
+  other.join();
+  EXPECT_EQ(platform::LastErrorCode(), ENOENT);
+}
+
+TEST_F(FileIoTest, CurrentDirectoryIsTheWorkingDirectory) {
+  EXPECT_EQ(platform::CurrentDirectory(), std::filesystem::current_path().string());
+  MakeFolder("deeper");
+  std::filesystem::current_path("deeper");
+  EXPECT_EQ(platform::CurrentDirectory(), (folder / "deeper").string());
+}
+
+}  // namespace

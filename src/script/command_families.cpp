@@ -1,10 +1,14 @@
 // Binds the handlers of every command family. Each family adds one call to its binder below (declared in
 // its own header) and removes its names from not_built_commands.cpp.
 #include "script/command_table.h"
+#include "script/assignment_command.h"
+#include "script/control_flow_commands.h"
 
 namespace script {
 
 void BindCommandFamilies() {
+  BindAssignmentCommand();
+  BindControlFlowCommands();
 }
 
 }  // namespace script

@@ -1,0 +1,22 @@
+// The "=" command: every assignment and computed value of a script.
+//
+// The compiler turns an expression into one "=" call whose arguments are the operands and operator signs
+// in source order. The record type of the first argument decides the computation: an integer kind
+// evaluates an integer expression (script/expression.h), a text kind concatenates the texts, anything
+// else (an unassigned local, a leading operator sign) gives no value.
+#pragma once
+
+#include "script/command_table.h"
+
+namespace script {
+
+// The handler of "=". Reads the record types of the running instruction's arguments through
+// context.topFrame. Returns an integer result, a text result, a result of type None, or null (a text
+// computation that produced no bytes, or one text argument whose variable was never assigned: the
+// target keeps its value).
+CommandResultPtr EvaluateAssignment(ScriptContext& context, const Arguments& arguments);
+
+// Binds "=".
+void BindAssignmentCommand();
+
+}  // namespace script

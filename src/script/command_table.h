@@ -109,7 +109,8 @@ int32_t FindCommand(std::string_view name);
 // table). For tests that watch what the interpreter hands to a command; put the old handler back after.
 CommandHandler SwapCommandHandler(std::string_view name, CommandHandler handler);
 
-// Binds every family (command_families.cpp). Called once by GetCommandTable.
+// Binds every family (command_families.cpp). Called once by GetCommandTable; a binder only calls
+// BindCommand (calling GetCommandTable from a binder would wait on itself).
 void BindCommandFamilies();
 
 }  // namespace script

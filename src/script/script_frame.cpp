@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "script/script_loader.h"
+
 namespace script {
 
 void ScriptFrame::Release() {
@@ -28,9 +30,11 @@ void ScriptFrame::Adopt(std::string_view name, CompiledScript&& loaded, uint8_t*
   seenMarkCount = marks != nullptr ? markCount : 0;
 }
 
-bool ScriptFrame::LoadScript(std::string_view) {
-  // The script loader is not there yet: the frame stays empty and ends at once.
-  return false;
+bool ScriptFrame::LoadScript(std::string_view fileName) {
+  LoadedScript loaded;
+  if (!script::LoadScript(fileName, loaded)) return false;
+  Adopt(fileName, std::move(loaded.script), loaded.seenMarks, loaded.seenMarkCount);
+  return true;
 }
 
 }  // namespace script

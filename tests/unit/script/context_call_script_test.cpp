@@ -1,0 +1,94 @@
+// CallScriptFile: a script from the game folder runs with its read marks; a missing one leaves an empty
+// frame that the run loop pops.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "save/seen_text_store.h"
+#include "script/command_table.h"
+#include "script/script_context.h"
+#include "shell/system_record.h"
+#include "support/fixture_script.h"
+
+namespace script {
+namespace {
+
+std::vector<int32_t> waited;
+
+CommandResultPtr RecordWait(ScriptContext&, const Arguments& arguments) {
+  waited.push_back(arguments.Int(0));
+  return nullptr;
+}
+
+// Runs each test in a fresh game folder.
+class CallScript : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous = std::filesystem::current_path();
+    char pattern[] = "/tmp/morv_call_script_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    std::filesystem::current_path(folder);
+    savedWait = SwapCommandHandler("Wait", RecordWait);
+    waited.clear();
+    context = std::make_unique<ScriptContext>();
+  }
+  void TearDown() override {
+    (void)SwapCommandHandler("Wait", savedWait);
+    context.reset();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+  }
+
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::filesystem::path previous;
+  std::filesystem::path folder;
+  CommandHandler savedWait = nullptr;
+  std::unique_ptr<ScriptContext> context;
+};
+
+TEST_F(CallScript, ScriptFromTheGameFolderRunsAndMarksWhatRan) {
+  fixture::FixtureScript s;
+  int32_t wait = s.Command("Wait");
+  s.Call(wait, {s.IntConstant(5)});
+  s.Call(wait, {s.IntConstant(6)});
+  Write("callrun1.mvs", s.Image());
+
+  EXPECT_TRUE(context->CallScriptFile("callrun1.mvs"));
+  ASSERT_NE(context->topFrame, nullptr);
+  EXPECT_EQ(context->topFrame->scriptName, "callrun1.mvs");
+  EXPECT_EQ(context->topFrame->codeCount, 6);
+  EXPECT_TRUE(context->Run());
+  EXPECT_EQ(waited, (std::vector<int32_t>{5, 6}));
+  EXPECT_EQ(context->topFrame, nullptr);
+
+  // The read marks are kept under the file name and the code length: the first word of each instruction.
+  const uint8_t* marks = save::seenTextStore.GetBlock("CALLRUN1.MVS", 6);
+  EXPECT_EQ(std::vector<uint8_t>(marks, marks + 6), (std::vector<uint8_t>{1, 0, 0, 1, 0, 0}));
+}
+
+TEST_F(CallScript, MissingScriptGivesAnEmptyFrameThatRunPops) {
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(context->CallScriptFile("nosuch.mvs"));
+  std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("File Access Error"), std::string::npos) << errors;
+  ASSERT_NE(context->topFrame, nullptr);
+  EXPECT_EQ(context->topFrame->codeCount, 0);
+  EXPECT_TRUE(context->Run());
+  EXPECT_EQ(context->topFrame, nullptr);
+  EXPECT_TRUE(waited.empty());
+}
+
+}  // namespace
+}  // namespace script

@@ -1,0 +1,796 @@
+// The instruction loop and the run loop on small compiled scripts, with recording command handlers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/command_table.h"
+#include "script/engine_hooks.h"
+#include "script/instruction_loop.h"
+#include "script/script_context.h"
+#include "shell/system_record.h"
+#include "support/fixture_script.h"
+
+namespace script {
+namespace {
+
+using fixture::FixtureScript;
+
+// What one call of a recording handler saw.
+struct Call {
+  std::string command;
+  std::vector<ArgumentCell::Kind> kinds;
+  std::vector<int32_t> ints;
+  std::vector<std::string> texts;
+  uint8_t alreadyExecuted = 0;
+  bool skipping = false;
+};
+
+std::vector<Call> calls;
+std::deque<std::function<CommandResultPtr(ScriptContext&, const Arguments&)>> reactions;
+
+CommandResultPtr Record(ScriptContext& context, const Arguments& arguments) {
+  Call call;
+  const ScriptFrame* frame = context.topFrame;
+  const CodeRecord* command = RecordAt(*frame, frame->pc);
+  call.command = command != nullptr ? std::string(RecordText(*frame, *command)) : "?";
+  for (int32_t i = 0; i < arguments.Count(); ++i) {
+    call.kinds.push_back(arguments.Cell(i).kind);
+    call.ints.push_back(arguments.Int(i));
+    call.texts.emplace_back(arguments.Text(i));
+  }
+  call.alreadyExecuted = context.alreadyExecuted;
+  call.skipping = context.IsSkipping();
+  calls.push_back(std::move(call));
+  if (reactions.empty()) return nullptr;
+  auto reaction = std::move(reactions.front());
+  reactions.pop_front();
+  return reaction(context, arguments);
+}
+
+// Commands whose handlers the tests replace: one that runs in restricted mode (Random), some that do
+// not (Wait, KeyWait, SoundPlayWait), the text output family and "=".
+const std::string_view recordedCommands[] = {"Random", "Wait", "KeyWait", "SoundPlayWait", "StrOut",
+                                             "StrOutNW", "StrOutNWC", "=", "TimerStart"};
+
+std::function<CommandResultPtr(ScriptContext&, const Arguments&)> Returns(int32_t value) {
+  return [value](ScriptContext&, const Arguments&) { return CommandResult::MakeInteger(value); };
+}
+std::function<CommandResultPtr(ScriptContext&, const Arguments&)> ReturnsText(std::string text) {
+  return [text](ScriptContext&, const Arguments&) { return CommandResult::MakeText(text); };
+}
+std::function<CommandResultPtr(ScriptContext&, const Arguments&)> ReturnsNone() {
+  return [](ScriptContext&, const Arguments&) { return CommandResult::MakeNone(); };
+}
+std::function<CommandResultPtr(ScriptContext&, const Arguments&)> Does(std::function<void(ScriptContext&)> action) {
+  return [action](ScriptContext& context, const Arguments&) -> CommandResultPtr {
+    action(context);
+    return nullptr;
+  };
+}
+
+void ResetSystemRecord() {
+  shell::SystemRecord& record = shell::systemRecord;
+  record.quitRequested = 0;
+  record.loadRequest = 0;
+  record.loadSlot = 0;
+  record.restartRequest = 0;
+  record.frameWindowClosed = 0;
+  record.skipMode = 0;
+  record.alreadySkipMode = 0;
+  record.autoMode = 0;
+  record.autoModeCancelLKey = 1;
+  record.alreadySkipModeCancelLKey = 1;
+  record.skipModeCancelLKey = 1;
+  record.globalFlags.fill(0);
+  record.SetGlobalString(9999, "");
+  record.SetGlobalString(0, "");
+  for (PlayerInput input : {PlayerInput::Skip, PlayerInput::Decide, PlayerInput::WindowErase, PlayerInput::Left,
+                            PlayerInput::Right, PlayerInput::Middle}) {
+    InputCounter& counter = GameInputCounter(input);
+    counter.held = 0;
+    counter.seen = counter.count.load();
+  }
+}
+
+class InstructionLoop : public testing::Test {
+ protected:
+  void SetUp() override {
+    calls.clear();
+    reactions.clear();
+    ResetSystemRecord();
+    for (std::string_view name : recordedCommands) saved.push_back(SwapCommandHandler(name, Record));
+    context = std::make_unique<ScriptContext>();
+  }
+  void TearDown() override {
+    for (size_t i = 0; i < std::size(recordedCommands); ++i) (void)SwapCommandHandler(recordedCommands[i], saved[i]);
+    context.reset();
+    ResetSystemRecord();
+  }
+
+  // Pushes a frame running the script.
+  ScriptFrame* Push(const FixtureScript& script, int32_t localCount = 0, uint8_t* marks = nullptr,
+                    uint32_t markCount = 0, std::string_view name = "test.mvs") {
+    ScriptFrame* frame = context->PushFrame();
+    frame->Adopt(name, script.Build(localCount), marks, markCount);
+    return frame;
+  }
+
+  std::vector<std::string> CommandsCalled() const {
+    std::vector<std::string> names;
+    for (const Call& call : calls) names.push_back(call.command);
+    return names;
+  }
+
+  std::unique_ptr<ScriptContext> context;
+  std::vector<CommandHandler> saved;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(InstructionLoop, LabelFirstRunsAsNoOpAndTheFrameRunsToItsEnd) {
+  FixtureScript s;
+  s.Word(s.Keyword("*start", 0));
+  s.Call(s.Command("Random"));
+  ScriptFrame* frame = Push(s);
+  EXPECT_TRUE(context->RunFrame());
+  EXPECT_EQ(CommandsCalled(), Names{"Random"});
+  EXPECT_EQ(frame->pc, frame->codeCount);
+}
+
+TEST_F(InstructionLoop, ResultGoesIntoTheTargetOfEachKind) {
+  struct Case {
+    const char* name;
+    std::function<int32_t(FixtureScript&)> target;
+    std::function<CommandResultPtr(ScriptContext&, const Arguments&)> result;
+    std::function<void(ScriptContext&)> check;
+  };
+  const Case cases[] = {
+      {"Flag[65535]", [](FixtureScript& s) { return s.FlagElement("Flag", 65535); }, Returns(7),
+       [](ScriptContext& c) { EXPECT_EQ(c.Flag[65535], 7); }},
+      {"GlobalFlag[9999]", [](FixtureScript& s) { return s.FlagElement("GlobalFlag", 9999); }, Returns(-4),
+       [](ScriptContext&) { EXPECT_EQ(shell::systemRecord.globalFlags[9999], -4); }},
+      {"text into Flag[2] stores 0", [](FixtureScript& s) { return s.FlagElement("Flag", 2); }, ReturnsText("a"),
+       [](ScriptContext& c) { EXPECT_EQ(c.Flag[2], 0); }},
+      {"String[3]", [](FixtureScript& s) { return s.StringElement("String", 3); }, ReturnsText("abc"),
+       [](ScriptContext& c) { EXPECT_EQ(c.String.Get(3), "abc"); }},
+      {"GlobalString[9999]", [](FixtureScript& s) { return s.StringElement("GlobalString", 9999); },
+       ReturnsText("g"), [](ScriptContext&) { EXPECT_EQ(shell::systemRecord.GetGlobalString(9999), "g"); }},
+      {"integer into String[4] makes it empty", [](FixtureScript& s) { return s.StringElement("String", 4); },
+       Returns(5), [](ScriptContext& c) {
+         EXPECT_FALSE(c.String.IsNull(4));
+         EXPECT_EQ(c.String.Get(4), "");
+       }},
+      {"tempglobalstring", [](FixtureScript& s) { return s.StringVariable("tempglobalstring"); },
+       ReturnsText("t"), [](ScriptContext& c) { EXPECT_EQ(c.tempGlobalString, std::optional<std::string>("t")); }},
+      {"unknown named string keeps nothing", [](FixtureScript& s) { return s.StringVariable("String"); },
+       ReturnsText("t"), [](ScriptContext& c) { EXPECT_FALSE(c.tempGlobalString.has_value()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context->Flag[2] = 99;
+    context->tempGlobalString.reset();
+    FixtureScript s;
+    s.Word(c.target(s));
+    s.Call(s.Command("Random"));
+    reactions = {c.result};
+    Push(s);
+    EXPECT_TRUE(context->RunFrame());
+    c.check(*context);
+    context->PopAllFrames();
+  }
+}
+
+TEST_F(InstructionLoop, ElementOutsideItsTableShowsTheBoxAndStoresNothing) {
+  struct Case {
+    const char* table;
+    int32_t index;
+    bool flag;
+    const char* caption;  // empty: no box
+  };
+  const Case cases[] = {
+      {"Flag", 65536, true, "NomalFlag Out Of Area Error"},
+      {"Flag", -1, true, "NomalFlag Out Of Area Error"},
+      {"GlobalFlag", 10000, true, "GlobalFlag Out Of Area Error"},
+      {"String", 65536, false, ""},
+      {"GlobalString", 10000, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "[" + std::to_string(c.index) + "]");
+    FixtureScript s;
+    s.Word(c.flag ? s.FlagElement(c.table, c.index) : s.StringElement(c.table, c.index));
+    s.Call(s.Command("Random"));
+    reactions = {c.flag ? Returns(3) : ReturnsText("x")};
+    ScriptFrame* frame = Push(s);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(context->RunFrame());
+    std::string errors = testing::internal::GetCapturedStderr();
+    if (*c.caption != 0) {
+      EXPECT_NE(errors.find(c.caption), std::string::npos) << errors;
+    } else {
+      EXPECT_EQ(errors.find("box:"), std::string::npos) << errors;
+    }
+    EXPECT_EQ(frame->pc, frame->codeCount);
+    context->PopAllFrames();
+  }
+  EXPECT_EQ(context->Flag[65535], 0);
+  EXPECT_EQ(context->Flag[0], 0);
+  EXPECT_EQ(shell::systemRecord.globalFlags[9999], 0);
+}
+
+TEST_F(InstructionLoop, ElementOutsideItsTableAsArgumentShowsTheBoxAndGivesANullCell) {
+  FixtureScript s;
+  s.Call(s.Command("Random"), {s.FlagElement("Flag", 65536), s.StringElement("GlobalString", 10000)});
+  Push(s);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(context->RunFrame());
+  std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("NomalFlag Out Of Area Error"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("GlobalString Out Of Area Error"), std::string::npos) << errors;
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kinds, (std::vector<ArgumentCell::Kind>{ArgumentCell::Kind::Null, ArgumentCell::Kind::Null}));
+}
+
+TEST_F(InstructionLoop, LocalTakesTheResultTypeAndItsRecordFollows) {
+  FixtureScript s;
+  int32_t local = s.Local(0);
+  int32_t random = s.Command("Random");
+  s.Word(local);
+  s.Call(random);  // integer 5
+  s.Call(random, {local});
+  s.Word(local);
+  s.Call(random);  // text "hi"
+  s.Call(random, {local});
+  s.Word(local);
+  s.Call(random);  // type 0: the local keeps "hi"
+  s.Call(random, {local});
+  reactions = {Returns(5), ReturnsNone(), ReturnsText("hi"), ReturnsNone(), ReturnsNone(), ReturnsNone()};
+  ScriptFrame* frame = Push(s, 1);
+  EXPECT_TRUE(context->RunFrame());
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[1].kinds[0], ArgumentCell::Kind::Integer);
+  EXPECT_EQ(calls[1].ints[0], 5);
+  EXPECT_EQ(calls[3].kinds[0], ArgumentCell::Kind::Text);
+  EXPECT_EQ(calls[3].texts[0], "hi");
+  EXPECT_EQ(calls[5].texts[0], "hi");
+  EXPECT_EQ(frame->script.records[static_cast<size_t>(local)].type, CodeRecordType::LocalString);
+  EXPECT_EQ(frame->locals[0].type, LocalVariable::Text);
+}
+
+TEST_F(InstructionLoop, IntegerConstantTargetWritesThePool) {
+  FixtureScript s;
+  int32_t constant = s.IntConstant(1);
+  int32_t random = s.Command("Random");
+  s.Word(constant);
+  s.Call(random);
+  s.Call(random, {constant});
+  reactions = {Returns(1234)};
+  Push(s);
+  EXPECT_TRUE(context->RunFrame());
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].ints[0], 1234);
+}
+
+TEST_F(InstructionLoop, PendingTargetSurvivesCallsThatAreNotMade) {
+  using Reaction = std::function<CommandResultPtr(ScriptContext&, const Arguments&)>;
+  const Reaction nothing = [](ScriptContext&, const Arguments&) { return CommandResultPtr(); };
+  struct Case {
+    const char* name;
+    bool restricted;
+    std::function<void(FixtureScript&)> between;
+    std::vector<Reaction> reactions;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"= without arguments", false, [](FixtureScript& s) { s.Call(s.Command("=")); }, {Returns(9)}, true},
+      {"unknown command", false, [](FixtureScript& s) { s.Call(s.Command("NoSuchCommand"), {s.IntConstant(1)}); },
+       {Returns(9)}, true},
+      {"Wait in restricted mode", true, [](FixtureScript& s) { s.Call(s.Command("Wait"), {s.IntConstant(100)}); },
+       {Returns(9)}, true},
+      {"a call that returns nothing", false, [](FixtureScript& s) { s.Call(s.Command("Wait"), {s.IntConstant(1)}); },
+       {nothing, Returns(9)}, false},
+      {"a label word", false, [](FixtureScript& s) { s.Word(s.Keyword("*here", 0)); }, {Returns(9)}, false},
+      {"a string literal word", false, [](FixtureScript& s) { s.Word(s.StringLiteral("x")); }, {Returns(9)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context->Flag[1] = 0;
+    FixtureScript s;
+    s.Word(s.FlagElement("Flag", 1));
+    c.between(s);
+    s.Call(s.Command("Random"));
+    reactions.assign(c.reactions.begin(), c.reactions.end());
+    context->restrictedMode = c.restricted ? 1 : 0;
+    Push(s);
+    EXPECT_TRUE(context->RunFrame());
+    EXPECT_EQ(context->Flag[1], c.stored ? 9 : 0);
+    context->PopAllFrames();
+    context->restrictedMode = 0;
+  }
+}
+
+TEST_F(InstructionLoop, RestrictedModeRunsOnlyFlaggedCommands) {
+  FixtureScript s;
+  s.Call(s.Command("Wait"), {s.IntConstant(100)});
+  s.Call(s.Command("KeyWait"));
+  s.Call(s.Command("Random"), {s.IntConstant(5)});
+  s.Call(s.Command("TimerStart"), {s.IntConstant(0)});
+  context->restrictedMode = 1;
+  Push(s);
+  EXPECT_TRUE(context->RunFrame());
+  EXPECT_EQ(CommandsCalled(), (Names{"Random", "TimerStart"}));
+}
+
+TEST_F(InstructionLoop, UnknownCommandSkipsItsArgumentsAndIsLookedUpAgain) {
+  FixtureScript s;
+  int32_t unknown = s.Command("NoSuchCommand");
+  s.Call(unknown, {s.IntConstant(1), s.StringLiteral("x"), s.FlagElement("Flag", 5)});
+  s.Call(s.Command("Random"), {s.IntConstant(2)});
+  ScriptFrame* frame = Push(s);
+  EXPECT_TRUE(context->RunFrame());
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].ints, std::vector<int32_t>{2});
+  EXPECT_EQ(frame->script.records[static_cast<size_t>(unknown)].extra, 0u);
+}
+
+TEST_F(InstructionLoop, CellsOfEachArgumentKind) {
+  FixtureScript s;
+  s.Call(s.Command("Random"),
+         {s.IntConstant(-5), s.NamedInt("n", 8), s.StringLiteral("lit"), s.Keyword("*label", 3), s.FlagName("Flag"),
+          s.Local(0), s.StringVariable("tempglobalstring"), s.StringElement("String", 5), s.FlagElement("Flag", 3),
+          s.FlagElement("GlobalFlag", 2), s.Command("Wait")});
+  context->Flag[3] = 33;
+  shell::systemRecord.globalFlags[2] = 22;
+  reactions = {[](ScriptContext&, const Arguments& arguments) {
+    EXPECT_TRUE(arguments.SetInt(8, 99));  // a handler may write a Flag element through its cell
+    return CommandResultPtr();
+  }};
+  Push(s, 1);
+  EXPECT_TRUE(context->RunFrame());
+  ASSERT_EQ(calls.size(), 1u);
+  using K = ArgumentCell::Kind;
+  EXPECT_EQ(calls[0].kinds, (std::vector<K>{K::Integer, K::Integer, K::Text, K::Text, K::Null, K::Null, K::Null,
+                                            K::Text, K::Integer, K::Integer, K::Null}));
+  EXPECT_EQ(calls[0].ints[0], -5);
+  EXPECT_EQ(calls[0].ints[1], 8);
+  EXPECT_EQ(calls[0].texts[2], "lit");
+  EXPECT_EQ(calls[0].texts[3], "*label");
+  EXPECT_EQ(calls[0].texts[7], "");
+  EXPECT_EQ(calls[0].ints[8], 33);
+  EXPECT_EQ(calls[0].ints[9], 22);
+  // Reading String[5] gave it an allocated empty text.
+  EXPECT_FALSE(context->String.IsNull(5));
+  EXPECT_EQ(context->Flag[3], 99);
+}
+
+TEST_F(InstructionLoop, MoreThan128ArgumentsReachTheHandlerAs128AndAreAllSkipped) {
+  FixtureScript s;
+  std::vector<int32_t> arguments;
+  for (int32_t i = 0; i < 130; ++i) arguments.push_back(s.IntConstant(i));
+  s.Call(s.Command("Random"), arguments);
+  s.Call(s.Command("Wait"), {s.IntConstant(77)});
+  Push(s);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(context->RunFrame());
+  std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("Parameter Area OverFlow"), std::string::npos) << errors;
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].ints.size(), 128u);
+  EXPECT_EQ(calls[0].ints[127], 127);
+  EXPECT_EQ(calls[1].command, "Wait");
+  EXPECT_EQ(calls[1].ints, std::vector<int32_t>{77});
+}
+
+TEST_F(InstructionLoop, ReadMarksAreCopiedIntoAlreadyExecutedAndSet) {
+  FixtureScript s;
+  int32_t random = s.Command("Random");
+  s.Call(random);  // words 0-1
+  s.Call(random);  // words 2-3
+  std::vector<uint8_t> marks = {1, 0, 0, 0};
+  ScriptFrame* frame = Push(s, 0, marks.data(), 4);
+  frame->frameSkipMode = 1;
+  shell::systemRecord.alreadySkipMode = 1;
+  EXPECT_TRUE(context->RunFrame());
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].alreadyExecuted, 1);
+  EXPECT_TRUE(calls[0].skipping);
+  EXPECT_EQ(calls[1].alreadyExecuted, 0);
+  EXPECT_FALSE(calls[1].skipping);
+  EXPECT_EQ(marks, (std::vector<uint8_t>{1, 0, 1, 0}));
+}
+
+TEST_F(InstructionLoop, ReadMarksShorterThanTheCodeAreNotOverrun) {
+  FixtureScript s;
+  int32_t random = s.Command("Random");
+  s.Call(random);
+  s.Call(random);
+  std::vector<uint8_t> marks = {0, 0, 0xEE};
+  Push(s, 0, marks.data(), 2);
+  EXPECT_TRUE(context->RunFrame());
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].alreadyExecuted, 0);
+  EXPECT_EQ(marks, (std::vector<uint8_t>{1, 0, 0xEE}));
+}
+
+TEST_F(InstructionLoop, IsSkippingByModeAndInput) {
+  struct Case {
+    const char* name;
+    int32_t frameSkipMode;
+    std::function<void(ScriptContext&)> setUp;
+    bool skipping;
+  };
+  const Case cases[] = {
+      {"nothing", 1, [](ScriptContext&) {}, false},
+      {"skip mode", 1, [](ScriptContext&) { shell::systemRecord.skipMode = 1; }, true},
+      {"skip mode in an unskippable frame", 0, [](ScriptContext&) { shell::systemRecord.skipMode = 1; }, false},
+      {"held skip key", 1, [](ScriptContext&) { GameInputCounter(PlayerInput::Skip).held = 1; }, true},
+      {"new decide press", 1, [](ScriptContext&) { ++GameInputCounter(PlayerInput::Decide).count; }, true},
+      {"new left click", 1, [](ScriptContext&) { ++GameInputCounter(PlayerInput::Left).count; }, true},
+      {"right click without sub-menu script", 1, [](ScriptContext&) { ++GameInputCounter(PlayerInput::Right).count; },
+       false},
+      {"already-skip on unread text", 1, [](ScriptContext&) { shell::systemRecord.alreadySkipMode = 1; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSystemRecord();
+    ScriptFrame* frame = context->PushFrame();
+    frame->frameSkipMode = c.frameSkipMode;
+    context->alreadyExecuted = 0;
+    c.setUp(*context);
+    EXPECT_EQ(context->IsSkipping(), c.skipping);
+    context->PopAllFrames();
+  }
+  EXPECT_FALSE(context->IsSkipping());  // no frame
+}
+
+TEST_F(InstructionLoop, RightClickSkipsWhenTheSubMenuScriptIsEnabled) {
+  ScriptFrame* frame = context->PushFrame();
+  frame->frameSkipMode = 1;
+  frame->subMenuEnabled = 1;
+  context->subMenuScript = "menu.mvs";
+  ++GameInputCounter(PlayerInput::Right).count;
+  EXPECT_TRUE(context->IsSkipping());
+}
+
+TEST_F(InstructionLoop, NewInputCancelsModes) {
+  struct Case {
+    const char* name;
+    PlayerInput input;
+    uint8_t cancelKeys;  // the three *CancelLKey settings
+    bool modesCleared;
+    bool pressTaken;
+  };
+  const Case cases[] = {
+      {"decide with cancel keys", PlayerInput::Decide, 1, true, false},
+      {"decide without cancel keys", PlayerInput::Decide, 0, false, false},
+      {"left with cancel keys", PlayerInput::Left, 1, true, false},
+      {"window erase", PlayerInput::WindowErase, 0, true, true},
+      {"right", PlayerInput::Right, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSystemRecord();
+    calls.clear();
+    shell::SystemRecord& record = shell::systemRecord;
+    record.autoModeCancelLKey = c.cancelKeys;
+    record.alreadySkipModeCancelLKey = c.cancelKeys;
+    record.skipModeCancelLKey = c.cancelKeys;
+    record.autoMode = 1;
+    record.alreadySkipMode = 1;
+    record.skipMode = 1;
+    InputCounter& counter = GameInputCounter(c.input);
+    ++counter.count;
+    FixtureScript s;
+    s.Call(s.Command("Random"));
+    Push(s);
+    EXPECT_TRUE(context->RunFrame());
+    EXPECT_EQ(record.autoMode == 0, c.modesCleared);
+    EXPECT_EQ(record.alreadySkipMode == 0, c.modesCleared);
+    EXPECT_EQ(record.skipMode == 0, c.modesCleared);
+    EXPECT_EQ(counter.HasNewPress(), !c.pressTaken);
+    context->PopAllFrames();
+  }
+}
+
+TEST_F(InstructionLoop, SkippingAbandonsAFrameWithSkipModeTwo) {
+  FixtureScript s;
+  int32_t random = s.Command("Random");
+  s.Call(random);
+  s.Call(random);
+  ScriptFrame* frame = Push(s);
+  frame->frameSkipMode = 2;
+  shell::systemRecord.skipMode = 1;
+  EXPECT_TRUE(context->RunFrame());
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(frame->pc, frame->codeCount);
+}
+
+TEST_F(InstructionLoop, SkipStartedByACommandAbandonsTheRestOfTheFrame) {
+  FixtureScript s;
+  int32_t random = s.Command("Random");
+  s.Call(random);
+  s.Call(random);
+  reactions = {Does([](ScriptContext&) { shell::systemRecord.skipMode = 1; })};
+  ScriptFrame* frame = Push(s);
+  frame->frameSkipMode = 2;
+  EXPECT_TRUE(context->RunFrame());
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(frame->pc, frame->codeCount);
+}
+
+TEST_F(InstructionLoop, EachRequestStopsTheFrameAfterTheInstruction) {
+  struct Case {
+    const char* name;
+    std::atomic<uint8_t>* request;
+  };
+  shell::SystemRecord& record = shell::systemRecord;
+  const Case cases[] = {
+      {"quit", &record.quitRequested},
+      {"load", &record.loadRequest},
+      {"restart", &record.restartRequest},
+      {"closed", &record.frameWindowClosed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSystemRecord();
+    calls.clear();
+    FixtureScript s;
+    int32_t random = s.Command("Random");
+    s.Call(random);
+    s.Call(random);
+    std::atomic<uint8_t>* request = c.request;
+    reactions = {Does([request](ScriptContext&) { *request = 1; })};
+    ScriptFrame* frame = Push(s);
+    EXPECT_FALSE(context->RunFrame());
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(frame->pc, 2);
+    context->PopAllFrames();
+  }
+}
+
+TEST_F(InstructionLoop, PausedInterpreterEndsWhenTheProgramQuits) {
+  FixtureScript s;
+  s.Call(s.Command("Random"));
+  Push(s);
+  context->pauseEvent->ResetEvent();
+  shell::systemRecord.quitRequested = 1;
+  EXPECT_FALSE(context->RunFrame());
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(InstructionLoop, BrokenPositionsEndTheFrame) {
+  struct Case {
+    const char* name;
+    std::function<FixtureScript()> make;
+  };
+  const Case cases[] = {
+      {"record index outside the table",
+       [] {
+         FixtureScript s;
+         s.Call(s.Command("Random"));
+         s.RawWord(50);
+         return s;
+       }},
+      {"negative record index",
+       [] {
+         FixtureScript s;
+         s.Call(s.Command("Random"));
+         s.RawWord(-1);
+         return s;
+       }},
+      {"argument count past the end",
+       [] {
+         FixtureScript s;
+         s.Call(s.Command("Random"));
+         s.RawWord(s.Command("Wait"));
+         s.RawWord(5);
+         s.RawWord(s.IntConstant(1));
+         return s;
+       }},
+      {"negative argument count",
+       [] {
+         FixtureScript s;
+         s.Call(s.Command("Random"));
+         s.RawWord(s.Command("Wait"));
+         s.RawWord(-3);
+         return s;
+       }},
+      {"missing argument count",
+       [] {
+         FixtureScript s;
+         s.Call(s.Command("Random"));
+         s.RawWord(s.Command("Wait"));
+         return s;
+       }},
+      {"argument naming no record",
+       [] {
+         FixtureScript s;
+         s.Call(s.Command("Random"));
+         s.Call(s.Command("Wait"), {999});
+         return s;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    ScriptFrame* frame = context->PushFrame();
+    frame->Adopt("broken.mvs", c.make().Build(0, false), nullptr, 0);
+    EXPECT_TRUE(context->RunFrame());
+    EXPECT_EQ(CommandsCalled(), Names{"Random"});
+    EXPECT_TRUE(frame->HasEnded());
+    context->PopAllFrames();
+  }
+}
+
+TEST_F(InstructionLoop, JumpOutsideTheCodeEndsTheFrame) {
+  for (int32_t target : {-5, 1000}) {
+    SCOPED_TRACE(target);
+    calls.clear();
+    FixtureScript s;
+    int32_t random = s.Command("Random");
+    s.Call(random);
+    s.Call(random);
+    reactions = {Does([target](ScriptContext& c) { c.topFrame->nextPc = target; })};
+    ScriptFrame* frame = Push(s);
+    EXPECT_TRUE(context->RunFrame());
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(frame->HasEnded());
+    context->PopAllFrames();
+  }
+}
+
+TEST_F(InstructionLoop, ElseAfterABlockThatRanSkipsTheAlternative) {
+  FixtureScript s;
+  int32_t random = s.Command("Random");
+  int32_t wait = s.Command("Wait");
+  int32_t open = s.Keyword("{");
+  int32_t close = s.Keyword("}");
+  s.Word(s.Keyword("else"));    // 0
+  s.Word(open);                 // 1
+  s.Call(wait);                 // 2-3: the alternative
+  int32_t closeAt = s.Word(close);  // 4
+  s.Call(random);               // 5-6
+  s.SetKeywordValue(open, closeAt);
+  Push(s);
+  EXPECT_TRUE(context->RunFrame());
+  EXPECT_EQ(CommandsCalled(), Names{"Random"});
+}
+
+TEST_F(InstructionLoop, StrOutRunsAgainUntilItsTextsAreOut) {
+  struct Case {
+    const char* name;
+    const char* command;
+    std::function<std::vector<int32_t>(FixtureScript&)> arguments;
+    size_t expectedCalls;
+  };
+  const Case cases[] = {
+      {"one text of three bytes", "StrOut", [](FixtureScript& s) { return std::vector<int32_t>{s.StringLiteral("abc")}; },
+       3},
+      {"complete after one unit", "StrOutNW", [](FixtureScript& s) { return std::vector<int32_t>{s.StringLiteral("a")}; },
+       1},
+      {"two layer-text pairs", "StrOutNWC",
+       [](FixtureScript& s) {
+         return std::vector<int32_t>{s.IntConstant(10), s.StringLiteral("ab"), s.IntConstant(11), s.StringLiteral("abcd")};
+       },
+       4},
+      {"no arguments", "StrOut", [](FixtureScript&) { return std::vector<int32_t>{}; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    reactions.clear();
+    // Each run of the text command puts out one byte of every text.
+    for (int i = 0; i < 10; ++i) {
+      reactions.push_back(Does([](ScriptContext& context) {
+        ScriptFrame& frame = *context.topFrame;
+        if (RecordText(frame, *RecordAt(frame, frame.pc)).substr(0, 6) != "StrOut") return;
+        for (int32_t& progress : frame.strOutProgress) ++progress;
+      }));
+    }
+    FixtureScript s;
+    s.Call(s.Command(c.command), c.arguments(s));
+    s.Call(s.Command("Wait"));
+    ScriptFrame* frame = Push(s);
+    EXPECT_TRUE(context->RunFrame());
+    ASSERT_EQ(calls.size(), c.expectedCalls + 1);
+    EXPECT_EQ(calls.back().command, "Wait");
+    for (int32_t progress : frame->strOutProgress) EXPECT_EQ(progress, 0);
+    context->PopAllFrames();
+  }
+}
+
+TEST_F(InstructionLoop, RunRunsACalledFrameAndThenTheCaller) {
+  FixtureScript callee;
+  callee.Call(callee.Command("Wait"), {callee.IntConstant(2)});
+  FixtureScript caller;
+  int32_t random = caller.Command("Random");
+  caller.Call(random, {caller.IntConstant(1)});
+  caller.Call(random, {caller.IntConstant(3)});
+  reactions = {[&callee](ScriptContext& context, const Arguments&) -> CommandResultPtr {
+    context.PushFrame()->Adopt("callee.mvs", callee.Build(), nullptr, 0);
+    return nullptr;
+  }};
+  Push(caller);
+  EXPECT_TRUE(context->Run());
+  EXPECT_EQ(CommandsCalled(), (Names{"Random", "Wait", "Random"}));
+  EXPECT_EQ(calls[1].ints, std::vector<int32_t>{2});
+  EXPECT_EQ(calls[2].ints, std::vector<int32_t>{3});
+  EXPECT_EQ(context->topFrame, nullptr);
+  EXPECT_EQ(context->bottomFrame, nullptr);
+}
+
+TEST_F(InstructionLoop, RunPopsAnEmptyFrameAtOnce) {
+  context->PushFrame();
+  EXPECT_TRUE(context->Run());
+  EXPECT_EQ(context->topFrame, nullptr);
+}
+
+TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequests) {
+  struct Case {
+    const char* name;
+    std::function<void()> request;
+    bool result;
+  };
+  const Case cases[] = {
+      {"load from a menu frame", [] { shell::systemRecord.loadRequest = 1; }, true},
+      {"return to the title", [] { shell::systemRecord.restartRequest = 1; }, true},
+      {"quit", [] { shell::systemRecord.quitRequested = 1; }, false},
+      {"frame window closed", [] { shell::systemRecord.frameWindowClosed = 1; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSystemRecord();
+    calls.clear();
+    FixtureScript bottom;
+    bottom.Call(bottom.Command("Random"));
+    FixtureScript menu;
+    int32_t wait = menu.Command("Wait");
+    menu.Call(wait);
+    menu.Call(wait);
+    Push(bottom);
+    ScriptFrame* menuFrame = Push(menu);
+    menuFrame->menuFrame = 1;
+    auto request = c.request;
+    reactions = {Does([request](ScriptContext&) { request(); })};
+    EXPECT_EQ(context->Run(), c.result);
+    if (c.result) {
+      EXPECT_EQ(context->topFrame, nullptr);
+      EXPECT_EQ(context->bottomFrame, nullptr);
+    }
+    EXPECT_EQ(CommandsCalled(), Names{"Wait"});
+    EXPECT_EQ(shell::systemRecord.loadRequest, 0);
+    context->PopAllFrames();
+  }
+}
+
+TEST_F(InstructionLoop, FrameEndedByAJumpIsPoppedFromBelowTheNewFrame) {
+  // The jumping frame ends itself and pushes the new script; when that ends, the caller of the jumping
+  // frame continues.
+  FixtureScript target;
+  target.Call(target.Command("Wait"), {target.IntConstant(2)});
+  FixtureScript jumping;
+  jumping.Call(jumping.Command("Random"));
+  jumping.Call(jumping.Command("Wait"), {jumping.IntConstant(99)});
+  FixtureScript caller;
+  caller.Call(caller.Command("KeyWait"));
+  caller.Call(caller.Command("KeyWait"));
+  reactions = {[&target](ScriptContext& context, const Arguments&) -> CommandResultPtr {
+    ScriptFrame* self = context.topFrame;
+    self->nextPc = self->codeCount;
+    context.PushFrame()->Adopt("target.mvs", target.Build(), nullptr, 0);
+    return nullptr;
+  }};
+  ScriptFrame* callerFrame = Push(caller);
+  callerFrame->pc = 2;  // the caller continues with its second KeyWait
+  Push(jumping);
+  EXPECT_TRUE(context->Run());
+  EXPECT_EQ(CommandsCalled(), (Names{"Random", "Wait", "KeyWait"}));
+  EXPECT_EQ(calls[1].ints, std::vector<int32_t>{2});
+}
+
+}  // namespace
+}  // namespace script

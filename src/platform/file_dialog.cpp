@@ -1,0 +1,277 @@
+#include "platform/file_dialog.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/automation.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/message_box.h"
+#include "platform/platform.h"
+#include "platform/ui_font.h"
+#include "platform/ui_pump.h"
+#include "platform/ui_state.h"
+#include "resources/edition.h"
+
+namespace platform {
+namespace {
+
+// Layout in pixels.
+constexpr int DialogWidth = 440;
+constexpr int DialogHeight = 132;
+constexpr int Margin = 12;
+constexpr int LabelBaseline = 26;
+constexpr SDL_Rect EditBox = {Margin, 38, DialogWidth - 2 * Margin, 28};
+constexpr SDL_Rect OkButton = {DialogWidth - 2 * Margin - 2 * 96 + 12, 88, 96, 30};
+constexpr SDL_Rect CancelButton = {DialogWidth - Margin - 96, 88, 96, 30};
+constexpr int FontHeight = 16;
+
+// Colours, 0x00RRGGBB.
+constexpr uint32_t Background = 0xF0F0F0;
+constexpr uint32_t EditBackground = 0xFFFFFF;
+constexpr uint32_t Border = 0x7A7A7A;
+constexpr uint32_t FocusBorder = 0x0078D7;
+constexpr uint32_t ButtonFace = 0xE1E1E1;
+constexpr uint32_t TextColour = 0x000000;
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+bool Inside(const SDL_Rect& rect, int x, int y) {
+  return x >= rect.x && y >= rect.y && x < rect.x + rect.w && y < rect.y + rect.h;
+}
+
+// The edit line: text and caret (an index into the text).
+struct EditLine {
+  std::u32string text;
+  size_t caret = 0;
+
+  void Insert(std::u32string_view typed) {
+    for (char32_t c : typed) {
+      if (c < 0x20 || c == 0x7F) continue;  // no control characters in a file name
+      text.insert(text.begin() + static_cast<std::ptrdiff_t>(caret), c);
+      ++caret;
+    }
+  }
+  void Backspace() {
+    if (caret == 0) return;
+    text.erase(--caret, 1);
+  }
+  void Delete() {
+    if (caret < text.size()) text.erase(caret, 1);
+  }
+};
+
+enum class Outcome { Open, Chosen, Cancelled };
+
+class DialogWindow {
+ public:
+  explicit DialogWindow(SaveFileRequest& request) : request(request) {
+    edit.text = DecodeUtf8(ToUtf8(request.fileName));
+    edit.caret = edit.text.size();
+  }
+  ~DialogWindow() {
+    if (window != nullptr) SDL_DestroyWindow(window);
+  }
+
+  // Runs the modal loop; false when the window cannot be made (no SDL video, no font).
+  bool Run(Outcome& outcome) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;  // the platform layer has not started SDL
+    if (!font.Open(CurrentCodePage(), FontHeight)) return false;
+    window = SDL_CreateWindow(request.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DialogWidth,
+                              DialogHeight, SDL_WINDOW_SHOWN);
+    if (window == nullptr) return false;
+    pixels.assign(static_cast<size_t>(DialogWidth) * DialogHeight, Background);
+    ModalEventScope scope(SDL_GetWindowID(window), [this](const SDL_Event& event) { Handle(event); });
+    SDL_StartTextInput();
+    SDL_Rect inputArea = EditBox;
+    SDL_SetTextInputRect(&inputArea);
+    while (state == Outcome::Open) {
+      if (dirty) Draw();
+      PumpUi();
+      if (state == Outcome::Open) WaitForUiWork(16);
+    }
+    SDL_StopTextInput();
+    outcome = state;
+    return true;
+  }
+
+ private:
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) state = Outcome::Cancelled;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) dirty = true;
+        return;
+      case SDL_TEXTINPUT:
+        edit.Insert(DecodeUtf8(event.text.text));
+        dirty = true;
+        return;
+      case SDL_KEYDOWN:
+        HandleKey(event.key.keysym);
+        return;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) return;
+        if (Inside(OkButton, event.button.x, event.button.y)) Accept();
+        else if (Inside(CancelButton, event.button.x, event.button.y)) state = Outcome::Cancelled;
+        return;
+      default:
+        return;
+    }
+  }
+
+  void HandleKey(const SDL_Keysym& key) {
+    switch (key.sym) {
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: Accept(); return;
+      case SDLK_ESCAPE: state = Outcome::Cancelled; return;
+      case SDLK_BACKSPACE: edit.Backspace(); break;
+      case SDLK_DELETE: edit.Delete(); break;
+      case SDLK_LEFT: edit.caret -= edit.caret > 0 ? 1 : 0; break;
+      case SDLK_RIGHT: edit.caret += edit.caret < edit.text.size() ? 1 : 0; break;
+      case SDLK_HOME: edit.caret = 0; break;
+      case SDLK_END: edit.caret = edit.text.size(); break;
+      case SDLK_v:
+        if ((key.mod & KMOD_CTRL) == 0 || !SDL_HasClipboardText()) return;
+        if (char* clip = SDL_GetClipboardText()) {
+          edit.Insert(DecodeUtf8(clip));
+          SDL_free(clip);
+        }
+        break;
+      default: return;
+    }
+    dirty = true;
+  }
+
+  // OK: an empty name does nothing; an existing file is replaced only when the player agrees.
+  void Accept() {
+    if (edit.text.empty()) return;
+    const std::string name = FromUtf8(EncodeUtf8(edit.text));
+    if ((request.flags & OfnOverwritePrompt) != 0 && FileExistsPlain(name)) {
+      const std::string text =
+          EncodeUtf8(edit.text) + std::string(resources::Pick({" は既に存在します。\n上書きしますか?",
+                                                               " 已存在。\n要替换它吗?"}));
+      if (MessageBox(request.owner, text, request.titleUtf8, MbYesNo | MbIconWarning) != IdYes) return;
+    }
+    request.fileName = name;
+    state = Outcome::Chosen;
+  }
+
+  void Fill(const SDL_Rect& rect, uint32_t colour) {
+    for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.h, DialogHeight); ++y)
+      for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.w, DialogWidth); ++x)
+        pixels[static_cast<size_t>(y) * DialogWidth + x] = colour;
+  }
+
+  void Frame(const SDL_Rect& rect, uint32_t colour) {
+    Fill({rect.x, rect.y, rect.w, 1}, colour);
+    Fill({rect.x, rect.y + rect.h - 1, rect.w, 1}, colour);
+    Fill({rect.x, rect.y, 1, rect.h}, colour);
+    Fill({rect.x + rect.w - 1, rect.y, 1, rect.h}, colour);
+  }
+
+  void Text(std::u32string_view text, int x, int baseline) {
+    font.Draw(text, x, baseline, TextColour, pixels.data(), DialogWidth, DialogHeight, DialogWidth);
+  }
+
+  void Button(const SDL_Rect& rect, std::string_view labelUtf8) {
+    Fill(rect, ButtonFace);
+    Frame(rect, Border);
+    const std::u32string label = DecodeUtf8(labelUtf8);
+    const int x = rect.x + (rect.w - font.TextWidth(label)) / 2;
+    Text(label, x, rect.y + (rect.h - font.LineHeight()) / 2 + font.Ascent());
+  }
+
+  void Draw() {
+    dirty = false;
+    Fill({0, 0, DialogWidth, DialogHeight}, Background);
+    Text(DecodeUtf8(resources::Pick({"ファイル名:", "文件名:"})), Margin, LabelBaseline);
+
+    Fill(EditBox, EditBackground);
+    Frame(EditBox, FocusBorder);
+    // Scroll the line so the caret stays inside the box.
+    const int inner = EditBox.w - 8;
+    const int caretX = font.TextWidth(std::u32string_view(edit.text).substr(0, edit.caret));
+    scroll = std::clamp(scroll, std::max(0, caretX - inner), caretX);
+    std::vector<uint32_t> line(static_cast<size_t>(inner) * EditBox.h, EditBackground);
+    const int baseline = (EditBox.h - font.LineHeight()) / 2 + font.Ascent();
+    font.Draw(edit.text, -scroll, baseline, TextColour, line.data(), inner, EditBox.h, inner);
+    for (int y = 0; y < EditBox.h; ++y)
+      std::copy_n(&line[static_cast<size_t>(y) * inner], inner,
+                  &pixels[static_cast<size_t>(EditBox.y + y) * DialogWidth + EditBox.x + 4]);
+    Fill({EditBox.x + 4 + caretX - scroll, EditBox.y + 5, 1, EditBox.h - 10}, TextColour);
+    Frame(EditBox, FocusBorder);
+
+    Button(OkButton, "OK");
+    Button(CancelButton, resources::Pick({"キャンセル", "取消"}));
+    Present();
+  }
+
+  void Present() {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), DialogWidth, DialogHeight, 32,
+                                                             DialogWidth * 4, SDL_PIXELFORMAT_RGB888);
+    if (source == nullptr) return;
+    SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window);
+  }
+
+  SaveFileRequest& request;
+  EditLine edit;
+  UiFont font;
+  SDL_Window* window = nullptr;
+  std::vector<uint32_t> pixels;
+  int scroll = 0;
+  bool dirty = true;
+  Outcome state = Outcome::Open;
+};
+
+// The automation's prepared answer stands for the player; none, or an empty one, cancels.
+bool AnswerHeadless(SaveFileRequest& request) {
+  std::string nameUtf8;
+  if (!TakePreparedFileAnswer(nameUtf8) || nameUtf8.empty()) return false;
+  request.fileName = FromUtf8(nameUtf8);
+  return true;
+}
+
+bool RunOnUiThread(SaveFileRequest& request) {
+  if (IsHeadless()) return AnswerHeadless(request);
+  DialogWindow dialog(request);
+  Outcome outcome = Outcome::Cancelled;
+  if (!dialog.Run(outcome)) return false;
+  return outcome == Outcome::Chosen;
+}
+
+}  // namespace
+
+bool GetSaveFileName(SaveFileRequest& request) {
+  if (IsUiThread()) return RunOnUiThread(request);
+  LResult result = 0;
+  if (!SendTaskToUi([&request] { return static_cast<LResult>(RunOnUiThread(request) ? 1 : 0); }, result)) return false;
+  return result != 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// The save-file dialog: a small modal window of our own with an edit line for the file name and the
+// buttons OK and Cancel.
+//
+// The window is drawn by us and takes text through SDL's text input, so an input method works. In headless
+// runs no window is made: the dialog takes the answer that the automation script prepared with
+// "file NAME" (platform::TakePreparedFileAnswer), and is cancelled when there is none or NAME is empty.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/window.h"
+
+namespace platform {
+
+// Flags of a request (Win32 values).
+constexpr uint32_t OfnOverwritePrompt = 0x00000002;  // ask before an existing file is chosen
+constexpr uint32_t OfnHideReadOnly = 0x00000004;     // no read-only choice (ours never has one)
+constexpr uint32_t OfnNoChangeDir = 0x00000008;      // the working directory stays (ours never changes it)
+
+struct SaveFileRequest {
+  WindowHandle owner = nullptr;  // the window the dialog belongs to, or null
+  std::string fileName;          // code-page bytes: the name the edit line starts with; the chosen name
+  std::string titleUtf8;         // caption of the dialog
+  uint32_t flags = 0;
+};
+
+// Runs the dialog to its end. From a thread other than the UI thread the call waits while the UI thread
+// runs it. True when the player chose a name: request.fileName then holds it, as typed (a relative name is
+// relative to the working directory). False when cancelled or closed, with request.fileName untouched.
+// The game window runs it for MsgSaveFileDialog, with the request's address in wParam.
+[[nodiscard]] bool GetSaveFileName(SaveFileRequest& request);
+
+}  // namespace platform

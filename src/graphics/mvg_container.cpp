@@ -1,0 +1,34 @@
+#include "graphics/mvg_container.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "graphics/little_endian.h"
+
+namespace graphics {
+namespace {
+
+bool BlockInside(const MvgBlock& block, size_t size) {
+  return block.size == 0 || RangeInside(block.offset, block.size, size);
+}
+
+}  // namespace
+
+bool ReadMvgHeader(std::span<const uint8_t> data, MvgHeader& header) {
+  header = {};
+  if (data.size() < 3 || std::memcmp(data.data(), "MVG", 3) != 0) return false;
+  std::array<uint8_t, MvgHeaderBytes> bytes{};
+  uint32_t declared = data.size() >= 12 ? ReadU32(data.data() + 8) : 0;
+  size_t taken = std::min<size_t>({declared, MvgHeaderBytes, data.size()});
+  std::memcpy(bytes.data(), data.data(), taken);
+  header.version = ReadU16(bytes.data() + 6);
+  header.headerSize = declared;
+  header.colour = {ReadU32(bytes.data() + 0x28), ReadU32(bytes.data() + 0x2C)};
+  header.alpha = {ReadU32(bytes.data() + 0x30), ReadU32(bytes.data() + 0x34)};
+  header.frameTable = {ReadU32(bytes.data() + 0x38), ReadU32(bytes.data() + 0x3C)};
+  return BlockInside(header.colour, data.size()) && BlockInside(header.alpha, data.size()) &&
+         BlockInside(header.frameTable, data.size());
+}
+
+}  // namespace graphics

@@ -1,0 +1,117 @@
+// Surface loading from named files: the archives first, then the disk, with the file-error and
+// decode-error boxes and one silent retry of a failed decode.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/surface.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/message_box.h"
+#include "platform/platform.h"
+#include "resources/edition.h"
+#include "shell/fetch_file.h"
+
+namespace graphics {
+namespace {
+
+// Error codes shown in the decode-error box of a colour and of an alpha image.
+constexpr int ColourDecodeErrorCode = 1001;
+constexpr int AlphaDecodeErrorCode = 1002;
+// Exit code when the player chooses Abort.
+constexpr int AbortExitCode = 1;
+
+enum class Attempt { Loaded, DecodeFailed, Ignored };
+
+int ShowLoadErrorBox(std::string_view name, int errorCode, std::string_view comment) {
+  std::string_view caption = resources::Pick({"File Access Error", "File Access Error"});
+  std::string_view format =
+      resources::Pick({"filename:%s\nerrorcode:%x\n\nerrorcomment:%s", "filename:%s\nerrorcode:%x\n\nerrorcomment:%s"});
+  std::string nameUtf8 = platform::ToUtf8(name);
+  std::string commentText(comment);
+  std::string text(format.size() + nameUtf8.size() + commentText.size() + 16, '\0');
+  std::string formatText(format);
+  int length = std::snprintf(text.data(), text.size(), formatText.c_str(), nameUtf8.c_str(),
+                             static_cast<unsigned>(errorCode), commentText.c_str());
+  text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  int answer = platform::MessageBox(nullptr, text, caption, platform::MbAbortRetryIgnore | platform::MbIconError);
+  if (answer == platform::IdAbort) platform::ExitProcessNow(AbortExitCode);
+  return answer;
+}
+
+// The file's bytes from the archives, else from the disk; while the disk read fails the file-error box
+// is shown and Retry reads again. False when the player chose Ignore.
+bool ReadImageFile(std::string_view name, std::vector<uint8_t>& bytes) {
+  if (shell::FetchFile(name, bytes)) return true;
+  for (;;) {
+    std::string path;
+    if (platform::ResolveGamePath(name, path)) {
+      if (platform::ReadWholeFile(name, bytes)) return true;
+    } else {
+      platform::SetLastErrorCode(ENOENT);  // names outside the game folder are missing files
+    }
+    int errorCode = platform::LastErrorCode();
+    if (ShowLoadErrorBox(name, errorCode, platform::ErrorText(errorCode)) != platform::IdRetry) return false;
+  }
+}
+
+// One load, then one silent repetition of a failed decode, then the decode-error box until the load
+// works or the player gives up.
+template <class AttemptLoad>
+bool LoadWithRetries(std::string_view name, int decodeErrorCode, AttemptLoad attempt) {
+  Attempt result = attempt();
+  if (result == Attempt::DecodeFailed) result = attempt();
+  while (result == Attempt::DecodeFailed) {
+    if (ShowLoadErrorBox(name, decodeErrorCode, " graphic format decode error(data broken or file read error)") !=
+        platform::IdRetry)
+      return false;
+    result = attempt();
+  }
+  return result == Attempt::Loaded;
+}
+
+bool StartsWith(const std::vector<uint8_t>& data, size_t offset, const char* text) {
+  size_t length = std::strlen(text);
+  return data.size() >= offset + length && std::memcmp(data.data() + offset, text, length) == 0;
+}
+
+}  // namespace
+
+bool Surface::LoadFile(std::string_view name) {
+  return LoadWithRetries(name, ColourDecodeErrorCode, [&] {
+    Free();
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(name, bytes)) return Attempt::Ignored;
+    bool loaded = LoadFromMemory(bytes);
+    colourFileName.assign(name);
+    return loaded ? Attempt::Loaded : Attempt::DecodeFailed;
+  });
+}
+
+bool Surface::LoadAlphaFile(std::string_view name) {
+  if (name.empty()) return false;
+  return LoadWithRetries(name, AlphaDecodeErrorCode, [&] {
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(name, bytes)) return Attempt::Ignored;
+    bool loaded = false;
+    if (StartsWith(bytes, 0, "BM"))
+      loaded = LoadAlphaBmp(bytes);
+    else if (StartsWith(bytes, 0, "MVG"))
+      loaded = LoadMvg(bytes);
+    else if (StartsWith(bytes, 1, "PNG"))
+      loaded = LoadAlphaPng(bytes);
+    else
+      return Attempt::DecodeFailed;
+    alphaFileName.assign(name);
+    return loaded ? Attempt::Loaded : Attempt::DecodeFailed;
+  });
+}
+
+bool Surface::LoadFilePair(std::string_view colourName, std::string_view alphaName) {
+  if (LoadFile(colourName)) (void)LoadAlphaFile(alphaName);
+  return false;
+}
+
+}  // namespace graphics

@@ -91,7 +91,8 @@ TEST(Startup, UnwritableSystemDataStopsUnlessTheIniSaysContinue) {
   auto tolerated = RunGame(tolerant.path());
   EXPECT_EQ(tolerated.exitCode, 0);
   EXPECT_FALSE(HasBoxWithCaption(tolerated, "SystemFile Write Error")) << tolerated.errorOutput;
-  EXPECT_FALSE(HasBoxWithCaption(tolerated, "File Access Error")) << tolerated.errorOutput;
+  for (const std::string& box : tolerated.Boxes())
+    EXPECT_EQ(box.find("filename:System.dat"), std::string::npos) << box;
 }
 
 TEST(Startup, WindowLargerThanEveryDisplayModeIsRefused) {

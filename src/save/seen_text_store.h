@@ -52,21 +52,25 @@ class SeenTextStore {
   [[nodiscard]] bool Save();
 
   // Applies the bytes of an "Already.dat" image to the store (the parsing step of Load, for tests and
-  // fuzzing): false when the image is short or foreign. Index entries that point outside the image are
-  // skipped.
+  // fuzzing): false when the image is short or foreign. The index count is clamped to the entries that fit
+  // the image; entries whose name or data lie outside the image are skipped, and so are entries once the
+  // names and data taken add up to more bytes than the image holds (a genuine file stores each block's
+  // name and data once, so it always fits).
   [[nodiscard]] bool LoadImage(std::span<const uint8_t> image);
-  // The bytes that Save writes, built from a snapshot of the blocks. Records the offsets in the blocks.
-  std::vector<uint8_t> BuildImage();
+  // The bytes that Save writes, built from a snapshot of the blocks; records the offsets in the blocks.
+  // False when the content does not fit the file's 32-bit offsets.
+  [[nodiscard]] bool BuildImage(std::vector<uint8_t>& image);
 
   // The file name: directory followed by "Already.dat".
   std::string FileName() const;
 
   // Set by WinMain before any other thread starts.
-  uint8_t noRetry = 0;     // copied from fileWriteFalseContinue: no retries and no box when a open fails
+  uint8_t noRetry = 0;     // copied from fileWriteFalseContinue: no retries and no box when an open fails
   std::string directory;   // saveDataDirectory ("\"-terminated code-page bytes), empty = working directory
 
  private:
   std::vector<SeenTextBlock*> Snapshot() const;
+  SeenTextBlock* Append(std::string_view name, uint32_t size);  // caller holds lock
 
   mutable std::mutex lock;                            // guards blocks (the list, not the bytes)
   std::vector<std::unique_ptr<SeenTextBlock>> blocks;  // creation order

@@ -1,0 +1,77 @@
+// SystemRecord::LoadSystemData and SystemRecord::SaveSystemData: the file work around the "System.dat"
+// format.
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "save/system_data.h"
+#include "save/system_file_io.h"
+#include "shell/system_record.h"
+#include "text/font_slot.h"
+
+namespace shell {
+
+bool SystemRecord::LoadSystemData() {
+  const std::string name = save::SystemDataPath(saveDataDirectory);
+  const std::string backup = name + std::string(save::BackupSuffix);
+  const bool noRetry = fileWriteFalseContinue != 0;
+
+  // The main file first; when it is missing or unusable, the safety copy that a write leaves beside it.
+  save::SystemDataContents contents;
+  bool loaded = false;
+  bool fromBackup = false;
+  bool unreadableFileExists = false;
+  std::vector<uint8_t> bytes;
+  const save::SystemFileRead mainRead = save::ReadSystemFile(name, noRetry, bytes);
+  if (mainRead == save::SystemFileRead::Read) {
+    loaded = save::ParseSystemData(bytes, contents);
+    if (!loaded) std::fprintf(stderr, "%s: the file is damaged\n", name.c_str());
+  }
+  if (mainRead != save::SystemFileRead::Missing && !loaded) unreadableFileExists = true;
+  if (!loaded) {
+    bytes.clear();
+    if (save::ReadSystemFile(backup, noRetry, bytes) == save::SystemFileRead::Read &&
+        save::ParseSystemData(bytes, contents)) {
+      std::fprintf(stderr, "%s: read from %s\n", name.c_str(), backup.c_str());
+      loaded = true;
+      fromBackup = true;
+    }
+  }
+
+  if (!loaded) {
+    globalFlags.fill(0);
+    // A file that is there but could not be read must not be replaced by this run's values.
+    systemDataState = unreadableFileExists ? SystemDataState::LoadFailed : SystemDataState::Loaded;
+    systemDataFromBackup = false;
+    return false;
+  }
+  save::ApplySystemData(contents, *this, text::fontSlots);
+  systemDataState = SystemDataState::Loaded;
+  systemDataFromBackup = fromBackup;
+  return true;
+}
+
+bool SystemRecord::SaveSystemData() {
+  if (systemDataState == SystemDataState::NotLoaded) return true;  // never replace a file not yet read
+  const std::string name = save::SystemDataPath(saveDataDirectory);
+  if (systemDataState == SystemDataState::LoadFailed) {
+    std::fprintf(stderr, "%s: not written, the existing file could not be read\n", name.c_str());
+    return false;
+  }
+
+  const uint32_t playTime =
+      static_cast<uint32_t>(playTimeSeconds) + (platform::TimeGetTime() - playStartTick) / 1000u;
+  std::vector<uint8_t> bytes;
+  if (!save::BuildSystemData(*this, text::fontSlots, playTime, bytes)) return false;
+
+  // The safety copy holds the previous file while the write is in progress. When the last load had to
+  // use the safety copy, it is the good one and stays as it is.
+  const std::string backup = name + std::string(save::BackupSuffix);
+  if (!systemDataFromBackup) platform::CopyFile(name, backup);  // a missing file just makes the copy fail
+  if (!save::ReplaceSystemFile(name, fileWriteFalseContinue != 0, bytes)) return false;
+  platform::DeleteFile(backup);
+  systemDataFromBackup = false;
+  return true;
+}
+
+}  // namespace shell

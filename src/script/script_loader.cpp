@@ -1,0 +1,96 @@
+#include "script/script_loader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/message_box.h"
+#include "platform/platform.h"
+#include "resources/script_texts.h"
+#include "save/seen_text_store.h"
+#include "script/compiler_box.h"
+#include "script/plugin_convert.h"
+#include "script/script_compiler.h"
+#include "shell/fetch_file.h"
+#include "shell/plugin_module.h"
+
+namespace script {
+
+namespace {
+
+// Reads the script from the game folder; false (with the system error set) when it cannot be read. A
+// name that is absolute or climbs out of the game folder counts as missing.
+bool ReadFromGameFolder(std::string_view fileName, std::vector<uint8_t>& bytes) {
+  std::string path;
+  if (!platform::ResolveGamePath(fileName, path)) {
+    platform::SetLastErrorCode(ENOENT);
+    return false;
+  }
+  return platform::ReadWholeFile(fileName, bytes);
+}
+
+enum class FileAnswer { Retry, Ignore };
+
+FileAnswer ShowFileErrorBox(std::string_view fileName) {
+  const int errorCode = platform::LastErrorCode();
+  const std::string text =
+      FormatBoxText(resources::ScriptFileErrorFormat, ScriptBytesForBox(fileName).c_str(),
+                    static_cast<unsigned>(errorCode), platform::ErrorText(errorCode).c_str());
+  const int answer = platform::MessageBox(nullptr, text, resources::ScriptFileErrorCaption,
+                                          platform::MbAbortRetryIgnore | platform::MbIconError);
+  if (answer == platform::IdAbort) platform::ExitProcessNow(1);
+  return answer == platform::IdRetry ? FileAnswer::Retry : FileAnswer::Ignore;
+}
+
+void ShowConvertErrorBox(std::string_view fileName) {
+  const std::string text = FormatBoxText(resources::ScriptConvertErrorFormat, ScriptBytesForBox(fileName).c_str());
+  platform::MessageBox(nullptr, text, resources::ScriptConvertErrorCaption, platform::MbOk | platform::MbIconError);
+}
+
+}  // namespace
+
+bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> bytes, CompiledScript& out) {
+  if (IsCompiledScriptImage(bytes)) {
+    std::string reason;
+    if (ReadCompiledScript(bytes, out, &reason)) return true;
+    std::fprintf(stderr, "script: %.*s is not a usable compiled script: %s\n", static_cast<int>(fileName.size()),
+                 fileName.data(), reason.c_str());
+    return false;
+  }
+  std::vector<uint8_t> converted;
+  PluginConverter converter;
+  if (FindPluginConverter(shell::pluginModule.load(), converter) &&
+      PreConvertScript(converter, fileName, bytes, converted)) {
+    bytes = converted;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return CompileScriptSource(text, out);
+}
+
+bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> bytes, LoadedScript& out) {
+  CompiledScript script;
+  if (!ConvertScriptBytes(fileName, bytes, script)) {
+    ShowConvertErrorBox(fileName);
+    return false;
+  }
+  const uint32_t codeCount = static_cast<uint32_t>(script.CodeCount());
+  out.seenMarks = save::seenTextStore.GetBlock(fileName, codeCount);
+  out.seenMarkCount = out.seenMarks != nullptr ? codeCount : 0;
+  out.script = std::move(script);
+  return true;
+}
+
+bool LoadScript(std::string_view fileName, LoadedScript& out) {
+  std::vector<uint8_t> bytes;
+  if (!shell::FetchFile(fileName, bytes)) {
+    while (!ReadFromGameFolder(fileName, bytes)) {
+      if (ShowFileErrorBox(fileName) == FileAnswer::Ignore) return false;
+    }
+  }
+  return LoadScriptFromBytes(fileName, bytes, out);
+}
+
+}  // namespace script

@@ -1,0 +1,36 @@
+// The six checks that run over raw script source text before it is compiled, and the normalisation that
+// prepares checked text for the compiler.
+//
+// Each check shows its own boxes (caption "Morv Compiler Error", error icon) and returns false when the
+// text fails it. Line numbers count line feeds from 0. The checks read the text as bytes of the edition's
+// code page: a lead byte always takes the next byte with it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace script {
+
+// Runs the six checks in order and stops at the first that fails.
+[[nodiscard]] bool RunSourceChecks(std::string_view text);
+
+// 1. Every string literal closes before the end of its line (Retry/Cancel box per line end inside quotes).
+[[nodiscard]] bool CheckQuotes(std::string_view text);
+// 2. "(" and ")" balance (counted inside literals too, not in comments).
+[[nodiscard]] bool CheckParentheses(std::string_view text);
+// 3. Outside literals and comments, every "[" follows a word that begins with "Flag", "GlobalFlag",
+//    "String" or "GlobalString", and "[" and "]" balance.
+[[nodiscard]] bool CheckBrackets(std::string_view text);
+// 4. "{" and "}" balance (counted inside literals too, not in comments).
+[[nodiscard]] bool CheckBraces(std::string_view text);
+// 5. Outside literals and comments, no calculation sign is followed by one of % * / < = > (blanks, line
+//    ends and comments between them skipped).
+[[nodiscard]] bool CheckCalculationSigns(std::string_view text);
+// 6. Outside literals and comments, no full-width space (0x81 0x40); here a literal also ends at a line feed.
+[[nodiscard]] bool CheckFullWidthSpaces(std::string_view text);
+
+// Removes comments, turns tab, carriage return and line feed outside literals into blanks, and then drops
+// every blank outside literals that is followed by another blank.
+std::string NormaliseSource(std::string_view text);
+
+}  // namespace script

@@ -24,7 +24,7 @@ constexpr int DialogHeight = 132;
 constexpr int Margin = 12;
 constexpr int LabelBaseline = 26;
 constexpr SDL_Rect EditBox = {Margin, 38, DialogWidth - 2 * Margin, 28};
-constexpr SDL_Rect OkButton = {DialogWidth - 2 * Margin - 2 * 96 + 12, 88, 96, 30};
+constexpr SDL_Rect OkButton = {DialogWidth - Margin - 2 * 96 - 8, 88, 96, 30};
 constexpr SDL_Rect CancelButton = {DialogWidth - Margin - 96, 88, 96, 30};
 constexpr int FontHeight = 16;
 
@@ -58,6 +58,12 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
+SDL_Window* OwnerSdlWindow(WindowHandle owner) {
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
+  return IsWindowLocked(ui, owner) ? owner->sdlWindow : nullptr;
+}
+
 bool Inside(const SDL_Rect& rect, int x, int y) {
   return x >= rect.x && y >= rect.y && x < rect.x + rect.w && y < rect.y + rect.h;
 }
@@ -83,6 +89,13 @@ struct EditLine {
   }
 };
 
+// An answer the automation prepared stands for the player: an empty one cancels.
+bool TakeAnswer(const std::string& nameUtf8, SaveFileRequest& request) {
+  if (nameUtf8.empty()) return false;
+  request.fileName = FromUtf8(nameUtf8);
+  return true;
+}
+
 enum class Outcome { Open, Chosen, Cancelled };
 
 class DialogWindow {
@@ -92,25 +105,29 @@ class DialogWindow {
     edit.caret = edit.text.size();
   }
   ~DialogWindow() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
   }
 
   // Runs the modal loop; false when the window cannot be made (no SDL video, no font).
   bool Run(Outcome& outcome) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;  // the platform layer has not started SDL
-    if (!font.Open(CurrentCodePage(), FontHeight)) return false;
-    window = SDL_CreateWindow(request.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DialogWidth,
-                              DialogHeight, SDL_WINDOW_SHOWN);
-    if (window == nullptr) return false;
+    if (!font.Open(CurrentCodePage(), FontHeight) || !Open()) return false;
     pixels.assign(static_cast<size_t>(DialogWidth) * DialogHeight, Background);
     ModalEventScope scope(SDL_GetWindowID(window), [this](const SDL_Event& event) { Handle(event); });
     SDL_StartTextInput();
     SDL_Rect inputArea = EditBox;
     SDL_SetTextInputRect(&inputArea);
     while (state == Outcome::Open) {
+      // The program's posted messages and timers keep being dispatched, as in any modal loop.
+      Message message;
+      while (state == Outcome::Open && PeekMessage(message)) DispatchMessage(message);
+      std::string prepared;
+      if (state == Outcome::Open && TakePreparedFileAnswer(prepared)) Finish(prepared);
+      if (state != Outcome::Open) break;
       if (dirty) Draw();
-      PumpUi();
-      if (state == Outcome::Open) WaitForUiWork(16);
+      WaitForUiWork(10);
     }
     SDL_StopTextInput();
     outcome = state;
@@ -118,6 +135,28 @@ class DialogWindow {
   }
 
  private:
+  bool Open() {
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    uint32_t windowFlags = SDL_WINDOW_SHOWN;
+    if (SDL_Window* owner = OwnerSdlWindow(request.owner); owner != nullptr) {
+      int ownerX = 0, ownerY = 0, ownerWidth = 0, ownerHeight = 0;
+      SDL_GetWindowPosition(owner, &ownerX, &ownerY);
+      SDL_GetWindowSize(owner, &ownerWidth, &ownerHeight);
+      x = ownerX + (ownerWidth - DialogWidth) / 2;
+      y = ownerY + (ownerHeight - DialogHeight) / 2;
+      windowFlags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    }
+    window = SDL_CreateWindow(request.titleUtf8.c_str(), x, y, DialogWidth, DialogHeight, windowFlags);
+    if (window == nullptr) return false;
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) return false;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, DialogWidth,
+                                DialogHeight);
+    return texture != nullptr;
+  }
+
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_WINDOWEVENT:
@@ -178,6 +217,9 @@ class DialogWindow {
     state = Outcome::Chosen;
   }
 
+  // An answer the automation prepared while the dialog was open.
+  void Finish(const std::string& nameUtf8) { state = TakeAnswer(nameUtf8, request) ? Outcome::Chosen : Outcome::Cancelled; }
+
   void Fill(const SDL_Rect& rect, uint32_t colour) {
     for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.h, DialogHeight); ++y)
       for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.w, DialogWidth); ++x)
@@ -229,36 +271,28 @@ class DialogWindow {
   }
 
   void Present() {
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (target == nullptr) return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), DialogWidth, DialogHeight, 32,
-                                                             DialogWidth * 4, SDL_PIXELFORMAT_RGB888);
-    if (source == nullptr) return;
-    SDL_BlitSurface(source, nullptr, target, nullptr);
-    SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(window);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), DialogWidth * 4);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
   }
 
   SaveFileRequest& request;
   EditLine edit;
   UiFont font;
   SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
   std::vector<uint32_t> pixels;
   int scroll = 0;
   bool dirty = true;
   Outcome state = Outcome::Open;
 };
 
-// The automation's prepared answer stands for the player; none, or an empty one, cancels.
-bool AnswerHeadless(SaveFileRequest& request) {
-  std::string nameUtf8;
-  if (!TakePreparedFileAnswer(nameUtf8) || nameUtf8.empty()) return false;
-  request.fileName = FromUtf8(nameUtf8);
-  return true;
-}
-
 bool RunOnUiThread(SaveFileRequest& request) {
-  if (IsHeadless()) return AnswerHeadless(request);
+  std::string prepared;
+  if (TakePreparedFileAnswer(prepared)) return TakeAnswer(prepared, request);
+  if (IsHeadless()) return false;  // nobody to ask
   DialogWindow dialog(request);
   Outcome outcome = Outcome::Cancelled;
   if (!dialog.Run(outcome)) return false;

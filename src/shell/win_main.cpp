@@ -18,6 +18,7 @@
 #include "shell/frame_window.h"
 #include "shell/instance_name.h"
 #include "shell/system_record.h"
+#include "text/font_slot.h"
 
 namespace shell {
 namespace {
@@ -62,6 +63,7 @@ bool DisplayHoldsWindow() {
 
 // Start-up up to the message loop. False when start-up was refused (its box has been shown).
 bool StartUp(int argc, char** argv) {
+  text::InitFontSlots();  // the font slots take the character set of the edition chosen by main
   systemRecord.Reset(nullptr);
 
   std::string name = BuildInstanceName(platform::FromUtf8(platform::CurrentDirectory()));

@@ -1,7 +1,10 @@
 // Start-up and shutdown of the real program, headless, in fixture game folders.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/instance_lock.h"
@@ -50,6 +53,20 @@ TEST(Startup, EmptyFolderWritesDefaultSystemData) {
   for (const Field& field : fields) EXPECT_EQ(ReadU32(data, field.offset), field.value) << "offset " << field.offset;
   EXPECT_LT(ReadU32(data, 88), 60u) << "play time of a short run";
   EXPECT_EQ(data.back(), 0) << "empty protagonist name";
+}
+
+TEST(Startup, EachEditionStoresTheCharacterSetOfItsFonts) {
+  // The character set byte of font slot 0: font table, record size, then 23 bytes into the LOGFONT.
+  constexpr size_t CharSetOffset = 120104 + 4 + 23;
+  for (bool chinese : {false, true}) {
+    TempFolder game;
+    auto run = RunGame(game.path(), {.chineseEdition = chinese});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    std::vector<uint8_t> data = game.Read("System.dat");
+    ASSERT_EQ(data.size(), DefaultSystemDataSize);
+    EXPECT_EQ(data[CharSetOffset], chinese ? 134 : 128);
+    EXPECT_EQ(ReadU32(data, 120104 + 4), 24u) << "height of the default font";
+  }
 }
 
 TEST(Startup, SecondInstanceInTheSameFolderIsRefused) {
@@ -138,6 +155,71 @@ TEST(Startup, GoodBackupSurvivesAHostileSystemData) {
   std::vector<uint8_t> after = game.Read("System.dat");
   ASSERT_EQ(after.size(), DefaultSystemDataSize);
   EXPECT_EQ(ReadU32(after, 104 + 4 * 5), 1234u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Startup, ASecondRunningCopyInTheSameFolderIsRefusedWhileOneElsewhereStarts) {
+  TempFolder game;
+  TempFolder other;
+  // The first copy stays in its script for a few seconds.
+  game.Write("start.mvs", "Wait(4000)\r\n");
+  auto first = std::async(std::launch::async, [&] { return RunGame(game.path()); });
+  // Wait until the first copy has written its start-up "System.dat", so it holds the lock.
+  for (int i = 0; i < 300 && !game.Exists("System.dat"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto second = RunGame(game.path());
+  auto elsewhere = RunGame(other.path());
+  auto firstResult = first.get();
+
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_TRUE(HasBox(second, "２重起動 Error | 同一アプリケーションが既に起動されています | OK")) << second.errorOutput;
+  EXPECT_FALSE(HasBoxWithCaption(elsewhere, "２重起動 Error")) << elsewhere.errorOutput;
+  EXPECT_EQ(firstResult.exitCode, 0);
+  EXPECT_FALSE(HasBoxWithCaption(firstResult, "２重起動 Error"));
+}
+
+TEST(Startup, KillingTheProgramNeverLeavesAnUnreadableSystemData) {
+  for (int delayMs : {50, 150, 300, 500, 700, 900}) {
+    TempFolder game;
+    game.Write("start.mvs", "Wait(200)\r\n");
+    auto run = RunGame(game.path(), {.timeoutMs = delayMs});
+    if (!game.Exists("System.dat")) continue;
+    EXPECT_EQ(game.Read("System.dat").size(), DefaultSystemDataSize) << "killed after " << delayMs << " ms";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Startup, ClosingTheWindowWritesTheFilesAndRemovesTheTemporarySaves) {
+  TempFolder game;
+  game.Write("start.mvs", "GlobalFlag[9] = 99\r\nWait(20000)\r\n");
+  game.Write("savedata.000", "select point");
+  game.Write("savedata.---", "checkpoint");
+  auto started = std::chrono::steady_clock::now();
+  auto run = RunGame(game.path(), {.automation = "wait 800\nbox OK\nclose\n"});
+  auto elapsed = std::chrono::steady_clock::now() - started;
+
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_TRUE(HasBox(run, "確認 | 終了します。よろしいですか？ | OK")) << run.errorOutput;
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
+  EXPECT_FALSE(game.Exists("savedata.000"));
+  EXPECT_FALSE(game.Exists("savedata.---"));
+  EXPECT_EQ(ReadU32(game.Read("System.dat"), 104 + 4 * 9), 99u);
+  EXPECT_TRUE(game.Exists("Already.dat"));
+}
+
+TEST(Startup, CancellingTheCloseQuestionKeepsTheGameRunning) {
+  TempFolder game;
+  game.Write("start.mvs", "Wait(1500)\r\nGlobalFlag[4] = 5\r\n");
+  auto run = RunGame(game.path(), {.automation = "wait 300\nclose\n"});
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_TRUE(HasBox(run, "確認 | 終了します。よろしいですか？ | Cancel")) << run.errorOutput;
+  EXPECT_EQ(ReadU32(game.Read("System.dat"), 104 + 4 * 4), 5u) << "the script went on to its end";
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The save-file dialog: a small modal window of our own with an edit line for the file name and the
 // buttons OK and Cancel.
 //
-// The window is drawn by us and takes text through SDL's text input, so an input method works. In headless
-// runs no window is made: the dialog takes the answer that the automation script prepared with
-// "file NAME" (platform::TakePreparedFileAnswer), and is cancelled when there is none or NAME is empty.
+// The window is drawn by us and takes text through SDL's text input, so an input method works. An answer
+// that the automation script prepared with "file NAME" (platform::TakePreparedFileAnswer) stands for the
+// player, before the window opens or while it is open; an empty NAME cancels. In headless runs no window
+// is made, and the dialog is cancelled when no answer is prepared.
 #pragma once
 
 #include <cstdint>

@@ -77,11 +77,16 @@ constexpr int WheelDelta = 120;
 
 // Window styles (the subset the program uses).
 constexpr uint32_t WsPopup = 0x80000000u;
+constexpr uint32_t WsChild = 0x40000000u;       // lives inside its parent: no system window of its own
 constexpr uint32_t WsVisible = 0x10000000u;
 constexpr uint32_t WsCaption = 0x00C00000u;
 constexpr uint32_t WsSysMenu = 0x00080000u;
 constexpr uint32_t WsMinimizeBox = 0x00020000u;
 constexpr uint32_t WsOverlappedWindow = 0x00CF0000u;
+constexpr uint32_t WsThickFrame = 0x00040000u;   // the player may resize the window
+
+// Class styles.
+constexpr uint32_t CsDblClks = 0x0008;           // the window receives double-click messages
 
 // Show commands.
 constexpr int SwHide = 0;
@@ -135,7 +140,8 @@ void PostQuitMessage(int exitCode);
 // UI thread: waits for the next message (serving sent messages and turning SDL input into window
 // messages meanwhile). Returns false when the message is WmQuit; message.wParam then holds the exit code.
 bool GetMessage(Message& message);
-// UI thread: like GetMessage without waiting; false when nothing is queued.
+// UI thread: like GetMessage without waiting; false when nothing is queued. A posted quit is left for
+// GetMessage to take.
 bool PeekMessage(Message& message);
 // Translates key messages into WmChar where a character results (no-op for now: WmChar comes from text
 // input events directly).
@@ -157,7 +163,13 @@ bool GetClientRect(WindowHandle window, Rect& rect);
 void SetWindowUserData(WindowHandle window, void* data);
 void* GetWindowUserData(WindowHandle window);
 
-// Timers: WmTimer with wParam = id every periodMs milliseconds, from the UI thread's loop.
+// Keyboard focus: the window that receives key and character messages while its top-level window has
+// the input. Null (the default) sends them to the top-level window itself. Returns the previous focus.
+WindowHandle SetFocus(WindowHandle window);
+WindowHandle GetFocus();
+
+// Timers: WmTimer with wParam = id every periodMs milliseconds (at least 10), from the UI thread's loop
+// when nothing else is queued.
 bool SetTimer(WindowHandle window, uintptr_t id, uint32_t periodMs);
 bool KillTimer(WindowHandle window, uintptr_t id);
 

@@ -1,0 +1,438 @@
+// The automation of headless runs: the UI thread carries out the script's commands between events, and
+// the engine's waits, boxes, menus and file dialogs meet the script here.
+#include "platform/automation.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/automation_runner.h"
+#include "platform/box_answers.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "platform/png_writer.h"
+#include "platform/present_store.h"
+#include "platform/session_delivery.h"
+#include "platform/ui_state.h"
+
+namespace platform {
+namespace {
+
+// Key repeat of a held key, as a keyboard with the usual settings does it.
+constexpr auto RepeatDelay = std::chrono::milliseconds(500);
+constexpr auto RepeatPeriod = std::chrono::milliseconds(33);
+// "wait-frames" gives up after this long, so a game that stops presenting cannot hang a headless run.
+constexpr auto WaitFramesLimit = std::chrono::seconds(60);
+constexpr uint64_t NoGeneration = ~uint64_t{0};
+
+// Shared with the engine thread and with boxes on any thread.
+struct Shared {
+  std::atomic<bool> engineWaiting{false};
+  std::atomic<int> boxesOpen{0};
+  std::atomic<uint64_t> waitGeneration{0};  // raised whenever a wait for input begins
+  std::mutex mutex;                         // guards the prepared answers
+  std::deque<std::pair<int, int>> boxAnswers;  // answer, script line
+  std::deque<int> menuAnswers;
+  std::deque<std::string> fileAnswers;
+};
+
+Shared& SharedState() {
+  static Shared* shared = new Shared;
+  return *shared;
+}
+
+struct HeldKey {
+  uint8_t virtualKey = 0;
+  UiClock::time_point nextRepeat;
+};
+
+// UI thread only.
+struct Runner {
+  std::vector<AutomationCommand> commands;
+  size_t next = 0;
+  bool active = false;
+  bool waiting = false;               // commands[next] is a wait in progress
+  UiClock::time_point deadline;       // end of "wait", limit of the other waits
+  uint64_t targetFrames = 0;
+  uint64_t generationAtStart = 0;
+  uint64_t generationAnswered = NoGeneration;  // the wait that injected input has already answered
+  std::vector<HeldKey> held;
+};
+
+Runner& TheRunner() {
+  static Runner* runner = new Runner;
+  return *runner;
+}
+
+bool InputWaitActive() {
+  const Shared& shared = SharedState();
+  return shared.engineWaiting.load() || shared.boxesOpen.load() > 0;
+}
+
+enum class Outcome { Done, Injected, Waiting };
+
+MouseButton ToMouseButton(AutomationButton button) {
+  switch (button) {
+    case AutomationButton::Left: return MouseButton::Left;
+    case AutomationButton::Right: return MouseButton::Right;
+    case AutomationButton::Middle: return MouseButton::Middle;
+  }
+  return MouseButton::Left;
+}
+
+WindowHandle TargetOrFail(const AutomationCommand& command) {
+  const WindowHandle window = InputTargetWindow();
+  if (window == nullptr) FailAutomation(command.line, "no shown window to receive input");
+  return window;
+}
+
+void MoveMouse(WindowHandle window, int x, int y) {
+  int lastX = 0;
+  int lastY = 0;
+  if (LastMousePosition(window, lastX, lastY) && lastX == x && lastY == y) return;
+  InputEvent move;
+  move.kind = InputKind::MouseMove;
+  move.window = window;
+  move.x = x;
+  move.y = y;
+  DeliverInput(move);
+}
+
+void Button(WindowHandle window, const AutomationCommand& command, InputKind kind) {
+  InputEvent event;
+  event.kind = kind;
+  event.window = window;
+  event.x = command.x;
+  event.y = command.y;
+  event.button = ToMouseButton(command.button);
+  DeliverInput(event);
+}
+
+void Key(WindowHandle window, uint8_t virtualKey, InputKind kind, bool autoRepeat) {
+  InputEvent event;
+  event.kind = kind;
+  event.window = window;
+  event.virtualKey = virtualKey;
+  event.autoRepeat = autoRepeat;
+  // The keys that Windows marks as extended.
+  event.extendedKey = (virtualKey >= 0x21 && virtualKey <= 0x28) || virtualKey == 0x2D || virtualKey == 0x2E;
+  DeliverInput(event);
+}
+
+// The current wait for input (if any) has had its answer: "wait-input" now needs a new one.
+void MarkInputAnswered(Runner& runner) { runner.generationAnswered = SharedState().waitGeneration.load(); }
+
+void Snapshot(const AutomationCommand& command) {
+  std::shared_ptr<const Frame> frame = LastPresentedFrame();
+  bool written = false;
+  if (frame != nullptr) {
+    written = WritePngFile(command.text, frame->pixels.data(), frame->width, frame->height);
+  } else {
+    int width = 0;
+    int height = 0;
+    {
+      UiState& ui = Ui();
+      std::lock_guard lock(ui.mutex);
+      width = ui.firstShownWidth;
+      height = ui.firstShownHeight;
+    }
+    if (width <= 0 || height <= 0) FailAutomation(command.line, "nothing has been shown yet");
+    const std::vector<uint32_t> black(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    written = WritePngFile(command.text, black.data(), width, height);
+  }
+  if (!written) FailAutomation(command.line, "cannot write " + command.text);
+}
+
+Outcome Execute(Runner& runner, const AutomationCommand& command, UiClock::time_point now) {
+  Shared& shared = SharedState();
+  switch (command.op) {
+    case AutomationOp::Wait:
+      runner.deadline = now + std::chrono::milliseconds(command.number);
+      return Outcome::Waiting;
+    case AutomationOp::WaitFrames:
+      runner.targetFrames = PresentedFrameCount() + static_cast<uint64_t>(command.number);
+      runner.deadline = now + WaitFramesLimit;
+      return Outcome::Waiting;
+    case AutomationOp::WaitInput:
+      runner.generationAtStart = shared.waitGeneration.load();
+      runner.deadline = now + std::chrono::milliseconds(command.number);
+      return Outcome::Waiting;
+    case AutomationOp::Move: {
+      const WindowHandle window = TargetOrFail(command);
+      MoveMouse(window, command.x, command.y);
+      return Outcome::Injected;
+    }
+    case AutomationOp::Click: {
+      const WindowHandle window = TargetOrFail(command);
+      MoveMouse(window, command.x, command.y);
+      Button(window, command, InputKind::ButtonDown);
+      Button(window, command, InputKind::ButtonUp);
+      MarkInputAnswered(runner);
+      return Outcome::Injected;
+    }
+    case AutomationOp::Press:
+    case AutomationOp::Release: {
+      const WindowHandle window = TargetOrFail(command);
+      MoveMouse(window, command.x, command.y);
+      const bool press = command.op == AutomationOp::Press;
+      Button(window, command, press ? InputKind::ButtonDown : InputKind::ButtonUp);
+      if (press) MarkInputAnswered(runner);
+      return Outcome::Injected;
+    }
+    case AutomationOp::Key:
+    case AutomationOp::KeyDown:
+    case AutomationOp::KeyUp: {
+      const WindowHandle window = TargetOrFail(command);
+      const auto key = static_cast<uint8_t>(command.number);
+      std::erase_if(runner.held, [&](const HeldKey& heldKey) { return heldKey.virtualKey == key; });
+      if (command.op != AutomationOp::KeyUp) Key(window, key, InputKind::KeyDown, false);
+      if (command.op != AutomationOp::KeyDown) Key(window, key, InputKind::KeyUp, false);
+      if (command.op == AutomationOp::KeyDown) runner.held.push_back(HeldKey{key, now + RepeatDelay});
+      if (command.op != AutomationOp::KeyUp) MarkInputAnswered(runner);
+      return Outcome::Injected;
+    }
+    case AutomationOp::Wheel: {
+      const WindowHandle window = TargetOrFail(command);
+      if (command.number == 0) return Outcome::Done;
+      InputEvent event;
+      event.kind = InputKind::Wheel;
+      event.window = window;
+      event.wheelNotches = static_cast<int>(command.number);
+      LastMousePosition(window, event.x, event.y);
+      DeliverInput(event);
+      MarkInputAnswered(runner);
+      return Outcome::Injected;
+    }
+    case AutomationOp::Type: {
+      InputEvent event;
+      event.kind = InputKind::Text;
+      event.window = TargetOrFail(command);
+      event.textUtf8 = command.text;
+      DeliverInput(event);
+      MarkInputAnswered(runner);
+      return Outcome::Injected;
+    }
+    case AutomationOp::Box: {
+      std::lock_guard lock(shared.mutex);
+      shared.boxAnswers.emplace_back(static_cast<int>(command.number), command.line);
+      return Outcome::Done;
+    }
+    case AutomationOp::Menu: {
+      std::lock_guard lock(shared.mutex);
+      shared.menuAnswers.push_back(static_cast<int>(command.number));
+      return Outcome::Done;
+    }
+    case AutomationOp::File: {
+      std::lock_guard lock(shared.mutex);
+      shared.fileAnswers.push_back(command.text);
+      return Outcome::Done;
+    }
+    case AutomationOp::Snapshot:
+      Snapshot(command);
+      return Outcome::Done;
+    case AutomationOp::Close: {
+      InputEvent event;
+      event.kind = InputKind::Close;
+      event.window = TargetOrFail(command);
+      DeliverInput(event);
+      MarkInputAnswered(runner);
+      return Outcome::Injected;
+    }
+    case AutomationOp::Session:
+      DeliverSessionEvent(static_cast<int>(command.number));
+      return Outcome::Injected;
+  }
+  return Outcome::Done;
+}
+
+// True when the wait of the command is over; a wait past its limit ends the run.
+bool WaitOver(Runner& runner, const AutomationCommand& command, UiClock::time_point now) {
+  switch (command.op) {
+    case AutomationOp::Wait:
+      return now >= runner.deadline;
+    case AutomationOp::WaitFrames:
+      if (PresentedFrameCount() >= runner.targetFrames) return true;
+      break;
+    case AutomationOp::WaitInput: {
+      const uint64_t generation = SharedState().waitGeneration.load();
+      if (generation != runner.generationAtStart) return true;  // a wait began since
+      if (InputWaitActive() && generation != runner.generationAnswered) return true;
+      break;
+    }
+    default:
+      return true;
+  }
+  if (now >= runner.deadline) FailAutomationTimeout(command.line);
+  return false;
+}
+
+// Repeats of held keys; true when one was injected.
+bool RepeatHeldKeys(Runner& runner, UiClock::time_point now) {
+  bool injected = false;
+  const WindowHandle window = InputTargetWindow();
+  for (HeldKey& key : runner.held) {
+    if (key.nextRepeat > now) continue;
+    key.nextRepeat = now + RepeatPeriod;
+    if (window == nullptr) continue;
+    Key(window, key.virtualKey, InputKind::KeyDown, true);
+    injected = true;
+  }
+  return injected;
+}
+
+}  // namespace
+
+void SetWaitingForInput(bool waiting) {
+  Shared& shared = SharedState();
+  const bool was = shared.engineWaiting.exchange(waiting);
+  if (waiting && !was) ++shared.waitGeneration;
+  WakeUi();
+}
+
+bool TakePreparedFileAnswer(std::string& nameUtf8) {
+  Shared& shared = SharedState();
+  std::lock_guard lock(shared.mutex);
+  if (shared.fileAnswers.empty()) return false;
+  nameUtf8 = std::move(shared.fileAnswers.front());
+  shared.fileAnswers.pop_front();
+  return true;
+}
+
+bool TakePreparedMenuAnswer(int& commandId) {
+  Shared& shared = SharedState();
+  std::lock_guard lock(shared.mutex);
+  if (shared.menuAnswers.empty()) return false;
+  commandId = shared.menuAnswers.front();
+  shared.menuAnswers.pop_front();
+  return true;
+}
+
+bool TakePreparedBoxAnswer(unsigned buttonSet, int& answer) {
+  int prepared = 0;
+  int line = 0;
+  {
+    Shared& shared = SharedState();
+    std::lock_guard lock(shared.mutex);
+    if (shared.boxAnswers.empty()) return false;
+    prepared = shared.boxAnswers.front().first;
+    line = shared.boxAnswers.front().second;
+    shared.boxAnswers.pop_front();
+  }
+  const std::vector<int> buttons = BoxAnswers(buttonSet);
+  if (std::find(buttons.begin(), buttons.end(), prepared) == buttons.end())
+    FailAutomation(line, "the box has no " + std::string(AnswerName(prepared)) + " button");
+  answer = prepared;
+  return true;
+}
+
+void BeginBoxInputWait() {
+  Shared& shared = SharedState();
+  ++shared.boxesOpen;
+  ++shared.waitGeneration;
+  WakeUi();
+}
+
+void EndBoxInputWait() {
+  --SharedState().boxesOpen;
+  WakeUi();
+}
+
+void StartAutomation(std::vector<AutomationCommand> commands) {
+  Runner& runner = TheRunner();
+  runner = Runner{};
+  runner.commands = std::move(commands);
+  runner.active = !runner.commands.empty();
+  Shared& shared = SharedState();
+  std::lock_guard lock(shared.mutex);
+  shared.boxAnswers.clear();
+  shared.menuAnswers.clear();
+  shared.fileAnswers.clear();
+}
+
+void StopAutomation() { StartAutomation({}); }
+
+bool AutomationRunning() { return TheRunner().active; }
+
+void StartAutomationFromEnvironment() {
+  const char* path = std::getenv("MORV_AUTOMATION");
+  if (path == nullptr || *path == '\0') {
+    StopAutomation();
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) FailAutomation(0, std::string("cannot read ") + path);
+  std::stringstream text;
+  if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
+  if (in.bad()) FailAutomation(0, std::string("cannot read ") + path);
+  std::vector<AutomationCommand> commands;
+  AutomationParseError error;
+  if (!ParseAutomationScript(text.str(), commands, error)) FailAutomation(error.line, error.reason);
+  StartAutomation(std::move(commands));
+}
+
+void StepAutomation() {
+  Runner& runner = TheRunner();
+  if (!runner.active) return;
+  const UiClock::time_point now = UiClock::now();
+  if (RepeatHeldKeys(runner, now)) return;
+  for (;;) {
+    if (runner.waiting) {
+      if (!WaitOver(runner, runner.commands[runner.next], now)) return;
+      runner.waiting = false;
+      ++runner.next;
+    }
+    if (runner.next >= runner.commands.size()) {
+      // The script has run out: nothing more is injected, held keys no longer repeat.
+      runner.active = false;
+      runner.held.clear();
+      return;
+    }
+    switch (Execute(runner, runner.commands[runner.next], now)) {
+      case Outcome::Done:
+        ++runner.next;
+        break;
+      case Outcome::Injected:
+        ++runner.next;
+        return;  // let the input be dispatched before the next command
+      case Outcome::Waiting:
+        runner.waiting = true;
+        break;
+    }
+  }
+}
+
+bool AutomationDeadline(UiClock::time_point& when) {
+  const Runner& runner = TheRunner();
+  if (!runner.active) return false;
+  bool any = false;
+  if (runner.waiting) {
+    when = runner.deadline;
+    any = true;
+  }
+  for (const HeldKey& key : runner.held) {
+    if (!any || key.nextRepeat < when) when = key.nextRepeat;
+    any = true;
+  }
+  return any;
+}
+
+void FailAutomation(int line, std::string_view reason) {
+  std::string text = "automation: error at line " + std::to_string(line) + ": " + std::string(reason) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  ExitProcessNow(3);
+}
+
+void FailAutomationTimeout(int line) {
+  std::string text = "automation: timeout at line " + std::to_string(line) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  ExitProcessNow(3);
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// Carrying out the automation script on the UI thread, and what it prepares for boxes, menus and file
+// dialogs. Private to the platform layer.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/automation_script.h"
+#include "platform/ui_state.h"
+
+namespace platform {
+
+// Reads and checks the script named by MORV_AUTOMATION (none: nothing to do). A script that cannot be
+// read or parsed is reported and ends the process with status 3.
+void StartAutomationFromEnvironment();
+// Runs these commands from now on, replacing any script.
+void StartAutomation(std::vector<AutomationCommand> commands);
+void StopAutomation();
+// True while commands are left.
+bool AutomationRunning();
+
+// Carries out commands until one has to wait or has injected input. UI thread, when nothing is queued.
+void StepAutomation();
+// When the running command's wait (or a held key's repeat) next needs a look; false when none.
+bool AutomationDeadline(UiClock::time_point& when);
+
+// The answer prepared by "box ANSWER" for a box of the button set (flags & MbButtonMask). An answer that
+// is not one of the box's buttons is a script error (reported, status 3).
+bool TakePreparedBoxAnswer(unsigned buttonSet, int& answer);
+// A message box counts as the engine waiting for input while it is open.
+void BeginBoxInputWait();
+void EndBoxInputWait();
+
+// "automation: error at line N: REASON" / "automation: timeout at line N" on stderr, then exit status 3.
+[[noreturn]] void FailAutomation(int line, std::string_view reason);
+[[noreturn]] void FailAutomationTimeout(int line);
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#include "platform/platform.h"
+
+#include <SDL.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/automation_runner.h"
+#include "platform/input.h"
+#include "platform/present_store.h"
+#include "platform/sdl_window.h"
+#include "platform/ui_state.h"
+
+namespace platform {
+namespace {
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// Everything the UI thread keeps goes back to the state of a fresh start.
+void ClearUiState() {
+  UiState& ui = Ui();
+  std::vector<Window*> windows;
+  {
+    std::lock_guard lock(ui.mutex);
+    windows.assign(ui.windows.begin(), ui.windows.end());
+    ui.windows.clear();
+    ui.classes.clear();
+    ui.posted.clear();
+    ui.timers.clear();
+    ui.sessionWindows.clear();
+    ui.focus = nullptr;
+    ui.quitPosted = false;
+    ui.quitCode = 0;
+    ui.shownCounter = 0;
+    ui.firstShownWidth = 0;
+    ui.firstShownHeight = 0;
+  }
+  for (Window* window : windows) {
+    CloseSdlWindow(*window);
+    delete window;
+  }
+  ResetInputState();
+  ResetPresentedFrames();
+}
+
+}  // namespace
+
+bool InitPlatform() {
+  UiState& ui = Ui();
+  ui.uiThread = static_cast<pid_t>(syscall(SYS_gettid));
+  // Ctrl+C ends the program as usual instead of becoming an SDL event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "platform: SDL cannot start: %s\n", SDL_GetError());
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  ui.headlessDriver = driver != nullptr && std::strcmp(driver, "dummy") == 0;
+  ClearUiState();
+  {
+    std::lock_guard lock(ui.mutex);
+    ui.loopEnded = false;
+  }
+  ui.sdlStarted = true;
+  StartAutomationFromEnvironment();
+  return true;
+}
+
+void ShutdownPlatform() {
+  UiState& ui = Ui();
+  EndUiLoop();
+  StopAutomation();
+  ClearUiState();
+  if (ui.sdlStarted.exchange(false)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool IsHeadless() {
+  if (EnvironmentSet("MORV_HEADLESS_BOXES")) return true;
+  const UiState& ui = Ui();
+  if (ui.sdlStarted.load()) return ui.headlessDriver.load();
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+}
+
+void ExitProcessNow(int exitCode) {
+  std::fflush(nullptr);
+  _exit(exitCode);
+}
+
+}  // namespace platform

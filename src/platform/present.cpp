@@ -1,0 +1,88 @@
+#include "platform/present.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "platform/present_store.h"
+#include "platform/ui_state.h"
+
+namespace platform {
+namespace {
+
+constexpr int MaxFrameSide = 16384;
+
+struct PresentState {
+  std::mutex mutex;
+  std::vector<std::pair<WindowHandle, std::shared_ptr<const Frame>>> pending;
+  std::shared_ptr<const Frame> last;
+  uint64_t count = 0;
+};
+
+PresentState& State() {
+  static PresentState* state = new PresentState;
+  return *state;
+}
+
+}  // namespace
+
+void PresentFrame(WindowHandle window, const uint32_t* pixels, int width, int height, int pitchBytes) {
+  if (pixels == nullptr || width <= 0 || height <= 0 || width > MaxFrameSide || height > MaxFrameSide) return;
+  if (pitchBytes < width * 4 || pitchBytes % 4 != 0) return;
+  auto frame = std::make_shared<Frame>();
+  frame->width = width;
+  frame->height = height;
+  frame->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  const size_t pitchPixels = static_cast<size_t>(pitchBytes) / 4;
+  for (int row = 0; row < height; ++row)
+    std::memcpy(&frame->pixels[static_cast<size_t>(row) * width], pixels + row * pitchPixels,
+                static_cast<size_t>(width) * 4);
+  {
+    PresentState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.last = frame;
+    ++state.count;
+    auto found = std::find_if(state.pending.begin(), state.pending.end(),
+                              [&](const auto& entry) { return entry.first == window; });
+    if (found != state.pending.end()) {
+      found->second = frame;  // latest wins
+    } else {
+      state.pending.emplace_back(window, frame);
+    }
+  }
+  WakeUi();
+}
+
+std::shared_ptr<const Frame> LastPresentedFrame() {
+  PresentState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.last;
+}
+
+uint64_t PresentedFrameCount() {
+  PresentState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.count;
+}
+
+std::vector<std::pair<WindowHandle, std::shared_ptr<const Frame>>> TakePendingFrames() {
+  PresentState& state = State();
+  std::lock_guard lock(state.mutex);
+  return std::exchange(state.pending, {});
+}
+
+void ForgetWindowFrames(WindowHandle window) {
+  PresentState& state = State();
+  std::lock_guard lock(state.mutex);
+  std::erase_if(state.pending, [&](const auto& entry) { return entry.first == window; });
+}
+
+void ResetPresentedFrames() {
+  PresentState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.pending.clear();
+  state.last.reset();
+  state.count = 0;
+}
+
+}  // namespace platform

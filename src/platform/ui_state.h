@@ -1,0 +1,119 @@
+// The UI thread's shared state: windows, classes, the message queue, messages sent from other threads,
+// timers and the registered session windows. Private to the platform layer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/window.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+struct Frame;
+
+using UiClock = std::chrono::steady_clock;
+
+struct Window {
+  WindowProcedure procedure = nullptr;
+  uint32_t classStyle = 0;
+  uint32_t style = 0;
+  std::string title;
+  // Client area in screen pixels; its size is the game's resolution that mouse coordinates refer to.
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  WindowHandle parent = nullptr;
+  bool visible = false;
+  uint64_t shownOrder = 0;  // when it was last shown; the latest visible top-level window takes injected input
+  void* userData = nullptr;
+  // Only for shown top-level windows with a real display.
+  SDL_Window* sdlWindow = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  std::shared_ptr<const Frame> shownFrame;  // re-shown when the window is exposed
+};
+
+// A message (or a task) handed to the UI thread by another thread, which waits on it. Lives on the
+// sender's stack; the UI thread touches it only while it is queued or being handled.
+struct SentItem {
+  WindowHandle window = nullptr;
+  uint32_t message = 0;
+  WParam wParam = 0;
+  LParam lParam = 0;
+  std::function<LResult()> task;  // run instead of a window procedure when set
+  LResult result = 0;
+  bool handled = false;  // the UI thread ran it (else it was released by the end of the loop)
+  bool done = false;
+};
+
+struct Timer {
+  WindowHandle window = nullptr;
+  uintptr_t id = 0;
+  uint32_t periodMs = 0;
+  UiClock::time_point due;
+};
+
+struct UiState {
+  std::mutex mutex;                    // guards everything below except the atomics
+  std::condition_variable wake;        // the UI thread waits on it for work
+  std::condition_variable sentDone;    // senders wait on it for their result
+  uint64_t wakeCount = 0;              // raised with every wake-up
+  std::set<Window*> windows;
+  std::unordered_map<std::string, WindowClass> classes;
+  std::deque<Message> posted;
+  std::deque<SentItem*> sent;
+  bool quitPosted = false;
+  int quitCode = 0;
+  bool loopEnded = false;              // WmQuit was taken or the platform shut down
+  uint64_t shownCounter = 0;
+  int firstShownWidth = 0;             // client size of the first window ever shown
+  int firstShownHeight = 0;
+  std::vector<Timer> timers;
+  WindowHandle focus = nullptr;
+  std::vector<WindowHandle> sessionWindows;
+  std::atomic<pid_t> uiThread{0};      // 0: the process's main thread
+  std::atomic<bool> sdlStarted{false};
+  std::atomic<bool> headlessDriver{false};
+};
+
+// The one state; made on first use and never destroyed, so threads left running at exit never see it go.
+UiState& Ui();
+
+// Wakes the UI thread's wait.
+void WakeUi();
+void WakeUiLocked(UiState& ui);
+
+// True for a live window; the caller holds ui.mutex.
+bool IsWindowLocked(const UiState& ui, WindowHandle window);
+bool IsTopLevel(const Window& window);
+
+// The visible top-level window shown last, or null (the game window: injected input and "close").
+WindowHandle InputTargetWindow();
+
+// Hands a task to the UI thread and waits for its result. False (result untouched) when the UI loop has
+// ended before the task ran. On the UI thread the task runs at once.
+bool SendTaskToUi(const std::function<LResult()>& task, LResult& result);
+
+// Ends the UI loop: senders waiting now and later get 0, posting fails.
+void EndUiLoop();
+
+}  // namespace platform

@@ -184,12 +184,19 @@ bool ReadCompiledScript(std::span<const uint8_t> image, CompiledScript& out, std
     SetReason(reason, "no compiled magic");
     return false;
   }
-  // The header: fields beyond the stated header length (at most 48) or beyond the file read as 0.
+  // The header: fields beyond the stated header length (at most 48) read as 0. A file that ends inside the
+  // header it announces is cut short.
   uint8_t header[48] = {};
-  uint64_t headerLength = 0;
-  if (image.size() >= 12) headerLength = ReadU32(image.data() + 8);
+  if (image.size() < 12) {
+    SetReason(reason, "header cut short");
+    return false;
+  }
+  uint64_t headerLength = ReadU32(image.data() + 8);
   if (headerLength > sizeof(header)) headerLength = sizeof(header);
-  if (headerLength > image.size()) headerLength = image.size();
+  if (headerLength > image.size()) {
+    SetReason(reason, "header cut short");
+    return false;
+  }
   std::memcpy(header, image.data(), headerLength);
   const uint16_t scrambled = static_cast<uint16_t>(header[6] | header[7] << 8);
   const uint64_t codeOffset = ReadU32(header + 16);

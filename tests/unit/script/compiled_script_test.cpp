@@ -204,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"record count past the end", nullptr, [](auto& image) { PutU32(image, 28, 0x10000000); }},
         HostileCase{"pool past the end", nullptr, [](auto& image) { PutU32(image, 36, 0x7FFFFFFF); }},
         HostileCase{"file cut short", nullptr, [](auto& image) { image.resize(image.size() - 1); }},
+        HostileCase{"header cut short", nullptr, [](auto& image) { image.resize(20); }},
+        HostileCase{"no header length", nullptr, [](auto& image) { image.resize(5); }},
         HostileCase{"too many locals", nullptr, [](auto& image) { PutU32(image, 40, 0x7FFFFFFF); }},
         HostileCase{"code word names no record", [](auto& raw) { raw.code[0] = static_cast<int32_t>(raw.records.size()); },
                     nullptr},

@@ -163,7 +163,7 @@ void ShowPendingFrames() {
 void PumpUi() {
   ServeSentMessages();
   // A modal box has an SDL window of its own even where the program's windows have none.
-  if (HasRealDisplay() || (!ModalHandlers().empty() && Ui().sdlStarted.load())) PollSdlEvents();
+  if (HasRealDisplay() || (!ModalHandlers().empty() && SDL_WasInit(SDL_INIT_VIDEO) != 0)) PollSdlEvents();
   if (HasRealDisplay()) {
     ShowPendingFrames();
   } else {

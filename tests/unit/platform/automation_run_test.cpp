@@ -232,6 +232,25 @@ TEST_F(AutomationRunTest, NothingIsInjectedAfterTheScriptRanOut) {
   EXPECT_EQ(Only({WmKeyDown}).size(), 1u);
 }
 
+// Stands for the engine's key wait: a click ends the wait and the engine then waits again.
+LResult KeyWaitProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  if (message == WmLButtonUp) {
+    SetWaitingForInput(false);
+    SetWaitingForInput(true);
+  }
+  return testing_support::RecordingProcedure(window, message, wParam, lParam);
+}
+
+TEST_F(AutomationRunTest, WaitInputAfterAClickWaitsForTheNextWait) {
+  ASSERT_TRUE(RegisterWindowClass(WindowClass{"KeyWait", KeyWaitProcedure, 0}));
+  CreateWindow("KeyWait", "", WsVisible, 0, 0, 100, 100, nullptr);
+  SetWaitingForInput(true);
+  Start("wait-input 60000\nclick 1 1\nwait-input 60000\nclose\n");
+  RunLoop();
+  SetWaitingForInput(false);
+  EXPECT_EQ(Only({WmClose}).size(), 1u);
+}
+
 using AutomationDeathTest = AutomationRunTest;
 
 TEST_F(AutomationDeathTest, WaitInputPastItsLimitEndsTheRunWithStatus3) {
@@ -242,6 +261,17 @@ TEST_F(AutomationDeathTest, WaitInputPastItsLimitEndsTheRunWithStatus3) {
         RunLoop();
       },
       ::testing::ExitedWithCode(3), "automation: timeout at line 2\n");
+}
+
+TEST_F(AutomationDeathTest, WaitInputDoesNotTakeTheWaitThatAClickAlreadyAnswered) {
+  EXPECT_EXIT(
+      {
+        MakeWindow();
+        SetWaitingForInput(true);  // the engine never notices the click
+        Start("wait-input\nclick 1 1\nwait-input 50\nclose\n");
+        RunLoop();
+      },
+      ::testing::ExitedWithCode(3), "automation: timeout at line 3\n");
 }
 
 TEST_F(AutomationDeathTest, InputWithoutAShownWindowIsAnError) {

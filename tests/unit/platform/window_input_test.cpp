@@ -6,6 +6,9 @@
 #include "platform/automation_runner.h"
 #include "platform/automation_script.h"
 #include "platform/codepage.h"
+#include "platform/sdl_window.h"
+#include "platform/ui_state.h"
+#include <SDL.h>
 #include "window_test_fixture.h"
 
 namespace platform {
@@ -188,6 +191,43 @@ TEST_F(WindowInputTest, HeldKeyRepeatsWithThePreviousStateBit) {
   for (size_t i = 1; i < downs.size(); ++i) EXPECT_NE(downs[i].lParam & (1 << 30), 0);
   EXPECT_EQ(Only({WmKeyUp}).size(), 1u);
 }
+
+struct ScaleCase {
+  int windowWidth;
+  int windowHeight;
+  int windowX;
+  int windowY;
+  int gameX;
+  int gameY;
+};
+
+class ScaledWindowTest : public UiTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+// A 640×480 game shown in a window of another size: the picture is scaled to fit, centred, and points
+// map back to the game's pixels.
+TEST_P(ScaledWindowTest, MapsWindowPointsToGamePixels) {
+  const ScaleCase& scale = GetParam();
+  Window window;
+  window.width = 640;
+  window.height = 480;
+  window.sdlWindow = SDL_CreateWindow("scaled", 0, 0, scale.windowWidth, scale.windowHeight, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window.sdlWindow, nullptr) << SDL_GetError();
+  int x = -1;
+  int y = -1;
+  WindowToGamePoint(window, scale.windowX, scale.windowY, x, y);
+  CloseSdlWindow(window);
+  EXPECT_EQ(x, scale.gameX);
+  EXPECT_EQ(y, scale.gameY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaledWindowTest,
+                         ::testing::Values(ScaleCase{640, 480, 100, 200, 100, 200},
+                                           ScaleCase{1280, 960, 640, 480, 320, 240},
+                                           ScaleCase{1280, 960, 1279, 959, 639, 479},
+                                           ScaleCase{1280, 720, 160, 0, 0, 0},        // bars left and right
+                                           ScaleCase{1280, 720, 1119, 719, 639, 479},
+                                           ScaleCase{1280, 720, 100, 10, -40, 6},     // on the bar
+                                           ScaleCase{320, 480, 0, 120, 0, 0}));       // bars above and below
 
 }  // namespace
 }  // namespace platform

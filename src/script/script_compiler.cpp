@@ -479,7 +479,8 @@ class Compiler {
     return tokens;
   }
 
-  // A sign directly before a number that follows an operator belongs to the number.
+  // A sign directly before a number that follows an operator belongs to the number. Left to right: a
+  // sign token followed by "+" or "-" and a token that begins with a digit joins the last two.
   static void JoinSigns(std::vector<std::string>& tokens) {
     if (tokens.size() == 2) {
       if (IsPlusOrMinus(tokens[0]) && StartsWithDigit(tokens[1])) {
@@ -488,12 +489,18 @@ class Compiler {
       }
       return;
     }
-    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
-      if (IsSignToken(tokens[i]) && IsPlusOrMinus(tokens[i + 1]) && StartsWithDigit(tokens[i + 2])) {
-        tokens[i + 1] += tokens[i + 2];
-        tokens.erase(tokens.begin() + static_cast<ptrdiff_t>(i + 2));
+    std::vector<std::string> joined;
+    joined.reserve(tokens.size());
+    for (std::string& token : tokens) {
+      const size_t count = joined.size();
+      if (count >= 2 && IsSignToken(joined[count - 2]) && IsPlusOrMinus(joined[count - 1]) &&
+          StartsWithDigit(token)) {
+        joined[count - 1] += token;
+        continue;
       }
+      joined.push_back(std::move(token));
     }
+    tokens = std::move(joined);
   }
 
   Expression CompileExpression(std::string_view expression) {

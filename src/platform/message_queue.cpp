@@ -11,8 +11,8 @@ namespace {
 
 enum class Taken { Nothing, Message, Quit };
 
-// Takes the next posted message, else the quit (when allowed), else a due timer.
-Taken TakeQueued(Message& message, bool allowQuit) {
+// Takes the next posted message, else the quit (when allowed).
+Taken TakePosted(Message& message, bool allowQuit) {
   UiState& ui = Ui();
   std::lock_guard lock(ui.mutex);
   while (!ui.posted.empty()) {
@@ -25,6 +25,13 @@ Taken TakeQueued(Message& message, bool allowQuit) {
     message = Message{nullptr, WmQuit, static_cast<WParam>(ui.quitCode), 0};
     return Taken::Quit;
   }
+  return Taken::Nothing;
+}
+
+// Takes the timer that has been due longest.
+Taken TakeTimer(Message& message) {
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
   const UiClock::time_point now = UiClock::now();
   Timer* due = nullptr;
   for (Timer& timer : ui.timers) {
@@ -35,6 +42,18 @@ Taken TakeQueued(Message& message, bool allowQuit) {
   due->due = now + std::chrono::milliseconds(due->periodMs);
   message = Message{due->window, WmTimer, due->id, 0};
   return Taken::Message;
+}
+
+// Posted messages first, then the automation's next step (which may post input), then timers, which
+// come only when nothing else is waiting.
+Taken TakeNext(Message& message, bool allowQuit) {
+  PumpUi();
+  Taken taken = TakePosted(message, allowQuit);
+  if (taken != Taken::Nothing) return taken;
+  StepAutomationWhenIdle();
+  taken = TakePosted(message, allowQuit);
+  if (taken != Taken::Nothing) return taken;
+  return TakeTimer(message);
 }
 
 bool LoopEnded(int& code) {
@@ -123,12 +142,7 @@ bool GetMessage(Message& message) {
     return false;
   }
   for (;;) {
-    PumpUi();
-    Taken taken = TakeQueued(message, true);
-    if (taken == Taken::Nothing) {
-      StepAutomationWhenIdle();
-      taken = TakeQueued(message, true);
-    }
+    const Taken taken = TakeNext(message, true);
     if (taken == Taken::Quit) {
       EndUiLoop();
       return false;
@@ -138,15 +152,7 @@ bool GetMessage(Message& message) {
   }
 }
 
-bool PeekMessage(Message& message) {
-  PumpUi();
-  Taken taken = TakeQueued(message, false);
-  if (taken == Taken::Nothing) {
-    StepAutomationWhenIdle();
-    taken = TakeQueued(message, false);
-  }
-  return taken == Taken::Message;
-}
+bool PeekMessage(Message& message) { return TakeNext(message, false) == Taken::Message; }
 
 void TranslateMessage(const Message& message) {}
 

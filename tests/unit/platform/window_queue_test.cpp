@@ -67,6 +67,18 @@ TEST_F(WindowQueueTest, SendAfterShutdownReturnsZero) {
   ASSERT_TRUE(InitPlatform());  // for TearDown
 }
 
+TEST_F(WindowQueueTest, SenderWaitingWhenThePlatformShutsDownIsReleasedWithZero) {
+  const WindowHandle window = MakeWindow(0);
+  LResult result = -1;
+  std::thread sender([&] { result = SendMessage(window, WmApp + 1, 4, 2); });
+  // Whether the message was already queued or comes later, nobody serves it any more.
+  ShutdownPlatform();
+  sender.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(Only({WmApp + 1}).empty());
+  ASSERT_TRUE(InitPlatform());  // for TearDown
+}
+
 TEST_F(WindowQueueTest, SendToADestroyedWindowReturnsZero) {
   const WindowHandle window = MakeWindow(0);
   ASSERT_TRUE(DestroyWindow(window));

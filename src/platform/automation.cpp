@@ -2,8 +2,6 @@
 // the engine's waits, boxes, menus and file dialogs meet the script here.
 #include "platform/automation.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>

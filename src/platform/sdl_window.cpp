@@ -61,7 +61,12 @@ bool OpenSdlWindow(Window& window) {
     window.sdlWindow = nullptr;
     return false;
   }
-  RedrawSdlWindow(window);
+  // A picture presented while the window had no SDL window yet is shown now.
+  if (window.shownFrame != nullptr) {
+    ShowFrameInWindow(window, window.shownFrame);
+  } else {
+    RedrawSdlWindow(window);
+  }
   return true;
 }
 

@@ -3,12 +3,16 @@
 #include "script/command_table.h"
 #include "script/assignment_command.h"
 #include "script/control_flow_commands.h"
+#include "script/time_commands.h"
+#include "script/value_commands.h"
 
 namespace script {
 
 void BindCommandFamilies() {
   BindAssignmentCommand();
   BindControlFlowCommands();
+  BindValueCommands();
+  BindTimeCommands();
 }
 
 }  // namespace script

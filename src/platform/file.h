@@ -2,7 +2,7 @@
 //
 // Names come from games and scripts as bytes of the edition's code page, with "\" or "/" between
 // components. They are converted to UTF-8 here, and each component that does not exist exactly is matched
-// case-insensitively (ASCII and the code page's own letters) against its directory, as Windows would.
+// case-insensitively (ASCII letters) against its directory, as Windows would.
 // Errors are errno values; LastErrorCode/LastErrorText give the calling thread's last one.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "script/control_flow_commands.h"
 #include "script/time_commands.h"
 #include "script/value_commands.h"
+#include "shell/file_extract.h"
 
 namespace script {
 
@@ -13,6 +14,7 @@ void BindCommandFamilies() {
   BindControlFlowCommands();
   BindValueCommands();
   BindTimeCommands();
+  shell::BindFileExtractCommands();
 }
 
 }  // namespace script

@@ -1,5 +1,7 @@
 #include "shell/game_window.h"
 
+#include "platform/codepage.h"
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "resources/startup_texts.h"
 #include "shell/frame_window.h"
@@ -11,11 +13,37 @@ EngineWindow gameWindow;
 
 GameWindow::GameWindow() { className = GameWindowClassName; }
 
+namespace {
+
+// A confirmation asked by a script: caption in wParam, text in lParam (code-page texts); 1 for OK or Yes.
+platform::LResult Confirm(platform::WindowHandle owner, platform::WParam caption, platform::LParam text,
+                          unsigned buttons) {
+  const char* captionText = reinterpret_cast<const char*>(caption);
+  const char* bodyText = reinterpret_cast<const char*>(text);
+  int answer = platform::MessageBox(owner, platform::ToUtf8(bodyText != nullptr ? bodyText : ""),
+                                    platform::ToUtf8(captionText != nullptr ? captionText : ""),
+                                    buttons | platform::MbIconWarning | platform::MbTopmost);
+  return (answer == platform::IdOk || answer == platform::IdYes) ? 1 : 0;
+}
+
+}  // namespace
+
 platform::LResult GameWindow::HandleMessage(platform::WindowHandle handle, uint32_t message,
                                             platform::WParam wParam, platform::LParam lParam) {
-  if (message == platform::WmDestroy) {
-    destroyed = 1;
-    return 0;
+  switch (message) {
+    case platform::WmDestroy:
+      destroyed = 1;
+      return 0;
+    case MsgConfirmOkCancel:
+      return Confirm(handle, wParam, lParam, platform::MbOkCancel);
+    case MsgConfirmOk:
+      return Confirm(handle, wParam, lParam, platform::MbOk);
+    case MsgConfirmYesNo:
+      return Confirm(handle, wParam, lParam, platform::MbYesNo);
+    case MsgSaveFileDialog:
+      return platform::GetSaveFileName(*reinterpret_cast<platform::SaveFileRequest*>(wParam)) ? 1 : 0;
+    default:
+      break;
   }
   return WindowObject::HandleMessage(handle, message, wParam, lParam);
 }

@@ -114,8 +114,9 @@ class CompiledScript {
 bool IsCompiledScriptImage(std::span<const uint8_t> bytes);
 
 // Takes a compiled ".mvs" image apart: header, code, records, pool (unscrambled when flagged), number of
-// locals; every `Command` extra is set to 0. False, with `out` left unchanged, when a table lies outside the
-// file or the tables fail `ValidateCompiledScript`. `reason` (optional) receives a short English description
+// locals; every `Command` extra is set to 0. False, with `out` left unchanged, when the file ends inside the
+// header it announces (or before the header length field), a table lies outside the file, or the tables
+// fail `ValidateCompiledScript`. `reason` (optional) receives a short English description
 // of the first fault found.
 [[nodiscard]] bool ReadCompiledScript(std::span<const uint8_t> image, CompiledScript& out,
                                       std::string* reason = nullptr);

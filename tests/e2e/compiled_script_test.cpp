@@ -1,0 +1,138 @@
+// A hand-made compiled script runs from the game's archive or from the folder, and its read marks reach
+// "Already.dat".
+#include <gtest/gtest.h>
+
+#include "support/archive_writer.h"
+#include "support/fixture_script.h"
+#include "support/game_run.h"
+
+namespace {
+
+using testsupport::ReadU32;
+using testsupport::RunGame;
+using testsupport::TempFolder;
+
+struct SeenBlock {
+  std::string name;
+  std::vector<uint8_t> marks;
+};
+
+// The blocks of an "Already.dat" image, read by hand from its layout: magic, block count, index offset,
+// then 16-byte index entries {name offset, name length, data length, data offset}.
+std::vector<SeenBlock> ReadSeenBlocks(const std::vector<uint8_t>& file) {
+  std::vector<SeenBlock> blocks;
+  if (file.size() < 20 || std::string(file.begin(), file.begin() + 11) != "MVALREADY01") return blocks;
+  uint32_t count = ReadU32(file, 12);
+  uint32_t index = ReadU32(file, 16);
+  for (uint32_t i = 0; i < count; ++i) {
+    size_t entry = size_t(index) + size_t(i) * 16;
+    uint32_t nameOffset = ReadU32(file, entry);
+    uint32_t size = ReadU32(file, entry + 8);
+    uint32_t dataOffset = ReadU32(file, entry + 12);
+    if (nameOffset >= file.size() || size_t(dataOffset) + size > file.size()) break;
+    SeenBlock block;
+    block.name = reinterpret_cast<const char*>(file.data() + nameOffset);
+    block.marks.assign(file.begin() + dataOffset, file.begin() + dataOffset + size);
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
+// GlobalFlag[1] = 5; ScriptJump(skip); GlobalFlag[2] = 6; skip: GlobalFlag[3] = 7
+struct JumpScript {
+  fixture::FixtureScript code;
+  std::vector<int32_t> executedHeads;
+  JumpScript() {
+    int32_t assign = code.Command("=");
+    int32_t jump = code.Command("ScriptJump");
+    int32_t skip = code.Keyword("skip");
+    // An assignment is the target as an instruction of its own, then "=" with the expression.
+    auto assignGlobal = [&](int32_t index, int32_t value, bool executed) {
+      int32_t target = code.Word(code.FlagElement("GlobalFlag", index));
+      int32_t call = code.Call(assign, {code.IntConstant(value)});
+      if (!executed) return;
+      executedHeads.push_back(target);
+      executedHeads.push_back(call);
+    };
+    assignGlobal(1, 5, true);
+    executedHeads.push_back(code.Call(jump, {skip}));
+    assignGlobal(2, 6, false);
+    code.SetKeywordValue(skip, code.Position());
+    executedHeads.push_back(code.Word(skip));
+    assignGlobal(3, 7, true);
+  }
+};
+
+TEST(CompiledScript, RunsFromTheArchiveAndLeavesItsReadMarks) {
+  JumpScript script;
+  std::vector<uint8_t> image = script.code.Image();
+  TempFolder game;
+  ASSERT_TRUE(WriteArchive((game.path() / "data01.mvc").string(), {{"start.mvs", image}}));
+
+  auto run = RunGame(game.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  std::vector<uint8_t> system = game.Read("System.dat");
+  EXPECT_EQ(ReadU32(system, 104 + 4 * 1), 5u);
+  EXPECT_EQ(ReadU32(system, 104 + 4 * 2), 0u) << "jumped over";
+  EXPECT_EQ(ReadU32(system, 104 + 4 * 3), 7u);
+
+  std::vector<SeenBlock> blocks = ReadSeenBlocks(game.Read("Already.dat"));
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].name, "start.mvs");
+  std::vector<uint8_t> expected(script.code.Position(), 0);
+  for (int32_t head : script.executedHeads) expected[head] = 1;
+  EXPECT_EQ(blocks[0].marks, expected);
+}
+
+TEST(CompiledScript, RunsLooseInTheFolderUnderAnotherLetterCase) {
+  JumpScript script;
+  TempFolder game;
+  game.Write("START.MVS", script.code.Image());
+  auto run = RunGame(game.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_EQ(ReadU32(game.Read("System.dat"), 104 + 4 * 3), 7u);
+}
+
+TEST(CompiledScript, AMissingCalledScriptIsReportedAndTheGameGoesOnAfterIgnore) {
+  fixture::FixtureScript code;
+  code.Call(code.Command("ScriptCall"), {code.StringLiteral("nothere.mvs")});
+  code.Word(code.FlagElement("GlobalFlag", 8));
+  code.Call(code.Command("="), {code.IntConstant(3)});
+  TempFolder game;
+  game.Write("start.mvs", code.Image());
+  auto run = RunGame(game.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  bool reported = false;
+  for (const std::string& box : run.Boxes())
+    if (box.rfind("File Access Error | filename:nothere.mvs\\nerrorcode:2\\n\\nerrorcomment:", 0) == 0 &&
+        box.size() > 8 && box.substr(box.size() - 9) == " | Ignore")
+      reported = true;
+  EXPECT_TRUE(reported) << run.errorOutput;
+  EXPECT_EQ(ReadU32(game.Read("System.dat"), 104 + 4 * 8), 3u);
+}
+
+TEST(CompiledScript, HostileImagesNeverCrashTheProgram) {
+  JumpScript script;
+  std::vector<uint8_t> good = script.code.Image();
+  std::vector<std::vector<uint8_t>> hostile;
+  hostile.push_back({'M', 'V', 'S'});
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
+  hostile.push_back(truncated);
+  for (size_t offset = 4; offset + 4 <= 48; offset += 4) {
+    std::vector<uint8_t> broken = good;
+    broken[offset] = 0xFF;
+    broken[offset + 1] = 0xFF;
+    broken[offset + 2] = 0xFF;
+    broken[offset + 3] = 0x7F;
+    hostile.push_back(broken);
+  }
+  for (const auto& image : hostile) {
+    TempFolder game;
+    ASSERT_TRUE(WriteArchive((game.path() / "data01.mvc").string(), {{"start.mvs", image}}));
+    auto run = RunGame(game.path());
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  }
+}
+
+}  // namespace

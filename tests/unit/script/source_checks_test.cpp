@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation_runner.h"
 #include "platform/codepage.h"
+#include "platform/message_box.h"
 #include "unit/script/compiler_box_capture.h"
 
 namespace {
@@ -155,6 +157,53 @@ INSTANTIATE_TEST_SUITE_P(
                               {SymmetryBox(Parens, 1, 0, "Wait((1) ** 2")}},
                     CheckCase{"all pass", script::RunSourceChecks, "Flag[1] = 2 * -3\nif(Flag[1]) {\n}\n", true,
                               {}}));
+
+// Answers the next boxes with Retry (the boxes after them take the default answer, Cancel).
+void AnswerRetry(int boxes) {
+  std::vector<platform::AutomationCommand> commands(static_cast<size_t>(boxes));
+  for (platform::AutomationCommand& command : commands) {
+    command.op = platform::AutomationOp::Box;
+    command.number = platform::IdRetry;
+    command.line = 1;
+  }
+  platform::StartAutomation(std::move(commands));
+  platform::StepAutomation();
+}
+
+struct RetryCase {
+  const char* name;
+  std::function<bool(std::string_view)> check;
+  std::string sourceUtf8;
+  std::vector<std::string> boxes;
+};
+
+void PrintTo(const RetryCase& c, std::ostream* out) { *out << c.name; }
+
+class RetryThenCancel : public testing::TestWithParam<RetryCase> {};
+
+TEST_P(RetryThenCancel, RetryGoesOnAndCancelStops) {
+  const RetryCase& c = GetParam();
+  const std::string text = Sjis(c.sourceUtf8);
+  bool passed = true;
+  const std::vector<std::string> boxes = CaptureBoxes([&] {
+    AnswerRetry(1);
+    passed = c.check(text);
+    platform::StopAutomation();
+  });
+  EXPECT_FALSE(passed);
+  EXPECT_EQ(boxes, c.boxes);
+}
+
+std::string Retried(std::string box) { return box.replace(box.size() - 6, 6, "Retry"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RetryThenCancel,
+    testing::Values(
+        RetryCase{"quotes: every line end inside the same literal", script::CheckQuotes, "\"a\nb\nc\nd\n",
+                  {Retried(QuoteBox(1, "b\nc\nd\n")), QuoteBox(2, "c\nd\n")}},
+        RetryCase{"signs", script::CheckCalculationSigns, "a = 1 ** 2 // x\nb = 1 // 2\nc = 3 <> 4 >= 5",
+                  {Retried(SignBox(0, "**")), SignBox(2, "<>")}},
+        RetryCase{"full-width spaces", script::CheckFullWidthSpaces, "a　\nb\n　c\n　", {Retried(SpaceBox(0, "a　")), SpaceBox(2, "　c")}}));
 
 TEST(SourceChecks, FullWidthSpaceNeedsACharacterBoundary) {
   // 0x88 0x81 is one character; the 0x40 after it is "@", not the second byte of a full-width space.

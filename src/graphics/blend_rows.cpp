@@ -5,23 +5,6 @@
 namespace graphics::blend {
 namespace {
 
-// Eight 16-bit lanes: each lane holds one byte of a pixel (the even or the odd bytes of four pixels).
-// Products wrap at 16 bits; the low 8 bits of s + (p >> 8) still equal the exact floor formula, because
-// floor(P / 256) and floor((P mod 65536) / 256) agree modulo 256 and the exact result lies in 0..255.
-using Lanes = uint16_t __attribute__((vector_size(16)));
-constexpr size_t LanePixels = sizeof(Lanes) / 4;
-
-inline Lanes Load(const uint32_t* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void Store(uint32_t* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
-
-// One byte lane of the packed blend: s + ((d - s) * w >> 8), taken modulo 256 by the caller.
-inline Lanes MixLanes(Lanes s, Lanes d, Lanes w) { return s + (((d - s) * w) >> 8); }
-
 inline uint32_t AlphaPixelPacked(uint32_t s, uint32_t d, uint32_t a, uint32_t t) {
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
@@ -31,33 +14,70 @@ inline uint32_t AlphaPixelPacked(uint32_t s, uint32_t d, uint32_t a, uint32_t t)
   return out;
 }
 
+// The packed blend over a row with vectors of 16-bit lanes (Lanes: 8 or 16 of them). Each lane holds one
+// byte of a pixel, the even bytes and the odd bytes of the pixels in turn. Products wrap at 16 bits; the
+// low 8 bits of s + (p >> 8) still equal the exact floor formula, because floor(P / 256) and
+// floor((P mod 65536) / 256) agree modulo 256 and the exact result lies in 0..255. Returns the number of
+// pixels done; the caller finishes the tail.
+template <class Lanes, bool withTransparency>
+[[gnu::always_inline]] inline size_t AlphaLanes(uint32_t* __restrict dest, const uint32_t* __restrict source,
+                                                const uint32_t* __restrict alpha, size_t count, uint32_t t) {
+  constexpr size_t lanePixels = sizeof(Lanes) / 4;
+  const Lanes low = Lanes{} + 0x00FF;
+  const Lanes tl = Lanes{} + static_cast<uint16_t>(t);
+  size_t i = 0;
+  for (; i + lanePixels <= count; i += lanePixels) {
+    Lanes s, d, a;
+    std::memcpy(&s, source + i, sizeof s);
+    std::memcpy(&d, dest + i, sizeof d);
+    std::memcpy(&a, alpha + i, sizeof a);
+    Lanes wEven = a & low, wOdd = a >> 8;
+    if constexpr (withTransparency) {
+      wEven += ((low - wEven) * tl) >> 8;
+      wOdd += ((low - wOdd) * tl) >> 8;
+    }
+    Lanes sEven = s & low, sOdd = s >> 8;
+    Lanes even = sEven + ((((d & low) - sEven) * wEven) >> 8);
+    Lanes odd = sOdd + ((((d >> 8) - sOdd) * wOdd) >> 8);
+    Lanes out = (even & low) | (odd << 8);
+    std::memcpy(dest + i, &out, sizeof out);
+  }
+  return i;
+}
+
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+
+size_t AlphaLanesBase(uint32_t* __restrict dest, const uint32_t* __restrict source, const uint32_t* __restrict alpha,
+                      size_t count, uint32_t t) {
+  return t == 0 ? AlphaLanes<Lanes8, false>(dest, source, alpha, count, 0)
+                : AlphaLanes<Lanes8, true>(dest, source, alpha, count, t);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Twice as many lanes where the processor has AVX2, chosen once at run time.
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) size_t AlphaLanesAvx2(uint32_t* __restrict dest, const uint32_t* __restrict source,
+                                                      const uint32_t* __restrict alpha, size_t count, uint32_t t) {
+  return t == 0 ? AlphaLanes<Lanes16, false>(dest, source, alpha, count, 0)
+                : AlphaLanes<Lanes16, true>(dest, source, alpha, count, t);
+}
+
+size_t AlphaLanesBest(uint32_t* dest, const uint32_t* source, const uint32_t* alpha, size_t count, uint32_t t) {
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  return hasAvx2 ? AlphaLanesAvx2(dest, source, alpha, count, t) : AlphaLanesBase(dest, source, alpha, count, t);
+}
+#else
+size_t AlphaLanesBest(uint32_t* dest, const uint32_t* source, const uint32_t* alpha, size_t count, uint32_t t) {
+  return AlphaLanesBase(dest, source, alpha, count, t);
+}
+#endif
+
 }  // namespace
 
-void AlphaRowPacked(uint32_t* __restrict dest, const uint32_t* __restrict source, const uint32_t* __restrict alpha,
-                    size_t count, uint32_t t) {
-  const Lanes low = Lanes{} + 0x00FF;
-  size_t i = 0;
-  if (t == 0) {
-    // The weight is the alpha byte itself.
-    for (; i + LanePixels <= count; i += LanePixels) {
-      Lanes s = Load(source + i), d = Load(dest + i), a = Load(alpha + i);
-      Lanes even = MixLanes(s & low, d & low, a & low);
-      Lanes odd = MixLanes(s >> 8, d >> 8, a >> 8);
-      Store(dest + i, (even & low) | (odd << 8));
-    }
-  } else {
-    const Lanes tl = Lanes{} + static_cast<uint16_t>(t);
-    for (; i + LanePixels <= count; i += LanePixels) {
-      Lanes s = Load(source + i), d = Load(dest + i), a = Load(alpha + i);
-      Lanes aEven = a & low, aOdd = a >> 8;
-      Lanes wEven = aEven + (((low - aEven) * tl) >> 8);
-      Lanes wOdd = aOdd + (((low - aOdd) * tl) >> 8);
-      Lanes even = MixLanes(s & low, d & low, wEven);
-      Lanes odd = MixLanes(s >> 8, d >> 8, wOdd);
-      Store(dest + i, (even & low) | (odd << 8));
-    }
-  }
-  for (; i < count; ++i) dest[i] = AlphaPixelPacked(source[i], dest[i], alpha[i], t);
+void AlphaRowPacked(uint32_t* dest, const uint32_t* source, const uint32_t* alpha, size_t count, uint32_t t) {
+  for (size_t i = AlphaLanesBest(dest, source, alpha, count, t); i < count; ++i)
+    dest[i] = AlphaPixelPacked(source[i], dest[i], alpha[i], t);
 }
 
 void AlphaRowPerPixel(uint32_t* dest, const uint32_t* source, const uint32_t* alpha, size_t count, uint32_t t) {

@@ -40,8 +40,9 @@ struct BlendCase {
   bool withAlphaPlane = true;
 };
 
-// The source is 2 × 1: its bottom-left pixel (the colour key) is magenta, the pixel under test is at
-// column 1 and is drawn onto a 1 × 1 destination.
+// The source is Wide × 2: its top row holds the pixel under test in every column and is drawn onto a
+// Wide × 1 destination (so rows run through the vector lanes and the tail); its bottom row is magenta,
+// which makes magenta the colour key.
 const BlendCase blendCases[] = {
     {"opaque t0 copies whole", SurfaceKind::Opaque, 0x7F123456, 0, 0x00ABCDEF, 0, Packed, 0x7F123456},
     {"opaque t1 has weight 0: copy", SurfaceKind::Opaque, 0x7F102030, 0, 0x00ABCDEF, 1, Packed, 0x7F102030},
@@ -101,14 +102,19 @@ class BlendKinds : public testing::TestWithParam<BlendCase> {};
 TEST_P(BlendKinds, PixelResult) {
   const BlendCase& c = GetParam();
   BlendRuleGuard rule(c.rule);
-  auto source = MakeSurface(2, 1, {Magenta, c.source}, SurfaceKind::Opaque,
-                            c.withAlphaPlane ? std::vector<uint32_t>{0, c.alpha} : std::vector<uint32_t>{});
+  const int wide = 21;
+  std::vector<uint32_t> pixels(wide, c.source), alpha(wide, c.alpha);
+  pixels.resize(2 * wide, Magenta);
+  alpha.resize(2 * wide, 0);
+  auto source = MakeSurface(wide, 2, pixels, SurfaceKind::Opaque, c.withAlphaPlane ? alpha : std::vector<uint32_t>{});
   ASSERT_TRUE(source->SetKind(c.kind));
-  auto dest = MakeSurface(1, 1, {c.dest});
-  graphics::BlitSurfaceEx(dest.get(), 0, 0, source.get(), 1, 0, 2, 1, c.transparency);
-  char message[64];
-  std::snprintf(message, sizeof message, "expected %08X got %08X", c.expected, dest->Row(0)[0]);
-  EXPECT_EQ(dest->Row(0)[0], c.expected) << message;
+  auto dest = MakeSurface(wide, 1, std::vector<uint32_t>(wide, c.dest));
+  graphics::BlitSurfaceEx(dest.get(), 0, 0, source.get(), 0, 0, wide, 1, c.transparency);
+  for (int x = 0; x < wide; ++x) {
+    char message[64];
+    std::snprintf(message, sizeof message, "expected %08X got %08X at %d", c.expected, dest->Row(0)[x], x);
+    EXPECT_EQ(dest->Row(0)[x], c.expected) << message;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlendKinds, testing::ValuesIn(blendCases),

@@ -70,22 +70,28 @@ class Surface {
   // False without a colour plane.
   [[nodiscard]] bool EncodeBmp24(std::vector<uint8_t>& bytes) const;
 
-  // Loading (see surface_loader.cpp and surface_file.cpp). Each leaves the surface empty (kind 0) or
-  // with pixels; never a pixel kind without a colour plane.
+  // Loading (see surface_loader.cpp and surface_file.cpp). A failed colour or container load leaves the
+  // surface empty (kind 0); a failed alpha load leaves it as it was; never a pixel kind without pixels.
   // Colour image (or a whole ".mvg") from the archives or the disk, with the file-error and decode-error
-  // boxes; the name is kept as the colour file name.
+  // boxes; the name is kept as the colour file name, also when the data could not be decoded.
   [[nodiscard]] bool LoadFile(std::string_view name);
-  // An alpha image for a surface that has its colour image; an empty name does nothing (false).
+  // An alpha image (BMP, PNG, or a whole ".mvg" that replaces the images) for a surface that has its
+  // colour image, with the same boxes; an empty name does nothing (false).
   [[nodiscard]] bool LoadAlphaFile(std::string_view name);
-  // LoadFile, then LoadAlphaFile; always false (its callers do not use the result).
+  // LoadFile, then LoadAlphaFile when the colour image loaded; always false (callers ignore it).
   bool LoadFilePair(std::string_view colourName, std::string_view alphaName);
   // Frees, then decodes a BMP ("BM"), ".mvg" ("MVG") or PNG ("PNG" at bytes 1 to 3) file image.
   [[nodiscard]] bool LoadFromMemory(std::span<const uint8_t> data);
+  // The colour image (and for a PNG with an alpha channel the alpha plane, kind Alpha).
   [[nodiscard]] bool LoadBmp(std::span<const uint8_t> data);
   [[nodiscard]] bool LoadPng(std::span<const uint8_t> data);
+  // The blocks of a container over what the surface holds: colour image, alpha image (which needs a colour
+  // image), frame table; version 2 makes the result ColourKey. Blocks outside the data fail the load;
+  // image blocks in neither format are skipped.
   [[nodiscard]] bool LoadMvg(std::span<const uint8_t> data);
   // Fill the alpha plane from an image whose colours are the alpha values (white transparent), aligned at
-  // the top-left corner and clipped to the colour plane; the rest stays opaque. Kind Alpha.
+  // the top-left corner and clipped to the colour plane; the rest stays opaque. Kind Alpha. False without
+  // a colour plane.
   [[nodiscard]] bool LoadAlphaBmp(std::span<const uint8_t> data);
   [[nodiscard]] bool LoadAlphaPng(std::span<const uint8_t> data);
 

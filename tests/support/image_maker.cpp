@@ -91,30 +91,30 @@ void PutLe32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
   PutLe16(bytes, offset + 2, value >> 16);
 }
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& spec) {
-  bool core = spec.headerSize == 12;
+std::vector<uint8_t> MakeBmp(const BmpPicture& picture) {
+  bool core = picture.headerSize == 12;
   size_t entrySize = core ? 3 : 4;
-  size_t masksAfterHeader = spec.compression == 3 && spec.headerSize == 40 ? 12 : 0;
-  size_t paletteOffset = 14 + spec.headerSize + masksAfterHeader;
+  size_t masksAfterHeader = picture.compression == 3 && picture.headerSize == 40 ? 12 : 0;
+  size_t paletteOffset = 14 + picture.headerSize + masksAfterHeader;
   // A core header has no colour count: its table always has 2^depth entries.
-  std::vector<uint32_t> palette = spec.palette;
-  if (core && spec.bitCount <= 8) palette.resize(size_t{1} << spec.bitCount, 0);
+  std::vector<uint32_t> palette = picture.palette;
+  if (core && picture.bitCount <= 8) palette.resize(size_t{1} << picture.bitCount, 0);
   size_t pixelOffset = paletteOffset + palette.size() * entrySize;
 
-  std::vector<uint8_t> pixels = spec.pixelData;
+  std::vector<uint8_t> pixels = picture.pixelData;
   if (pixels.empty()) {
     // Stored rows run from the bottom of the picture unless the file is top-down.
-    for (int32_t row = 0; row < spec.height; ++row) {
-      int32_t y = spec.topDown ? row : spec.height - 1 - row;
-      const uint32_t* values = spec.values.data() + static_cast<size_t>(y) * spec.width;
-      if (spec.compression == 1 || spec.compression == 2) {
-        EncodeRleRow(values, spec.width, spec.compression == 2, pixels);
+    for (int32_t row = 0; row < picture.height; ++row) {
+      int32_t y = picture.topDown ? row : picture.height - 1 - row;
+      const uint32_t* values = picture.values.data() + static_cast<size_t>(y) * picture.width;
+      if (picture.compression == 1 || picture.compression == 2) {
+        EncodeRleRow(values, picture.width, picture.compression == 2, pixels);
       } else {
-        std::vector<uint8_t> packed = PackRow(values, spec.width, spec.bitCount);
+        std::vector<uint8_t> packed = PackRow(values, picture.width, picture.bitCount);
         pixels.insert(pixels.end(), packed.begin(), packed.end());
       }
     }
-    if (spec.compression == 1 || spec.compression == 2) {
+    if (picture.compression == 1 || picture.compression == 2) {
       pixels.push_back(0);
       pixels.push_back(1);
     }
@@ -125,24 +125,24 @@ std::vector<uint8_t> MakeBmp(const BmpSpec& spec) {
   file[1] = 'M';
   PutLe32(file, 2, static_cast<uint32_t>(file.size()));
   PutLe32(file, 10, static_cast<uint32_t>(pixelOffset));
-  PutLe32(file, 14, spec.headerSize);
-  int32_t storedHeight = spec.topDown ? -spec.height : spec.height;
+  PutLe32(file, 14, picture.headerSize);
+  int32_t storedHeight = picture.topDown ? -picture.height : picture.height;
   if (core) {
-    PutLe16(file, 18, static_cast<uint32_t>(spec.width));
+    PutLe16(file, 18, static_cast<uint32_t>(picture.width));
     PutLe16(file, 20, static_cast<uint32_t>(storedHeight));
     PutLe16(file, 22, 1);
-    PutLe16(file, 24, spec.bitCount);
+    PutLe16(file, 24, picture.bitCount);
   } else {
-    PutLe32(file, 18, static_cast<uint32_t>(spec.width));
+    PutLe32(file, 18, static_cast<uint32_t>(picture.width));
     PutLe32(file, 22, static_cast<uint32_t>(storedHeight));
     PutLe16(file, 26, 1);
-    PutLe16(file, 28, spec.bitCount);
-    PutLe32(file, 30, spec.compression);
+    PutLe16(file, 28, picture.bitCount);
+    PutLe32(file, 30, picture.compression);
     PutLe32(file, 34, static_cast<uint32_t>(pixels.size()));
     PutLe32(file, 46, static_cast<uint32_t>(palette.size()));
-    if (spec.compression == 3 || spec.headerSize >= 52) {
-      for (int i = 0; i < 3; ++i) PutLe32(file, 54 + 4 * i, spec.masks[i]);
-      if (spec.headerSize >= 56) PutLe32(file, 66, spec.masks[3]);
+    if (picture.compression == 3 || picture.headerSize >= 52) {
+      for (int i = 0; i < 3; ++i) PutLe32(file, 54 + 4 * i, picture.masks[i]);
+      if (picture.headerSize >= 56) PutLe32(file, 66, picture.masks[3]);
     }
   }
   for (size_t i = 0; i < palette.size(); ++i) {
@@ -179,21 +179,21 @@ int ChannelsOf(int colourType) {
 
 }  // namespace
 
-std::vector<uint8_t> MakePng(const PngSpec& spec) {
-  int channels = ChannelsOf(spec.colourType);
-  size_t rowBytes = (static_cast<size_t>(spec.width) * channels * spec.bitDepth + 7) / 8;
-  std::vector<std::vector<uint8_t>> rows(spec.height, std::vector<uint8_t>(rowBytes, 0));
-  for (uint32_t y = 0; y < spec.height; ++y) {
-    for (size_t i = 0; i < static_cast<size_t>(spec.width) * channels; ++i) {
-      uint32_t v = spec.samples[y * spec.width * channels + i];
-      if (spec.bitDepth == 16) {
+std::vector<uint8_t> MakePng(const PngPicture& picture) {
+  int channels = ChannelsOf(picture.colourType);
+  size_t rowBytes = (static_cast<size_t>(picture.width) * channels * picture.bitDepth + 7) / 8;
+  std::vector<std::vector<uint8_t>> rows(picture.height, std::vector<uint8_t>(rowBytes, 0));
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    for (size_t i = 0; i < static_cast<size_t>(picture.width) * channels; ++i) {
+      uint32_t v = picture.samples[y * picture.width * channels + i];
+      if (picture.bitDepth == 16) {
         rows[y][i * 2] = static_cast<uint8_t>(v >> 8);
         rows[y][i * 2 + 1] = static_cast<uint8_t>(v);
-      } else if (spec.bitDepth == 8) {
+      } else if (picture.bitDepth == 8) {
         rows[y][i] = static_cast<uint8_t>(v);
       } else {
-        size_t bit = i * spec.bitDepth;
-        rows[y][bit / 8] |= static_cast<uint8_t>(v << (8 - spec.bitDepth - bit % 8));
+        size_t bit = i * picture.bitDepth;
+        rows[y][bit / 8] |= static_cast<uint8_t>(v << (8 - picture.bitDepth - bit % 8));
       }
     }
   }
@@ -209,11 +209,11 @@ std::vector<uint8_t> MakePng(const PngSpec& spec) {
 #ifdef PNG_CHECK_FOR_INVALID_INDEX_SUPPORTED
   png_set_check_for_invalid_index(png, 0);  // tests write indices beyond the palette on purpose
 #endif
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
+               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (uint32_t c : spec.palette)
+  for (uint32_t c : picture.palette)
     palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   png_write_info(png, info);
@@ -232,12 +232,12 @@ std::vector<uint8_t> FrameTableBytes(const std::vector<FrameRecord>& records) {
   return bytes;
 }
 
-std::vector<uint8_t> MakeMvg(const MvgSpec& spec) {
+std::vector<uint8_t> MakeMvg(const MvgPicture& picture) {
   std::vector<uint8_t> file(64, 0);
   std::memcpy(file.data(), "MVG", 3);
-  PutLe16(file, 6, spec.version);
-  PutLe32(file, 8, spec.headerSize);
-  const std::vector<uint8_t>* blocks[] = {&spec.colour, &spec.alpha, &spec.frameTable};
+  PutLe16(file, 6, picture.version);
+  PutLe32(file, 8, picture.headerSize);
+  const std::vector<uint8_t>* blocks[] = {&picture.colour, &picture.alpha, &picture.frameTable};
   for (size_t i = 0; i < 3; ++i) {
     if (blocks[i]->empty()) continue;
     PutLe32(file, 0x28 + i * 8, static_cast<uint32_t>(file.size()));

@@ -8,7 +8,7 @@
 #include <vector>
 
 // A BMP file to build.
-struct BmpSpec {
+struct BmpPicture {
   int32_t width = 1;
   int32_t height = 1;         // number of rows; stored negative when topDown
   bool topDown = false;
@@ -28,10 +28,10 @@ struct BmpSpec {
   // When not empty, written as the pixel data instead of encoding values (for hand-made RLE streams).
   std::vector<uint8_t> pixelData;
 };
-std::vector<uint8_t> MakeBmp(const BmpSpec& spec);
+std::vector<uint8_t> MakeBmp(const BmpPicture& picture);
 
 // A PNG file to build with libpng.
-struct PngSpec {
+struct PngPicture {
   uint32_t width = 1;
   uint32_t height = 1;
   int colourType = 2;  // 0 grey, 2 RGB, 3 palette, 4 grey with alpha, 6 RGB with alpha
@@ -41,7 +41,7 @@ struct PngSpec {
   // Samples top-down, each pixel's channels in PNG order (grey; grey, alpha; R, G, B; R, G, B, A; index).
   std::vector<uint16_t> samples;
 };
-std::vector<uint8_t> MakePng(const PngSpec& spec);
+std::vector<uint8_t> MakePng(const PngPicture& picture);
 
 // One frame-table record: x, y, width, height, duration, animation mode, reserved, control.
 using FrameRecord = std::array<int32_t, 8>;
@@ -49,14 +49,14 @@ std::vector<uint8_t> FrameTableBytes(const std::vector<FrameRecord>& records);
 
 // An ".mvg" container: a 64-byte header field area, then the colour, alpha and frame-table blocks in that
 // order. Empty blocks are absent (offset and size 0).
-struct MvgSpec {
+struct MvgPicture {
   uint16_t version = 1;
   uint32_t headerSize = 64;  // the stored header size field
   std::vector<uint8_t> colour;
   std::vector<uint8_t> alpha;
   std::vector<uint8_t> frameTable;
 };
-std::vector<uint8_t> MakeMvg(const MvgSpec& spec);
+std::vector<uint8_t> MakeMvg(const MvgPicture& picture);
 
 // Offsets of the block fields in an ".mvg" header, for tests that write bad values.
 constexpr size_t MvgColourOffsetField = 0x28;

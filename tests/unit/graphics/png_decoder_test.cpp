@@ -13,16 +13,16 @@ using graphics::PngSignature;
 
 namespace {
 
-PngSpec Png(uint32_t width, uint32_t height, int colourType, int bitDepth, std::vector<uint16_t> samples,
+PngPicture Png(uint32_t width, uint32_t height, int colourType, int bitDepth, std::vector<uint16_t> samples,
             std::vector<uint32_t> palette = {}) {
-  PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colourType = colourType;
-  spec.bitDepth = bitDepth;
-  spec.samples = std::move(samples);
-  spec.palette = std::move(palette);
-  return spec;
+  PngPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.colourType = colourType;
+  picture.bitDepth = bitDepth;
+  picture.samples = std::move(samples);
+  picture.palette = std::move(palette);
+  return picture;
 }
 
 // The alpha-plane pixel of an opacity.
@@ -30,7 +30,7 @@ uint32_t AlphaPixel(uint32_t opacity) { return (opacity << 24) | ((255 - opacity
 
 struct PngCase {
   const char* what;
-  PngSpec spec;
+  PngPicture picture;
   std::vector<uint32_t> pixels;
   std::vector<uint32_t> alpha;  // empty: no alpha plane
 };
@@ -68,12 +68,12 @@ class PngDecode : public testing::TestWithParam<PngCase> {};
 TEST_P(PngDecode, GivesThePicture) {
   const PngCase& c = GetParam();
   for (bool interlaced : {false, true}) {
-    PngSpec spec = c.spec;
-    spec.interlaced = interlaced;
+    PngPicture picture = c.picture;
+    picture.interlaced = interlaced;
     DecodedImage image;
-    ASSERT_TRUE(DecodePng(MakePng(spec), image)) << "interlaced " << interlaced;
-    EXPECT_EQ(image.width, static_cast<int32_t>(spec.width));
-    EXPECT_EQ(image.height, static_cast<int32_t>(spec.height));
+    ASSERT_TRUE(DecodePng(MakePng(picture), image)) << "interlaced " << interlaced;
+    EXPECT_EQ(image.width, static_cast<int32_t>(picture.width));
+    EXPECT_EQ(image.height, static_cast<int32_t>(picture.height));
     EXPECT_EQ(image.pixels, c.pixels) << "interlaced " << interlaced;
     EXPECT_EQ(image.alpha, c.alpha) << "interlaced " << interlaced;
   }
@@ -89,15 +89,15 @@ INSTANTIATE_TEST_SUITE_P(Table, PngDecode, testing::ValuesIn(PngCases()),
 
 // Every pass of the interlacing holds pixels of a 9 × 9 picture; the whole picture comes out in place.
 TEST(PngDecode, InterlacedPicturesAreAssembledWhole) {
-  PngSpec spec = Png(9, 9, 2, 8, {});
+  PngPicture picture = Png(9, 9, 2, 8, {});
   for (uint16_t i = 0; i < 81; ++i) {
-    spec.samples.push_back(static_cast<uint16_t>(i));
-    spec.samples.push_back(static_cast<uint16_t>(255 - i));
-    spec.samples.push_back(static_cast<uint16_t>(i * 3 % 256));
+    picture.samples.push_back(static_cast<uint16_t>(i));
+    picture.samples.push_back(static_cast<uint16_t>(255 - i));
+    picture.samples.push_back(static_cast<uint16_t>(i * 3 % 256));
   }
-  spec.interlaced = true;
+  picture.interlaced = true;
   DecodedImage image;
-  ASSERT_TRUE(DecodePng(MakePng(spec), image));
+  ASSERT_TRUE(DecodePng(MakePng(picture), image));
   ASSERT_EQ(image.pixels.size(), 81u);
   for (uint32_t i = 0; i < 81; ++i)
     EXPECT_EQ(image.pixels[i], (i << 16) | ((255 - i) << 8) | (i * 3 % 256)) << i;

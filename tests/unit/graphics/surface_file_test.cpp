@@ -22,9 +22,9 @@ using graphics::SurfaceKind;
 namespace {
 
 std::vector<uint8_t> Bmp1x1(uint32_t pixel) {
-  BmpSpec spec;
-  spec.values = {pixel};
-  return MakeBmp(spec);
+  BmpPicture picture;
+  picture.values = {pixel};
+  return MakeBmp(picture);
 }
 
 // A fresh game folder as the working directory; boxes answer themselves (or as prepared).

@@ -13,42 +13,42 @@ namespace {
 const std::vector<uint32_t> colours2x2 = {0x00102030, 0x00405060, 0x00708090, 0x00A0B0C0};
 
 std::vector<uint8_t> Bmp2x2() {
-  BmpSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.values = colours2x2;
-  return MakeBmp(spec);
+  BmpPicture picture;
+  picture.width = 2;
+  picture.height = 2;
+  picture.values = colours2x2;
+  return MakeBmp(picture);
 }
 
 std::vector<uint8_t> GreyBmp(int32_t width, int32_t height, uint32_t level) {
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.values.assign(static_cast<size_t>(width * height), level * 0x010101u);
-  return MakeBmp(spec);
+  BmpPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.values.assign(static_cast<size_t>(width * height), level * 0x010101u);
+  return MakeBmp(picture);
 }
 
 std::vector<uint8_t> RgbPng2x2() {
-  PngSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.samples = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
-  return MakePng(spec);
+  PngPicture picture;
+  picture.width = 2;
+  picture.height = 2;
+  picture.samples = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
+  return MakePng(picture);
 }
 
 std::vector<uint8_t> RgbaPng1x1(uint16_t opacity) {
-  PngSpec spec;
-  spec.colourType = 6;
-  spec.samples = {0x10, 0x20, 0x30, opacity};
-  return MakePng(spec);
+  PngPicture picture;
+  picture.colourType = 6;
+  picture.samples = {0x10, 0x20, 0x30, opacity};
+  return MakePng(picture);
 }
 
 std::vector<uint8_t> GreyPng2x1(uint16_t left, uint16_t right) {
-  PngSpec spec;
-  spec.width = 2;
-  spec.colourType = 0;
-  spec.samples = {left, right};
-  return MakePng(spec);
+  PngPicture picture;
+  picture.width = 2;
+  picture.colourType = 0;
+  picture.samples = {left, right};
+  return MakePng(picture);
 }
 
 std::vector<uint8_t> Swapped(std::vector<uint8_t> png) {

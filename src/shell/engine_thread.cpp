@@ -80,6 +80,7 @@ int EngineRun() {
     systemRecord.restartRequest = 0;
     systemRecord.autoMode = 0;
     PrepareLayersForTitlePass();
+    (void)context.SelectTextLayer(10);
     AddToTextWindowGroup(10);
     ClearHistory();
     context.CallScriptFile("start.mvs");

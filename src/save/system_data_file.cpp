@@ -27,7 +27,9 @@ bool SystemRecord::LoadSystemData() {
     loaded = save::ParseSystemData(bytes, contents);
     if (!loaded) std::fprintf(stderr, "%s: the file is damaged\n", name.c_str());
   }
-  if (mainRead != save::SystemFileRead::Missing && !loaded) unreadableFileExists = true;
+  // Only a file that could not be read at all is protected from being replaced: a damaged one was read,
+  // holds nothing usable, and is replaced by this run's values as the game goes on.
+  if (mainRead == save::SystemFileRead::Failed) unreadableFileExists = true;
   if (!loaded) {
     bytes.clear();
     if (save::ReadSystemFile(backup, noRetry, bytes) == save::SystemFileRead::Read &&

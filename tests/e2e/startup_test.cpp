@@ -136,6 +136,9 @@ TEST(Startup, HostileSystemFilesNeverCrashTheProgram) {
     auto run = RunGame(game.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    // A damaged file holds nothing to keep: the game starts with defaults and writes a good file.
+    EXPECT_FALSE(HasBoxWithCaption(run, "SystemFile Write Error")) << run.errorOutput;
+    EXPECT_EQ(game.Read("System.dat").size(), DefaultSystemDataSize);
   }
 }
 

@@ -308,8 +308,8 @@ TEST_F(SystemDataTest, SafetyCopyStandsInForAMissingOrDamagedFile) {
   const Case cases[] = {
       {"damaged main, good copy", damaged, good, true, true},
       {"missing main, good copy", std::nullopt, good, true, true},
-      {"damaged main, damaged copy", damaged, damaged, false, false},
-      {"damaged main, no copy", damaged, std::nullopt, false, false},
+      {"damaged main, damaged copy", damaged, damaged, false, true},
+      {"damaged main, no copy", damaged, std::nullopt, false, true},
       {"missing main, damaged copy", std::nullopt, damaged, false, true},
   };
   for (const Case& test : cases) {
@@ -325,15 +325,21 @@ TEST_F(SystemDataTest, SafetyCopyStandsInForAMissingOrDamagedFile) {
     EXPECT_EQ(reader->globalFlags[1], 0);
     if (test.loads) EXPECT_EQ(reader->GetGlobalString(2), "abc");
     EXPECT_EQ(reader->SaveSystemData(), test.saves);
-    if (!test.saves) {
-      ASSERT_TRUE(test.main);
-      EXPECT_EQ(TempWorkFolder::Read("System.dat"), *test.main) << "an unreadable file is never replaced";
-      continue;
-    }
     EXPECT_FALSE(TempWorkFolder::Exists("System.dat.bak"));
     auto again = FreshRecord();
     EXPECT_TRUE(again->LoadSystemData());
   }
+}
+
+// A file that is there but cannot be read at all (here: a folder of that name) is never replaced.
+TEST_F(SystemDataTest, AFileThatCannotBeReadIsNeverReplaced) {
+  std::filesystem::create_directory("System.dat");
+  auto record = FreshRecord();
+  record->fileWriteFalseContinue = 1;
+  EXPECT_FALSE(record->LoadSystemData());
+  EXPECT_FALSE(record->SaveSystemData());
+  EXPECT_TRUE(std::filesystem::is_directory("System.dat"));
+  std::filesystem::remove("System.dat");
 }
 
 TEST_F(SystemDataTest, GoodSafetyCopyOutlivesAFailedWriteAfterItWasUsed) {
@@ -348,7 +354,7 @@ TEST_F(SystemDataTest, GoodSafetyCopyOutlivesAFailedWriteAfterItWasUsed) {
   EXPECT_EQ(TempWorkFolder::Read("System.dat.bak"), good) << "the damaged file must not replace the good copy";
 }
 
-TEST_F(SystemDataTest, HostileFilesNeverCrashAndAreNeverReplaced) {
+TEST_F(SystemDataTest, HostileFilesNeverCrashAndDamagedOnesAreReplacedByAGoodFile) {
   const std::vector<uint8_t> base = SampleFile();
   const uint32_t size = static_cast<uint32_t>(base.size());
   const uint32_t indexOffset = U32(base, 80);
@@ -363,7 +369,7 @@ TEST_F(SystemDataTest, HostileFilesNeverCrashAndAreNeverReplaced) {
     Check check;
   };
   const Case cases[] = {
-      // Damaged: refused, the file stays as it is.
+      // Damaged: nothing of it is used, and the next write replaces it with a good file.
       {"empty file", [](auto& b) { b.clear(); }, false, nullptr},
       {"cut inside the header", [](auto& b) { b.resize(50); }, false, nullptr},
       {"cut in the middle", [](auto& b) { b.resize(60000); }, false, nullptr},
@@ -410,9 +416,10 @@ TEST_F(SystemDataTest, HostileFilesNeverCrashAndAreNeverReplaced) {
     if (test.check) test.check(*reader);
     if (test.loads) continue;
     EXPECT_EQ(reader->globalFlags[5], 0) << "a failed load clears the global flags";
-    EXPECT_FALSE(reader->SaveSystemData());
-    EXPECT_EQ(TempWorkFolder::Read("System.dat"), bytes);
+    EXPECT_TRUE(reader->SaveSystemData());
     EXPECT_FALSE(TempWorkFolder::Exists("System.dat.bak"));
+    auto again = FreshRecord();
+    EXPECT_TRUE(again->LoadSystemData());
   }
 }
 

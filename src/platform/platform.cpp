@@ -63,7 +63,8 @@ bool InitPlatform() {
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  ui.headlessDriver = driver != nullptr && std::strcmp(driver, "dummy") == 0;
+  // Without a screen to show boxes on and no input to answer them, a run is headless.
+  ui.headlessDriver = driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   ClearUiState();
   {
     std::lock_guard lock(ui.mutex);

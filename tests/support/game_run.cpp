@@ -6,47 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <sstream>
 #include <thread>
 
 namespace testsupport {
-
-TempFolder::TempFolder() {
-  std::random_device device;
-  for (;;) {
-    root = std::filesystem::temp_directory_path() / ("morv-test-" + std::to_string(device()));
-    if (std::filesystem::create_directory(root)) break;
-  }
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(root, ignored);
-}
-
-void TempFolder::Write(std::string_view relativeName, std::string_view bytes) const {
-  std::filesystem::path file = root / std::filesystem::path(std::string(relativeName));
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void TempFolder::Write(std::string_view relativeName, const std::vector<uint8_t>& bytes) const {
-  Write(relativeName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-std::vector<uint8_t> TempFolder::Read(std::string_view relativeName) const {
-  std::ifstream in(root / std::filesystem::path(std::string(relativeName)), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool TempFolder::Exists(std::string_view relativeName) const {
-  return std::filesystem::exists(root / std::filesystem::path(std::string(relativeName)));
-}
 
 std::vector<std::string> GameRunResult::Boxes() const {
   std::vector<std::string> boxes;
@@ -59,16 +22,10 @@ std::vector<std::string> GameRunResult::Boxes() const {
 
 GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions& options) {
   GameRunResult result;
-  std::filesystem::path scratch = std::filesystem::temp_directory_path() /
-                                  ("morv-run-" + std::to_string(getpid()) + "-" +
-                                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::filesystem::create_directory(scratch);
-  std::filesystem::path errorFile = scratch / "stderr.txt";
-  std::filesystem::path automationFile = scratch / "automation.txt";
-  if (!options.automation.empty()) {
-    std::ofstream out(automationFile);
-    out << options.automation;
-  }
+  const TempFolder scratch;  // the program's standard error and its automation script
+  const std::string errorFile = scratch.File("stderr.txt");
+  const std::string automationFile = scratch.File("automation.txt");
+  if (!options.automation.empty()) scratch.Write("automation.txt", options.automation);
   std::string binary = options.chineseEdition ? MORV_BINARY_GB : MORV_BINARY;
 
   pid_t child = fork();
@@ -108,10 +65,7 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  std::ifstream in(errorFile, std::ios::binary);
-  result.errorOutput.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch, ignored);
+  result.errorOutput = scratch.ReadText("stderr.txt");
   return result;
 }
 

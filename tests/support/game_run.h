@@ -1,30 +1,14 @@
 // Running the real program headless on a fixture game folder, as the end-to-end tests do.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace testsupport {
-
-// A fresh, empty folder under the system's temporary directory; removed with its contents at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return root; }
-  // Writes a file (creating folders) below the folder.
-  void Write(std::string_view relativeName, std::string_view bytes) const;
-  void Write(std::string_view relativeName, const std::vector<uint8_t>& bytes) const;
-  std::vector<uint8_t> Read(std::string_view relativeName) const;
-  bool Exists(std::string_view relativeName) const;
-
- private:
-  std::filesystem::path root;
-};
 
 struct GameRunOptions {
   std::string automation;          // automation script text; none when empty

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "graphics/decoded_image.h"
 #include "graphics/png_decoder.h"
 #include "graphics/surface.h"
+#include "support/temp_folder.h"
 
 using graphics::DecodeBmp;
 using graphics::DecodedImage;
@@ -361,9 +364,12 @@ std::string Differences(const char* plane, const std::vector<uint32_t>& actual, 
 class ExternalImageFiles : public testing::TestWithParam<ExternalCase> {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "external_images_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    folder = pattern;
+    try {
+      scratch.emplace();
+    } catch (const std::exception&) {
+      return;  // each case then reports that there is no temporary folder
+    }
+    folder = scratch->path();
     for (Source source : {Source::Rgba8, Source::Rgba16}) {
       std::vector<uint8_t> bytes = SourceBytes(source);
       std::ofstream out(SourcePath(source), std::ios::binary | std::ios::trunc);
@@ -371,8 +377,7 @@ class ExternalImageFiles : public testing::TestWithParam<ExternalCase> {
     }
   }
   static void TearDownTestSuite() {
-    std::error_code ignored;
-    if (!folder.empty()) fs::remove_all(folder, ignored);
+    scratch.reset();
     folder.clear();
   }
 
@@ -385,6 +390,7 @@ class ExternalImageFiles : public testing::TestWithParam<ExternalCase> {
            (source == Source::Rgba8 ? "8" : "16") + " rgba:" + Quoted(SourcePath(source));
   }
 
+  static inline std::optional<testsupport::TempFolder> scratch;  // removed with its contents after the suite
   static inline fs::path folder;
 };
 

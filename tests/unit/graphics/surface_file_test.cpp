@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "shell/fetch_file.h"
 #include "support/archive_writer.h"
 #include "support/image_maker.h"
+#include "support/temp_folder.h"
 #include "surface_fixture.h"
 
 using graphics::Surface;
@@ -32,24 +31,11 @@ class SurfaceFileTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("MORV_HEADLESS_BOXES", "1", 1);
-    char pattern[] = "/tmp/morv-gfx-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
     shell::ResetArchives();
   }
   void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     shell::ResetArchives();
     unsetenv("MORV_HEADLESS_BOXES");
-  }
-
-  static void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   // The answers of the next boxes, as an automation script would give them ("box Retry\n...").
@@ -61,14 +47,13 @@ class SurfaceFileTest : public testing::Test {
     platform::StepAutomation();
   }
 
-  std::filesystem::path folder;
-  std::filesystem::path previous;
+  testsupport::WorkingTempFolder folder;
 };
 
 const char* const decodeComment = "errorcomment: graphic format decode error(data broken or file read error)";
 
 TEST_F(SurfaceFileTest, LoadsFromTheDiskWithoutABox) {
-  Write("bg.bmp", Bmp1x1(0x00123456));
+  folder.Write("bg.bmp", Bmp1x1(0x00123456));
   Surface surface;
   testing::internal::CaptureStderr();
   EXPECT_TRUE(surface.LoadFile("BG.BMP"));
@@ -79,7 +64,7 @@ TEST_F(SurfaceFileTest, LoadsFromTheDiskWithoutABox) {
 
 TEST_F(SurfaceFileTest, TheArchiveComesBeforeTheDisk) {
   ASSERT_TRUE(WriteArchive("data01.mvc", {{"bg.bmp", Bmp1x1(0x00ABCDEF)}}));
-  Write("bg.bmp", Bmp1x1(0x00123456));
+  folder.Write("bg.bmp", Bmp1x1(0x00123456));
   Surface surface;
   EXPECT_TRUE(surface.LoadFile("bg.bmp"));
   EXPECT_EQ(PixelsOf(surface), (std::vector<uint32_t>{0x00ABCDEF}));
@@ -117,7 +102,7 @@ TEST_F(SurfaceFileTest, RetryReadsTheFileAgain) {
 TEST_F(SurfaceFileTest, BrokenDataIsTriedTwiceThenReported) {
   std::vector<uint8_t> broken = Bmp1x1(0);
   broken.pop_back();
-  Write("broken.bmp", broken);
+  folder.Write("broken.bmp", broken);
   auto surface = MakeSurface(1, 1, {7});
   testing::internal::CaptureStderr();
   EXPECT_FALSE(surface->LoadFile("broken.bmp"));
@@ -130,7 +115,7 @@ TEST_F(SurfaceFileTest, BrokenDataIsTriedTwiceThenReported) {
 }
 
 TEST_F(SurfaceFileTest, DecodeRetryRepeatsTheLoadOnce) {
-  Write("broken.bmp", {'B', 'M', 1, 2, 3});
+  folder.Write("broken.bmp", {'B', 'M', 1, 2, 3});
   PrepareBoxAnswers("box Retry\n");
   Surface surface;
   testing::internal::CaptureStderr();
@@ -151,9 +136,9 @@ TEST_F(SurfaceFileTest, AbortEndsTheProcess) {
 }
 
 TEST_F(SurfaceFileTest, AlphaFileByItsContent) {
-  Write("alpha.bmp", Bmp1x1(0x00808080));
-  Write("alpha.mvg", MakeMvg({.colour = Bmp1x1(0x00111111), .alpha = Bmp1x1(0x00222222)}));
-  Write("alpha.txt", {'h', 'e', 'l', 'l', 'o'});
+  folder.Write("alpha.bmp", Bmp1x1(0x00808080));
+  folder.Write("alpha.mvg", MakeMvg({.colour = Bmp1x1(0x00111111), .alpha = Bmp1x1(0x00222222)}));
+  folder.Write("alpha.txt", {'h', 'e', 'l', 'l', 'o'});
   struct Case {
     const char* name;
     bool loads;
@@ -168,7 +153,7 @@ TEST_F(SurfaceFileTest, AlphaFileByItsContent) {
       {"", false, 0x00FFFFFF, 0, "", ""},
   };
   for (const Case& c : cases) {
-    Write("colour.bmp", Bmp1x1(0x00FFFFFF));
+    folder.Write("colour.bmp", Bmp1x1(0x00FFFFFF));
     Surface surface;
     ASSERT_TRUE(surface.LoadFile("colour.bmp"));
     testing::internal::CaptureStderr();
@@ -186,8 +171,8 @@ TEST_F(SurfaceFileTest, AlphaFileByItsContent) {
 }
 
 TEST_F(SurfaceFileTest, FilePairLoadsBothAndReportsFalse) {
-  Write("c.bmp", Bmp1x1(0x00010203));
-  Write("a.bmp", Bmp1x1(0x00404040));
+  folder.Write("c.bmp", Bmp1x1(0x00010203));
+  folder.Write("a.bmp", Bmp1x1(0x00404040));
   Surface surface;
   EXPECT_FALSE(surface.LoadFilePair("c.bmp", "a.bmp"));
   EXPECT_EQ(surface.Kind(), SurfaceKind::Alpha);
@@ -197,7 +182,7 @@ TEST_F(SurfaceFileTest, FilePairLoadsBothAndReportsFalse) {
 }
 
 TEST_F(SurfaceFileTest, FontSurfacesLoadThroughTheSameRoad) {
-  Write("font.bmp", Bmp1x1(0x00FFFFFF));
+  folder.Write("font.bmp", Bmp1x1(0x00FFFFFF));
   EXPECT_TRUE(graphics::LoadGraphicFontSurface("font.bmp"));
   EXPECT_EQ(graphics::graphicFontSurface.Kind(), SurfaceKind::Opaque);
   testing::internal::CaptureStderr();

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/present.h"
 #include "platform/session.h"
+#include "support/temp_folder.h"
 #include "window_test_fixture.h"
 
 namespace platform {
@@ -53,14 +53,6 @@ class AutomationRunTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    folder = std::filesystem::temp_directory_path() /
-             ("morv_automation_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    UiTest::TearDown();
   }
 
   static void Start(const std::string& script) {
@@ -70,9 +62,9 @@ class AutomationRunTest : public UiTest {
     StartAutomation(std::move(commands));
   }
 
-  std::string Path(const char* name) const { return (folder / name).string(); }
+  std::string Path(const char* name) const { return folder.File(name); }
 
-  std::filesystem::path folder;
+  testsupport::TempFolder folder;
 };
 
 TEST_F(AutomationRunTest, SnapshotWritesTheLastPresentedPictureAtItsResolution) {

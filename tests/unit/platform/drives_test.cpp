@@ -2,36 +2,18 @@
 #include "platform/drives.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include "support/temp_folder.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "drives_test_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string File(std::string_view name) const { return (fs::path(path) / name).string(); }
-  void Write(std::string_view name, std::string_view bytes) const {
-    fs::create_directories(fs::path(File(name)).parent_path());
-    std::ofstream(File(name), std::ios::binary) << bytes;
-  }
-
- private:
-  std::string path;
-};
+using testsupport::TempFolder;
 
 std::string IsoImageWithVolumeId(std::string_view id) {
   std::string image(17 * 2048, '\0');
@@ -132,7 +114,7 @@ TEST(ListDrivesTest, LabelsFromLinksDescriptorsOrMountPoints) {
   // Stand-ins for device files: one named by a by-label link, one holding a disc image, one unreadable.
   folder.Write("dev/linked", "");
   folder.Write("dev/image", IsoImageWithVolumeId("IMAGEDISC"));
-  fs::create_directories(folder.File("by-label"));
+  folder.MakeFolder("by-label");
   fs::create_symlink(folder.File("dev/linked"), folder.File("by-label/LINKED\\x20DISC"));
   const std::string mounts = folder.File("dev/linked") + " /media/user/mnt1 iso9660 ro 0 0\n" +
                              folder.File("dev/image") + " /mnt/image udf ro 0 0\n" +

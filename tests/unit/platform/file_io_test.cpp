@@ -6,18 +6,22 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/file.h"
-#include "file_test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-class FileIoTest : public ScratchFolder {};
+class FileIoTest : public testing::Test {
+ protected:
+  testsupport::WorkingTempFolder folder;  // the working directory while the test runs
+};
 
 TEST_F(FileIoTest, WrittenBytesReadBack) {
   platform::File file;
@@ -28,7 +32,7 @@ TEST_F(FileIoTest, WrittenBytesReadBack) {
   EXPECT_EQ(file.Size(), 11);
   EXPECT_EQ(file.Position(), 11);
   ASSERT_TRUE(file.Close());
-  EXPECT_EQ(ReadFile("Out.bin"), data);
+  EXPECT_EQ(folder.ReadText("Out.bin"), data);
 
   ASSERT_TRUE(file.Open("out.BIN", platform::File::Mode::Read));
   char buffer[5];
@@ -38,7 +42,7 @@ TEST_F(FileIoTest, WrittenBytesReadBack) {
 }
 
 TEST_F(FileIoTest, ShortReadIsAFailure) {
-  MakeFile("short.bin", "abc");
+  folder.Write("short.bin", "abc");
   platform::File file;
   ASSERT_TRUE(file.Open("short.bin", platform::File::Mode::Read));
   char buffer[8];
@@ -53,8 +57,8 @@ TEST_F(FileIoTest, ShortReadIsAFailure) {
 }
 
 TEST_F(FileIoTest, OpenModes) {
-  MakeFile("existing.txt", "old contents");
-  MakeFolder("folder");
+  folder.Write("existing.txt", "old contents");
+  folder.MakeFolder("folder");
   struct Case {
     const char* name;
     platform::File::Mode mode;
@@ -74,7 +78,7 @@ TEST_F(FileIoTest, OpenModes) {
       {"nofolder\\x.txt", platform::File::Mode::Write, false, ENOENT, nullptr},
   };
   for (const Case& c : cases) {
-    MakeFile("existing.txt", "old contents");
+    folder.Write("existing.txt", "old contents");
     platform::File file;
     EXPECT_EQ(file.Open(c.name, c.mode), c.opens) << c.name;
     EXPECT_EQ(file.IsOpen(), c.opens) << c.name;
@@ -83,13 +87,13 @@ TEST_F(FileIoTest, OpenModes) {
     }
     file.Close();
     if (c.afterward != nullptr) {
-      EXPECT_EQ(ReadFile(platform::ResolvePath(c.name)), c.afterward) << c.name;
+      EXPECT_EQ(folder.ReadText(platform::ResolvePath(c.name)), c.afterward) << c.name;
     }
   }
 }
 
 TEST_F(FileIoTest, FailedOpenKeepsTheOpenFile) {
-  MakeFile("first.txt", "first");
+  folder.Write("first.txt", "first");
   platform::File file;
   ASSERT_TRUE(file.Open("first.txt", platform::File::Mode::Read));
   EXPECT_FALSE(file.Open("missing.txt", platform::File::Mode::Read));
@@ -112,35 +116,35 @@ TEST_F(FileIoTest, OperationsOnAClosedFileFail) {
 }
 
 TEST_F(FileIoTest, CopyReplacesTheDestination) {
-  MakeFile("Source.dat", "new bytes");
-  MakeFile("Dest.dat", "old destination bytes");
+  folder.Write("Source.dat", "new bytes");
+  folder.Write("Dest.dat", "old destination bytes");
   ASSERT_TRUE(platform::CopyFile("source.dat", "DEST.DAT"));
-  EXPECT_EQ(ReadFile("Dest.dat"), "new bytes");
-  EXPECT_EQ(ReadFile("Source.dat"), "new bytes");
+  EXPECT_EQ(folder.ReadText("Dest.dat"), "new bytes");
+  EXPECT_EQ(folder.ReadText("Source.dat"), "new bytes");
   ASSERT_TRUE(platform::CopyFile("source.dat", "fresh.dat"));
-  EXPECT_EQ(ReadFile("fresh.dat"), "new bytes");
+  EXPECT_EQ(folder.ReadText("fresh.dat"), "new bytes");
 }
 
 TEST_F(FileIoTest, FailedCopyLeavesTheDestinationAlone) {
-  MakeFile("Dest.dat", "keep me");
+  folder.Write("Dest.dat", "keep me");
   EXPECT_FALSE(platform::CopyFile("missing.dat", "Dest.dat"));
   EXPECT_EQ(platform::LastErrorCode(), ENOENT);
-  EXPECT_EQ(ReadFile("Dest.dat"), "keep me");
+  EXPECT_EQ(folder.ReadText("Dest.dat"), "keep me");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(FileIoTest, RenameReplacesTheDestination) {
-  MakeFile("a.tmp", "new");
-  MakeFile("A.dat", "old");
+  folder.Write("a.tmp", "new");
+  folder.Write("A.dat", "old");
   ASSERT_TRUE(platform::RenameFile("A.TMP", "a.dat"));
-  EXPECT_EQ(ReadFile("A.dat"), "new");
+  EXPECT_EQ(folder.ReadText("A.dat"), "new");
   EXPECT_FALSE(std::filesystem::exists("a.tmp"));
   EXPECT_FALSE(platform::RenameFile("a.tmp", "b.dat"));
   EXPECT_EQ(platform::LastErrorCode(), ENOENT);
 }
 
 TEST_F(FileIoTest, WholeFileAndDeletion) {
-  MakeFile("whole.bin", std::string(100000, 'q'));
+  folder.Write("whole.bin", std::string(100000, 'q'));
   std::vector<uint8_t> bytes = {1, 2, 3};
   ASSERT_TRUE(platform::ReadWholeFile("WHOLE.bin", bytes));
   EXPECT_EQ(bytes, std::vector<uint8_t>(100000, 'q'));
@@ -155,7 +159,7 @@ TEST_F(FileIoTest, CreateDirectoryAndExistenceTests) {
   ASSERT_TRUE(platform::CreateDirectory("NewDir"));
   EXPECT_FALSE(platform::CreateDirectory("newdir"));
   EXPECT_EQ(platform::LastErrorCode(), EEXIST);
-  MakeFile("NewDir/inside.txt");
+  folder.Write("NewDir/inside.txt", "x");
   EXPECT_TRUE(platform::DirectoryExistsPlain("newdir"));
   EXPECT_FALSE(platform::FileExistsPlain("newdir"));
   EXPECT_TRUE(platform::FileExistsPlain("NEWDIR\\INSIDE.TXT"));
@@ -188,7 +192,7 @@ class TimeZone {
 };
 
 TEST_F(FileIoTest, FileTimesAreLocalFileTimes) {
-  MakeFile("timed.dat");
+  folder.Write("timed.dat", "x");
   // 2004-01-02 03:04:05 UTC and a quarter second.
   const timespec when[2] = {{1073012645, 250000000}, {1073012645, 250000000}};
   ASSERT_EQ(utimensat(AT_FDCWD, "timed.dat", when, 0), 0);
@@ -230,9 +234,9 @@ TEST_F(FileIoTest, ErrorTextsAndTheirThreads) {
 
 TEST_F(FileIoTest, CurrentDirectoryIsTheWorkingDirectory) {
   EXPECT_EQ(platform::CurrentDirectory(), std::filesystem::current_path().string());
-  MakeFolder("deeper");
+  folder.MakeFolder("deeper");
   std::filesystem::current_path("deeper");
-  EXPECT_EQ(platform::CurrentDirectory(), (folder / "deeper").string());
+  EXPECT_EQ(platform::CurrentDirectory(), (folder.path() / "deeper").string());
 }
 
 }  // namespace

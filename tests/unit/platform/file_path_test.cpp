@@ -8,23 +8,23 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
-#include "file_test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-class FilePathTest : public ScratchFolder {
+class FilePathTest : public testing::Test {
  protected:
   void SetUp() override {
-    ScratchFolder::SetUp();
-    MakeFile("Data/Sub/File.TXT");
-    MakeFolder("Data/Empty");
+    folder.Write("Data/Sub/File.TXT", "x");
+    folder.MakeFolder("Data/Empty");
   }
   void TearDown() override {
     platform::SelectCodePage(platform::CodePage::ShiftJis);
-    ScratchFolder::TearDown();
   }
+
+  testsupport::WorkingTempFolder folder;  // the working directory while the test runs
 };
 
 struct ResolveCase {
@@ -52,7 +52,7 @@ TEST_F(FilePathTest, ResolvesComponentsAsWindowsWould) {
 }
 
 TEST_F(FilePathTest, AbsoluteNamesStayAbsolute) {
-  const std::string here = folder.string();
+  const std::string here = folder.path().string();
   EXPECT_EQ(platform::ResolvePath(here + "/data/SUB/file.txt"), here + "/Data/Sub/File.TXT");
   EXPECT_EQ(platform::ResolvePath("/.."), "/");
 }
@@ -73,7 +73,7 @@ TEST_F(FilePathTest, TrailByteThatLooksLikeASeparatorIsPartOfTheName) {
   };
   for (const Case& c : cases) {
     platform::SelectCodePage(c.codePage);
-    MakeFile(c.folderUtf8 + "/Inner.txt");
+    folder.Write(c.folderUtf8 + "/Inner.txt", "x");
     EXPECT_EQ(platform::ResolvePath(c.folderBytes + "\\inner.txt"), c.folderUtf8 + "/Inner.txt");
     EXPECT_TRUE(platform::FileExistsPlain(c.folderBytes + "\\INNER.TXT"));
     EXPECT_TRUE(platform::DirectoryExistsPlain(c.folderBytes));
@@ -81,7 +81,7 @@ TEST_F(FilePathTest, TrailByteThatLooksLikeASeparatorIsPartOfTheName) {
 }
 
 TEST_F(FilePathTest, CodePageNamesBecomeUtf8OnDisk) {
-  MakeFile("セーブ.dat");
+  folder.Write("セーブ.dat", "x");
   EXPECT_EQ(platform::ResolvePath("\x83\x5A\x81\x5B\x83\x75.DAT"), "セーブ.dat");
 }
 
@@ -120,11 +120,11 @@ class FindFilesTest : public FilePathTest {
  protected:
   void SetUp() override {
     FilePathTest::SetUp();
-    MakeFile("Save01.dat");
-    MakeFile("save02.DAT");
-    MakeFile("other.txt");
-    MakeFile("README");
-    MakeFolder("SaveDir");
+    folder.Write("Save01.dat", "x");
+    folder.Write("save02.DAT", "x");
+    folder.Write("other.txt", "x");
+    folder.Write("README", "x");
+    folder.MakeFolder("SaveDir");
   }
 };
 
@@ -177,7 +177,7 @@ TEST_F(FindFilesTest, PlainNamesAreLookedUpDirectly) {
 }
 
 TEST_F(FindFilesTest, ResultsAreCodePageNames) {
-  MakeFile("セーブ01.dat");
+  folder.Write("セーブ01.dat", "x");
   const std::vector<std::string> found = platform::FindFiles("*01.dat");
   const std::vector<std::string> expected = {"Save01.dat", "\x83\x5A\x81\x5B\x83\x75" "01.dat"};
   EXPECT_EQ(found, expected);

@@ -9,16 +9,14 @@
 #include <string>
 
 #include "platform/instance_lock.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class InstanceLockTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morv-lock-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
-    runtime = root / "runtime";
+    runtime = root.path() / "runtime";
     std::filesystem::create_directories(runtime);
     const char* old = getenv("XDG_RUNTIME_DIR");
     hadOld = old != nullptr;
@@ -32,8 +30,6 @@ class InstanceLockTest : public testing::Test {
     } else {
       unsetenv("XDG_RUNTIME_DIR");
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
   }
 
   // Whether a forked child process gets the lock of that name (it exits at once, freeing it).
@@ -45,7 +41,7 @@ class InstanceLockTest : public testing::Test {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
-  std::filesystem::path root;
+  testsupport::TempFolder root;
   std::filesystem::path runtime;
   bool hadOld = false;
   std::string oldRuntime;
@@ -102,7 +98,7 @@ TEST_F(InstanceLockTest, AnyNameMakesOneFileInTheRuntimeFolder) {
   EXPECT_EQ(files, std::size(names));
   // Nothing appeared beside the runtime folder.
   size_t besides = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(root)) besides += entry.path() != runtime;
+  for (const auto& entry : std::filesystem::directory_iterator(root.path())) besides += entry.path() != runtime;
   EXPECT_EQ(besides, 0u);
 }
 

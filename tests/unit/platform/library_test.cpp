@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/library.h"
-#include "file_test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -32,13 +32,16 @@ std::string LoadedLibraryPath(const std::string& prefix) {
   return search.found;
 }
 
-class LibraryTest : public ScratchFolder {};
+class LibraryTest : public testing::Test {
+ protected:
+  testsupport::WorkingTempFolder folder;  // the working directory while the test runs
+};
 
 TEST_F(LibraryTest, LoadsTheLibraryAtTheGivenPath) {
   const std::string zlib = LoadedLibraryPath("libz.so");
   if (zlib.empty()) GTEST_SKIP() << "no zlib loaded to copy";
   std::filesystem::copy_file(zlib, "Plugin.so");
-  for (const std::string& path : {std::string("./Plugin.so"), (folder / "Plugin.so").string()}) {
+  for (const std::string& path : {std::string("./Plugin.so"), (folder.path() / "Plugin.so").string()}) {
     platform::LibraryHandle library = platform::LoadLibrary(path);
     ASSERT_NE(library, nullptr) << path;
     EXPECT_NE(platform::GetProcAddress(library, "zlibVersion"), nullptr);
@@ -59,7 +62,7 @@ TEST_F(LibraryTest, BareNamesAreNeverSearchedFor) {
 }
 
 TEST_F(LibraryTest, UnloadableFilesGiveNull) {
-  MakeFile("Deda2zov.so", "not a library");
+  folder.Write("Deda2zov.so", "not a library");
   const std::string cases[] = {"./Deda2zov.so", "./missing.so", "", std::string("./a\0b", 5)};
   for (const std::string& path : cases) EXPECT_EQ(platform::LoadLibrary(path), nullptr) << path;
   EXPECT_EQ(platform::GetProcAddress(nullptr, "anything"), nullptr);

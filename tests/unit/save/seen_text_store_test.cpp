@@ -77,8 +77,8 @@ TEST(SeenTextStoreTest, FileHoldsNamesDataAndIndex) {
   store.GetBlock("empty", 0);    // no data: not written
   std::memcpy(store.GetBlock(".SELECT:1", 2), "\1\1", 2);
   ASSERT_TRUE(store.Save());
-  EXPECT_EQ(TempWorkFolder::Read("Already.dat"), MakeImage({{"ab", std::string("\1\0\1", 3)}, {".SELECT:1", "\1\1"}}));
-  EXPECT_FALSE(TempWorkFolder::Exists("Already.dat.tmp"));
+  EXPECT_EQ(folder.Read("Already.dat"), MakeImage({{"ab", std::string("\1\0\1", 3)}, {".SELECT:1", "\1\1"}}));
+  EXPECT_FALSE(folder.Exists("Already.dat.tmp"));
 
   save::SeenTextStore reader;
   ASSERT_TRUE(reader.Load());
@@ -93,22 +93,22 @@ TEST(SeenTextStoreTest, FileGoesIntoTheDirectory) {
   store.directory = "saves\\";
   store.GetBlock("a", 1)[0] = 1;
   ASSERT_TRUE(store.Save());
-  EXPECT_TRUE(TempWorkFolder::Exists("saves/Already.dat"));
+  EXPECT_TRUE(folder.Exists("saves/Already.dat"));
 }
 
 TEST(SeenTextStoreTest, EmptyStoreLeavesTheFileAlone) {
   TempWorkFolder folder;
   save::SeenTextStore empty;
   EXPECT_TRUE(empty.Save());
-  EXPECT_FALSE(TempWorkFolder::Exists("Already.dat"));
-  TempWorkFolder::Write("Already.dat", "keep me");
+  EXPECT_FALSE(folder.Exists("Already.dat"));
+  folder.Write("Already.dat", "keep me");
   EXPECT_TRUE(empty.Save());
-  EXPECT_EQ(TempWorkFolder::Read("Already.dat"), Bytes("keep me"));
+  EXPECT_EQ(folder.Read("Already.dat"), Bytes("keep me"));
 }
 
 TEST(SeenTextStoreTest, LoadReadsOnlyIntoAnEmptyStore) {
   TempWorkFolder folder;
-  TempWorkFolder::Write("Already.dat", MakeImage({{"a", "\1"}}));
+  folder.Write("Already.dat", MakeImage({{"a", "\1"}}));
   save::SeenTextStore store;
   uint8_t* mine = store.GetBlock("a", 1);
   EXPECT_TRUE(store.Load());
@@ -118,13 +118,13 @@ TEST(SeenTextStoreTest, LoadReadsOnlyIntoAnEmptyStore) {
 TEST(SeenTextStoreTest, FailedWriteKeepsThePreviousFile) {
   TempWorkFolder folder;
   const std::vector<uint8_t> previous = MakeImage({{"a", "\1"}});
-  TempWorkFolder::Write("Already.dat", previous);
+  folder.Write("Already.dat", previous);
   std::filesystem::create_directory("Already.dat.tmp");
   save::SeenTextStore store;
   store.noRetry = 1;
   store.GetBlock("b", 4);
   EXPECT_FALSE(store.Save());
-  EXPECT_EQ(TempWorkFolder::Read("Already.dat"), previous);
+  EXPECT_EQ(folder.Read("Already.dat"), previous);
 }
 
 TEST(SeenTextStoreTest, SaveWhileBlocksAreAdded) {

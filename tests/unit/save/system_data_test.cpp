@@ -62,7 +62,7 @@ class SystemDataTest : public testing::Test {
     writer->SetProtagonistName("nm");
     writer->textSpeed = 55;
     SaveNew(*writer);
-    return TempWorkFolder::Read("System.dat");
+    return folder.Read("System.dat");
   }
 
   TempWorkFolder folder;
@@ -75,10 +75,10 @@ TEST_F(SystemDataTest, DefaultFileHasExactBytes) {
   ASSERT_TRUE(record->SaveSystemData());
   const uint32_t elapsedSeconds = (platform::TimeGetTime() - before) / 1000;
 
-  const std::vector<uint8_t> bytes = TempWorkFolder::Read("System.dat");
+  const std::vector<uint8_t> bytes = folder.Read("System.dat");
   ASSERT_EQ(bytes.size(), 120869u);
-  EXPECT_FALSE(TempWorkFolder::Exists("System.dat.bak"));
-  EXPECT_FALSE(TempWorkFolder::Exists("System.dat.tmp"));
+  EXPECT_FALSE(folder.Exists("System.dat.bak"));
+  EXPECT_FALSE(folder.Exists("System.dat.tmp"));
 
   for (size_t i = 0; i < 16; ++i) EXPECT_EQ(bytes[i], 0) << "reserved byte " << i;
   struct Field {
@@ -184,7 +184,7 @@ TEST_F(SystemDataTest, RoundTripRestoresEverythingStored) {
 TEST_F(SystemDataTest, GlobalStringIsStoredWithTwoZeros) {
   record->SetGlobalString(7, "abcde");
   SaveNew(*record);
-  const std::vector<uint8_t> bytes = TempWorkFolder::Read("System.dat");
+  const std::vector<uint8_t> bytes = folder.Read("System.dat");
   ASSERT_EQ(bytes.size(), 120869u + 7);
   const uint32_t indexOffset = U32(bytes, 80);
   EXPECT_EQ(indexOffset, 104u + 40000 + 7);
@@ -201,7 +201,7 @@ TEST_F(SystemDataTest, PlayTimeAddsThisRunToEarlierRuns) {
   record->playStartTick = now - 90u * 60u * 1000u;  // this run began 90 minutes ago
   SaveNew(*record);
   const uint32_t elapsedSeconds = (platform::TimeGetTime() - now) / 1000;
-  const uint32_t stored = U32(TempWorkFolder::Read("System.dat"), 88);
+  const uint32_t stored = U32(folder.Read("System.dat"), 88);
   EXPECT_GE(stored, 5500u);
   EXPECT_LE(stored, 5500u + elapsedSeconds);
 }
@@ -213,9 +213,9 @@ TEST_F(SystemDataTest, ShortHeaderLeavesLaterFieldsZero) {
   record->waitForVerticalSync = 1;
   record->textSpeed = 70;
   SaveNew(*record);
-  std::vector<uint8_t> bytes = TempWorkFolder::Read("System.dat");
+  std::vector<uint8_t> bytes = folder.Read("System.dat");
   PutU32(bytes, 16, 88);  // a header of an older version; bytes 88..103 still hold values
-  TempWorkFolder::Write("System.dat", bytes);
+  folder.Write("System.dat", bytes);
 
   auto reader = FreshRecord();
   reader->renderMode = 1;
@@ -229,7 +229,7 @@ TEST_F(SystemDataTest, ShortHeaderLeavesLaterFieldsZero) {
 
 TEST_F(SystemDataTest, OldFontTableRestoresFontsButNotMetrics) {
   SaveNew(*record);
-  std::vector<uint8_t> bytes = TempWorkFolder::Read("System.dat");
+  std::vector<uint8_t> bytes = folder.Read("System.dat");
   std::vector<uint8_t> table(600, 0);
   text::LogFont old;
   old.lfHeight = 30;
@@ -239,7 +239,7 @@ TEST_F(SystemDataTest, OldFontTableRestoresFontsButNotMetrics) {
   PutU32(bytes, 32, static_cast<uint32_t>(bytes.size()));
   PutU32(bytes, 36, 600);
   bytes.insert(bytes.end(), table.begin(), table.end());
-  TempWorkFolder::Write("System.dat", bytes);
+  folder.Write("System.dat", bytes);
 
   text::fontSlots[0].cellWidth = 41;
   text::fontSlots[0].linePitch = 42;
@@ -255,10 +255,10 @@ TEST_F(SystemDataTest, OldFontTableRestoresFontsButNotMetrics) {
 
 TEST_F(SystemDataTest, UnterminatedFaceNameIsCutToItsBuffer) {
   SaveNew(*record);
-  std::vector<uint8_t> bytes = TempWorkFolder::Read("System.dat");
+  std::vector<uint8_t> bytes = folder.Read("System.dat");
   const size_t face = U32(bytes, 32) + 4 + 28;  // slot 0's lfFaceName
   std::memset(bytes.data() + face, 'A', 32);
-  TempWorkFolder::Write("System.dat", bytes);
+  folder.Write("System.dat", bytes);
   auto reader = FreshRecord();
   ASSERT_TRUE(reader->LoadSystemData());
   EXPECT_EQ(std::string(text::fontSlots[0].logFont.lfFaceName.data()), std::string(31, 'A'));
@@ -267,15 +267,15 @@ TEST_F(SystemDataTest, UnterminatedFaceNameIsCutToItsBuffer) {
 TEST_F(SystemDataTest, SaveBeforeLoadWritesNothing) {
   record = FreshRecord();
   EXPECT_TRUE(record->SaveSystemData());
-  EXPECT_FALSE(TempWorkFolder::Exists("System.dat"));
+  EXPECT_FALSE(folder.Exists("System.dat"));
 }
 
 TEST_F(SystemDataTest, FileGoesIntoTheSaveDataDirectory) {
   std::filesystem::create_directory("saves");
   record->saveDataDirectory = "saves\\";
   SaveNew(*record);
-  EXPECT_TRUE(TempWorkFolder::Exists("saves/System.dat"));
-  EXPECT_FALSE(TempWorkFolder::Exists("System.dat"));
+  EXPECT_TRUE(folder.Exists("saves/System.dat"));
+  EXPECT_FALSE(folder.Exists("System.dat"));
 }
 
 TEST_F(SystemDataTest, FailedWriteKeepsThePreviousFileAndItsSafetyCopy) {
@@ -285,13 +285,13 @@ TEST_F(SystemDataTest, FailedWriteKeepsThePreviousFileAndItsSafetyCopy) {
   record->textSpeed = 99;
   std::filesystem::create_directory("System.dat.tmp");  // the new content cannot be written
   EXPECT_FALSE(record->SaveSystemData());
-  EXPECT_EQ(TempWorkFolder::Read("System.dat"), previous);
-  EXPECT_EQ(TempWorkFolder::Read("System.dat.bak"), previous);
+  EXPECT_EQ(folder.Read("System.dat"), previous);
+  EXPECT_EQ(folder.Read("System.dat.bak"), previous);
 
   std::filesystem::remove("System.dat.tmp");
   EXPECT_TRUE(record->SaveSystemData());
-  EXPECT_FALSE(TempWorkFolder::Exists("System.dat.bak"));
-  EXPECT_EQ(U32(TempWorkFolder::Read("System.dat"), 44), 99u);
+  EXPECT_FALSE(folder.Exists("System.dat.bak"));
+  EXPECT_EQ(U32(folder.Read("System.dat"), 44), 99u);
 }
 
 // Damaged main files and the safety copy beside them.
@@ -316,8 +316,8 @@ TEST_F(SystemDataTest, SafetyCopyStandsInForAMissingOrDamagedFile) {
     SCOPED_TRACE(test.name);
     std::filesystem::remove("System.dat");
     std::filesystem::remove("System.dat.bak");
-    if (test.main) TempWorkFolder::Write("System.dat", *test.main);
-    if (test.backup) TempWorkFolder::Write("System.dat.bak", *test.backup);
+    if (test.main) folder.Write("System.dat", *test.main);
+    if (test.backup) folder.Write("System.dat.bak", *test.backup);
     auto reader = FreshRecord();
     reader->globalFlags[1] = 5;
     EXPECT_EQ(reader->LoadSystemData(), test.loads);
@@ -325,7 +325,7 @@ TEST_F(SystemDataTest, SafetyCopyStandsInForAMissingOrDamagedFile) {
     EXPECT_EQ(reader->globalFlags[1], 0);
     if (test.loads) EXPECT_EQ(reader->GetGlobalString(2), "abc");
     EXPECT_EQ(reader->SaveSystemData(), test.saves);
-    EXPECT_FALSE(TempWorkFolder::Exists("System.dat.bak"));
+    EXPECT_FALSE(folder.Exists("System.dat.bak"));
     auto again = FreshRecord();
     EXPECT_TRUE(again->LoadSystemData());
   }
@@ -345,13 +345,13 @@ TEST_F(SystemDataTest, AFileThatCannotBeReadIsNeverReplaced) {
 TEST_F(SystemDataTest, GoodSafetyCopyOutlivesAFailedWriteAfterItWasUsed) {
   const std::vector<uint8_t> good = SampleFile();
   const std::vector<uint8_t> damaged(good.begin(), good.begin() + 50);
-  TempWorkFolder::Write("System.dat", damaged);
-  TempWorkFolder::Write("System.dat.bak", good);
+  folder.Write("System.dat", damaged);
+  folder.Write("System.dat.bak", good);
   record = FreshRecord();
   ASSERT_TRUE(record->LoadSystemData());
   std::filesystem::create_directory("System.dat.tmp");
   EXPECT_FALSE(record->SaveSystemData());
-  EXPECT_EQ(TempWorkFolder::Read("System.dat.bak"), good) << "the damaged file must not replace the good copy";
+  EXPECT_EQ(folder.Read("System.dat.bak"), good) << "the damaged file must not replace the good copy";
 }
 
 TEST_F(SystemDataTest, HostileFilesNeverCrashAndDamagedOnesAreReplacedByAGoodFile) {
@@ -407,7 +407,7 @@ TEST_F(SystemDataTest, HostileFilesNeverCrashAndDamagedOnesAreReplacedByAGoodFil
     SCOPED_TRACE(test.name);
     std::vector<uint8_t> bytes = base;
     test.mutate(bytes);
-    TempWorkFolder::Write("System.dat", bytes);
+    folder.Write("System.dat", bytes);
     std::filesystem::remove("System.dat.bak");
     text::InitFontSlots();
     text::fontSlots[0].cellWidth = 61;
@@ -417,7 +417,7 @@ TEST_F(SystemDataTest, HostileFilesNeverCrashAndDamagedOnesAreReplacedByAGoodFil
     if (test.loads) continue;
     EXPECT_EQ(reader->globalFlags[5], 0) << "a failed load clears the global flags";
     EXPECT_TRUE(reader->SaveSystemData());
-    EXPECT_FALSE(TempWorkFolder::Exists("System.dat.bak"));
+    EXPECT_FALSE(folder.Exists("System.dat.bak"));
     auto again = FreshRecord();
     EXPECT_TRUE(again->LoadSystemData());
   }

@@ -2,11 +2,7 @@
 // frame that the run loop pops.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +12,7 @@
 #include "script/script_context.h"
 #include "shell/system_record.h"
 #include "support/fixture_script.h"
+#include "support/temp_folder.h"
 
 namespace script {
 namespace {
@@ -31,11 +28,6 @@ CommandResultPtr RecordWait(ScriptContext&, const Arguments& arguments) {
 class CallScript : public testing::Test {
  protected:
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    char pattern[] = "/tmp/morv_call_script_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    std::filesystem::current_path(folder);
     savedWait = SwapCommandHandler("Wait", RecordWait);
     waited.clear();
     context = std::make_unique<ScriptContext>();
@@ -43,17 +35,9 @@ class CallScript : public testing::Test {
   void TearDown() override {
     (void)SwapCommandHandler("Wait", savedWait);
     context.reset();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
   }
 
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
-  std::filesystem::path previous;
-  std::filesystem::path folder;
+  testsupport::WorkingTempFolder folder;
   CommandHandler savedWait = nullptr;
   std::unique_ptr<ScriptContext> context;
 };
@@ -63,7 +47,7 @@ TEST_F(CallScript, ScriptFromTheGameFolderRunsAndMarksWhatRan) {
   int32_t wait = s.Command("Wait");
   s.Call(wait, {s.IntConstant(5)});
   s.Call(wait, {s.IntConstant(6)});
-  Write("callrun1.mvs", s.Image());
+  folder.Write("callrun1.mvs", s.Image());
 
   EXPECT_TRUE(context->CallScriptFile("callrun1.mvs"));
   ASSERT_NE(context->topFrame, nullptr);

@@ -2,16 +2,13 @@
 // their failures and the frames they push while the choice engine runs option blocks in restricted mode.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "script/script_context.h"
 #include "support/script_writer.h"
+#include "support/temp_folder.h"
 
 namespace script {
 namespace {
@@ -36,25 +33,10 @@ std::string Reported(std::string_view text) {
 // Each test runs in a fresh game folder with a context of its own.
 class ScriptFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    char pattern[] = "/tmp/morv_control_flow_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    std::filesystem::current_path(folder);
-    context = std::make_unique<ScriptContext>();
-  }
-  void TearDown() override {
-    context.reset();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-  }
+  void SetUp() override { context = std::make_unique<ScriptContext>(); }
+  void TearDown() override { context.reset(); }
 
-  void Write(const std::string& name, const ScriptWriter& writer) {
-    const std::vector<uint8_t> bytes = writer.Image();
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  void Write(const std::string& name, const ScriptWriter& writer) const { folder.Write(name, writer.Image()); }
 
   // Runs main.mvs to the end and returns what the program wrote to standard error (the boxes).
   std::string RunMain() {
@@ -67,8 +49,7 @@ class ScriptFiles : public testing::Test {
 
   int32_t Flag(int32_t index) const { return context->Flag[static_cast<size_t>(index)]; }
 
-  std::filesystem::path previous;
-  std::filesystem::path folder;
+  testsupport::WorkingTempFolder folder;
   std::unique_ptr<ScriptContext> context;
 };
 

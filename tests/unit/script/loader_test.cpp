@@ -6,8 +6,7 @@
 #include <stdlib.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,48 +20,28 @@
 #include "shell/system_record.h"
 #include "support/archive_writer.h"
 #include "support/script_writer.h"
+#include "support/temp_folder.h"
 #include "unit/script/compiler_box_capture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-// A fresh game folder as the working directory, with fresh archive slots and no disc search.
-class GameFolder {
+// A fresh game folder as the working directory, with fresh archive slots and no disc search; boxes answer
+// themselves.
+class GameFolder : public testsupport::WorkingTempFolder {
  public:
-  GameFolder() : previous(fs::current_path()), savedVolumeName(shell::fileSearchVolumeName) {
+  GameFolder() : savedVolumeName(shell::fileSearchVolumeName) {
     setenv("MORV_HEADLESS_BOXES", "1", 1);
-    char pattern[] = "/tmp/morv-loader-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      ADD_FAILURE() << "mkdtemp failed";
-      return;
-    }
-    folder = pattern;
-    fs::current_path(folder);
     shell::fileSearchVolumeName.reset();
     shell::ResetArchives();
   }
   ~GameFolder() {
-    fs::current_path(previous);
     shell::ResetArchives();
     shell::fileSearchVolumeName = savedVolumeName;
-    std::error_code ignored;
-    if (!folder.empty()) fs::remove_all(folder, ignored);
   }
-  GameFolder(const GameFolder&) = delete;
-  GameFolder& operator=(const GameFolder&) = delete;
-
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string Path(const std::string& name) const { return (folder / name).string(); }
 
  private:
-  fs::path folder;
-  fs::path previous;
   std::optional<std::string> savedVolumeName;
 };
 
@@ -125,13 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"archive before disk",
                    [](GameFolder& g) {
                      g.Write("a1.mvs", Bytes("Wait(9)"));
-                     ASSERT_TRUE(WriteArchive(g.Path("data01.mvc"), {{"A1.MVS", Bytes("Wait(2)")}}));
+                     ASSERT_TRUE(WriteArchive(g.File("data01.mvc"), {{"A1.MVS", Bytes("Wait(2)")}}));
                    },
                    "a1.mvs", "Wait #1 i2"},
         SourceCase{"compiled in an archive",
-                   [](GameFolder& g) { ASSERT_TRUE(WriteArchive(g.Path("data03.mvc"), {{"a2.mvs", WaitScript(3).Image()}})); },
+                   [](GameFolder& g) { ASSERT_TRUE(WriteArchive(g.File("data03.mvc"), {{"a2.mvs", WaitScript(3).Image()}})); },
                    "a2.mvs", ":top@0 Wait #1 i3 ScriptJump #1 :top@0"},
-        SourceCase{"empty source file", [](GameFolder& g) { g.Write("e.mvs", {}); }, "e.mvs", ""},
+        SourceCase{"empty source file", [](GameFolder& g) { g.Write("e.mvs", Bytes("")); }, "e.mvs", ""},
         SourceCase{"Japanese file name",
                    [](GameFolder& g) { g.Write("開始.mvs", Bytes("Wait(4)")); }, "\x8a\x4a\x8e\x6e.mvs",
                    "Wait #1 i4"}));
@@ -345,9 +324,9 @@ uint8_t ScriptPreConvert(const char* name, const uint8_t* text, uintptr_t size, 
 void ScriptPreConvertFree(void* text) { free(text); }
 )";
   game.Write("plugin.c", Bytes(source));
-  const std::string build = "cc -shared -fPIC -o '" + game.Path("Deda2zov.so") + "' '" + game.Path("plugin.c") + "'";
+  const std::string build = "cc -shared -fPIC -o '" + game.File("Deda2zov.so") + "' '" + game.File("plugin.c") + "'";
   ASSERT_EQ(std::system(build.c_str()), 0);
-  platform::LibraryHandle module = platform::LoadLibrary(game.Path("Deda2zov.so"));
+  platform::LibraryHandle module = platform::LoadLibrary(game.File("Deda2zov.so"));
   ASSERT_NE(module, nullptr);
   const platform::LibraryHandle previous = shell::pluginModule.exchange(module);
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 
 #include "resources/edition.h"
 #include "support/archive_writer.h"
+#include "support/temp_folder.h"
 
 namespace shell {
 namespace {
@@ -21,25 +21,7 @@ namespace fs = std::filesystem;
 
 std::vector<uint8_t> Data(std::string_view text) { return {text.begin(), text.end()}; }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "archive_test_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string File(std::string_view name) const { return (fs::path(path) / name).string(); }
-  void Write(std::string_view name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  std::string path;
-};
+using testsupport::TempFolder;
 
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));

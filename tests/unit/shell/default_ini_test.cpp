@@ -230,7 +230,7 @@ TEST(DefaultIniReadTest, ReadsTheWorkingDirectoryFile) {
   shell::systemRecord.Reset(nullptr);
   EXPECT_FALSE(shell::ReadDefaultIni()) << "no file: defaults";
   EXPECT_EQ(shell::systemRecord.windowWidth, 640);
-  TempWorkFolder::Write("default.ini", "WindowSize = 800, 600\r\n");
+  folder.Write("default.ini", "WindowSize = 800, 600\r\n");
   EXPECT_TRUE(shell::ReadDefaultIni());
   EXPECT_EQ(shell::systemRecord.windowWidth, 800);
   EXPECT_EQ(shell::systemRecord.windowHeight, 600);

@@ -2,7 +2,6 @@
 #include "shell/fetch_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -11,6 +10,7 @@
 #include "resources/edition.h"
 #include "shell/system_record.h"
 #include "support/archive_writer.h"
+#include "support/temp_folder.h"
 
 namespace shell {
 namespace {
@@ -19,37 +19,16 @@ namespace fs = std::filesystem;
 
 std::vector<uint8_t> Data(std::string_view text) { return {text.begin(), text.end()}; }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "fetch_file_test_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string File(std::string_view name) const { return (fs::path(path) / name).string(); }
-  const std::string& Path() const { return path; }
-
- private:
-  std::string path;
-};
+using testsupport::TempFolder;
 
 // Runs the test inside a folder of its own, as the game's working directory, with fresh archive slots.
 class ScopedGameFolder {
  public:
-  explicit ScopedGameFolder(const std::string& folder) : previous(fs::current_path()) {
-    fs::current_path(folder);
-    ResetArchives();
-  }
-  ~ScopedGameFolder() {
-    fs::current_path(previous);
-    ResetArchives();
-  }
+  explicit ScopedGameFolder(const fs::path& folder) : inside(folder) { ResetArchives(); }
+  ~ScopedGameFolder() { ResetArchives(); }
 
  private:
-  fs::path previous;
+  testsupport::WorkingDirectory inside;
 };
 
 TEST(FetchFromArchivesTest, SearchesTheSlotsInOrder) {
@@ -166,10 +145,10 @@ TEST(FetchFromDiscDrivesTest, ReadsMissingArchivesFromAMatchingDisc) {
     std::vector<platform::Drive> drives;
     for (size_t i = 0; i < c.discs.size(); ++i) {
       for (const auto& [file, entries] : c.discs[i].archives) ASSERT_TRUE(WriteArchive(mounts[i].File(file), entries));
-      drives.push_back({mounts[i].Path() + "/", c.discs[i].type, c.discs[i].label});
+      drives.push_back({mounts[i].path().string() + "/", c.discs[i].type, c.discs[i].label});
     }
     for (const auto& [file, entries] : c.local) ASSERT_TRUE(WriteArchive(game.File(file), entries));
-    ScopedGameFolder inside(game.Path());
+    ScopedGameFolder inside(game.path());
     std::vector<DataArchive> slots(4);
     slots[0].fileName = "data01.mvc";
     slots[1].fileName = "data02.mvc";
@@ -186,8 +165,8 @@ TEST(FetchFromDiscDrivesTest, ReadsMissingArchivesFromAMatchingDisc) {
 TEST(FetchFromDiscDrivesTest, ASlotFoundOnADiscKeepsReadingFromIt) {
   TempFolder game, disc;
   ASSERT_TRUE(WriteArchive(disc.File("data01.mvc"), {{"a.txt", Data("A")}, {"b.txt", Data("B")}}));
-  const std::vector<platform::Drive> drives = {{disc.Path() + "/", platform::DriveType::CdRom, "GAME"}};
-  ScopedGameFolder inside(game.Path());
+  const std::vector<platform::Drive> drives = {{disc.path().string() + "/", platform::DriveType::CdRom, "GAME"}};
+  ScopedGameFolder inside(game.path());
   std::vector<DataArchive> slots(1);
   slots[0].fileName = "data01.mvc";
   std::vector<uint8_t> bytes;
@@ -225,7 +204,7 @@ TEST(FetchFileTest, SearchesTheEditionsArchivesInTheGameFolder) {
     resources::SelectEdition(c.edition);
     TempFolder game;
     for (const auto& [file, entries] : c.archives) ASSERT_TRUE(WriteArchive(game.File(file), entries));
-    ScopedGameFolder inside(game.Path());
+    ScopedGameFolder inside(game.path());
     std::vector<uint8_t> bytes = Data("untouched");
     ASSERT_EQ(FetchFile(c.name, bytes), c.data.has_value()) << c.name;
     EXPECT_EQ(bytes, c.data ? Data(*c.data) : Data("untouched")) << c.name;
@@ -237,7 +216,7 @@ TEST(FetchFileTest, SearchesTheEditionsArchivesInTheGameFolder) {
 TEST(FetchFileTest, NullNameGivesNothing) {
   TempFolder game;
   ASSERT_TRUE(WriteArchive(game.File("data01.mvc"), {{"", Data("empty name")}}));
-  ScopedGameFolder inside(game.Path());
+  ScopedGameFolder inside(game.path());
   std::vector<uint8_t> bytes = Data("untouched");
   EXPECT_FALSE(FetchFile(std::string_view(), bytes));
   EXPECT_EQ(bytes, Data("untouched"));

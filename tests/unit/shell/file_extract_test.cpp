@@ -16,6 +16,7 @@
 #include "script/script_context.h"
 #include "shell/fetch_file.h"
 #include "support/archive_writer.h"
+#include "support/temp_folder.h"
 
 namespace shell {
 namespace {
@@ -30,27 +31,14 @@ std::optional<std::string> ReadFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A game folder holding data01.mvc, made the working directory for the test's duration.
-class GameFolder {
+// A game folder holding data01.mvc, the working directory for the test's duration; fresh archive slots.
+class GameFolder : public testsupport::WorkingTempFolder {
  public:
-  explicit GameFolder(const ArchiveEntries& entries) : previous(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "file_extract_test_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    EXPECT_TRUE(WriteArchive((path / "data01.mvc").string(), entries));
-    fs::current_path(path);
+  explicit GameFolder(const ArchiveEntries& entries) {
+    EXPECT_TRUE(WriteArchive(File("data01.mvc"), entries));
     ResetArchives();
   }
-  ~GameFolder() {
-    fs::current_path(previous);
-    ResetArchives();
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  const fs::path& Path() const { return path; }
-
- private:
-  fs::path previous;
-  fs::path path;
+  ~GameFolder() { ResetArchives(); }
 };
 
 const ArchiveEntries gameEntries = {
@@ -79,21 +67,21 @@ TEST(ExtractArchiveFileTest, WritesTheEntryToTheDestination) {
   };
   for (const Case& c : cases) {
     GameFolder game(gameEntries);
-    for (const std::string& folder : c.folders) fs::create_directories(game.Path() / folder);
+    for (const std::string& folder : c.folders) fs::create_directories(game.path() / folder);
     EXPECT_EQ(ExtractArchiveFile(c.name, c.destination, ExtractDialog::None), c.written) << c.what;
     if (c.written) {
-      EXPECT_EQ(ReadFile(game.Path() / c.writtenFile), c.content) << c.what;
+      EXPECT_EQ(ReadFile(game.path() / c.writtenFile), c.content) << c.what;
     } else if (!c.writtenFile.empty()) {
-      EXPECT_FALSE(fs::exists(game.Path() / c.writtenFile)) << c.what;
+      EXPECT_FALSE(fs::exists(game.path() / c.writtenFile)) << c.what;
     }
   }
 }
 
 TEST(ExtractArchiveFileTest, ReplacesAnExistingFile) {
   GameFolder game(gameEntries);
-  std::ofstream(game.Path() / "readme.txt") << "an older and much longer text";
+  std::ofstream(game.path() / "readme.txt") << "an older and much longer text";
   ASSERT_TRUE(ExtractArchiveFile("readme.txt", "readme.txt", ExtractDialog::None));
-  EXPECT_EQ(ReadFile(game.Path() / "readme.txt"), "read me");
+  EXPECT_EQ(ReadFile(game.path() / "readme.txt"), "read me");
 }
 
 TEST(ExtractArchiveFileTest, MissingEntryShowsTheBoxAndWritesNothing) {
@@ -103,7 +91,7 @@ TEST(ExtractArchiveFileTest, MissingEntryShowsTheBoxAndWritesNothing) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(written);
   EXPECT_NE(log.find("box: ComponentFile Access Error | filename:missing.txt\\n | OK"), std::string::npos) << log;
-  EXPECT_FALSE(fs::exists(game.Path() / "missing.txt"));
+  EXPECT_FALSE(fs::exists(game.path() / "missing.txt"));
 }
 
 TEST(ExtractArchiveFileTest, FailedWriteRemovesThePartialFile) {
@@ -123,7 +111,7 @@ TEST(ExtractArchiveFileTest, FailedWriteRemovesThePartialFile) {
   sigaction(SIGXFSZ, &previousAction, nullptr);
 
   EXPECT_FALSE(written);
-  EXPECT_FALSE(fs::exists(game.Path() / "big.bin"));
+  EXPECT_FALSE(fs::exists(game.path() / "big.bin"));
 }
 
 // Prepares the answers of the next save-file dialogs, as "file NAME" lines of the automation do.
@@ -159,15 +147,15 @@ TEST(ExtractArchiveFileTest, HeadlessDialogTakesThePreparedAnswer) {
   };
   for (const Case& c : cases) {
     GameFolder game(gameEntries);
-    fs::create_directories(game.Path() / "d");
+    fs::create_directories(game.path() / "d");
     PrepareFileAnswers(c.answers);
     EXPECT_EQ(ExtractArchiveFile("readme.txt", "start.txt", ExtractDialog::Ask), c.written) << c.what;
     // The dialog only starts with the given path; nothing is written there.
-    EXPECT_FALSE(fs::exists(game.Path() / "start.txt")) << c.what;
+    EXPECT_FALSE(fs::exists(game.path() / "start.txt")) << c.what;
     if (c.written) {
-      EXPECT_EQ(ReadFile(game.Path() / c.writtenFile), "read me") << c.what;
+      EXPECT_EQ(ReadFile(game.path() / c.writtenFile), "read me") << c.what;
     }
-    EXPECT_FALSE(fs::exists(game.Path() / fs::path("d") / std::string(254, 'n'))) << c.what;
+    EXPECT_FALSE(fs::exists(game.path() / fs::path("d") / std::string(254, 'n'))) << c.what;
     platform::StopAutomation();
   }
 }
@@ -212,7 +200,7 @@ TEST(FileExtractCommandTest, ResultsAndFilesOfTheCommands) {
     EXPECT_EQ(result->type, script::CommandResult::Integer) << c.what;
     EXPECT_EQ(result->value, c.result) << c.what;
     if (!c.writtenFile.empty()) {
-      EXPECT_EQ(ReadFile(game.Path() / c.writtenFile), "read me") << c.what;
+      EXPECT_EQ(ReadFile(game.path() / c.writtenFile), "read me") << c.what;
     }
   }
 }
@@ -231,8 +219,8 @@ TEST(FileExtractCommandTest, FileExistCheckLooksOnDiskOnly) {
       {{"missing.txt"}, 0},
   };
   GameFolder game(gameEntries);
-  std::ofstream(game.Path() / "on_disk.txt") << "x";
-  fs::create_directories(game.Path() / "folder");
+  std::ofstream(game.path() / "on_disk.txt") << "x";
+  fs::create_directories(game.path() / "folder");
   for (const Case& c : cases) {
     const Cells cells(c.arguments);
     const script::CommandResultPtr result = FileExistCheck(script::scriptContext, cells.Arguments());

@@ -4,26 +4,28 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/codepage.h"
 #include "shell/file_utils.h"
-#include "unit/platform/file_test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-class FileUtilsTest : public ScratchFolder {
+class FileUtilsTest : public testing::Test {
  protected:
   void SetUp() override {
-    ScratchFolder::SetUp();
-    MakeFile("Save.dat");
-    MakeFolder("Folder");
-    MakeFolder("Data1");
-    MakeFile("Data2.txt");
-    MakeFolder("Only1");
-    MakeFolder("Only2");
-    MakeFile("Folder/Inner.txt");
+    folder.Write("Save.dat", "x");
+    folder.MakeFolder("Folder");
+    folder.MakeFolder("Data1");
+    folder.Write("Data2.txt", "x");
+    folder.MakeFolder("Only1");
+    folder.MakeFolder("Only2");
+    folder.Write("Folder/Inner.txt", "x");
   }
+
+  testsupport::WorkingTempFolder folder;  // the working directory while the test runs
 };
 
 TEST_F(FileUtilsTest, FileExistsNeedsAMatchThatIsNoDirectory) {
@@ -60,7 +62,7 @@ TEST_F(FileUtilsTest, CreateDirectoryTreeMakesEveryLevel) {
     bool expected;
     std::string onDisk;  // the directory that must exist afterwards (UTF-8)
   };
-  const std::string absolute = (folder / "abs").string();
+  const std::string absolute = (folder.path() / "abs").string();
   const Case cases[] = {
       {"a\\b\\c", true, "a/b/c"},
       {"x/y/z/", true, "x/y/z"},

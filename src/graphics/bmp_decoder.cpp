@@ -3,10 +3,16 @@
 #include <array>
 #include <new>
 
-#include "graphics/little_endian.h"
+#include "platform/byte_fields.h"
 #include "graphics/surface.h"
 
 namespace graphics {
+
+using platform::RangeInside;
+using platform::ReadI16;
+using platform::ReadI32;
+using platform::ReadU16;
+using platform::ReadU32;
 namespace {
 
 constexpr uint32_t CompressionRgb = 0;

@@ -1,8 +1,14 @@
 #include "graphics/character_frame_table.h"
 
-#include "graphics/little_endian.h"
+#include "platform/byte_fields.h"
 
 namespace graphics {
+
+using platform::RangeInside;
+using platform::ReadI16;
+using platform::ReadI32;
+using platform::ReadU16;
+using platform::ReadU32;
 
 bool IsSeparator(const CharacterFrame& frame) {
   return frame.x == 0 && frame.y == 0 && frame.width == 0 && frame.height == 0 && frame.duration == 0 &&

@@ -4,9 +4,15 @@
 #include <array>
 #include <cstring>
 
-#include "graphics/little_endian.h"
+#include "platform/byte_fields.h"
 
 namespace graphics {
+
+using platform::RangeInside;
+using platform::ReadI16;
+using platform::ReadI32;
+using platform::ReadU16;
+using platform::ReadU32;
 namespace {
 
 bool BlockInside(const MvgBlock& block, size_t size) {

@@ -2,18 +2,13 @@
 
 #include "graphics/surface.h"
 
+#include "platform/byte_fields.h"
+
 namespace graphics {
 namespace {
 
-void PutU16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-  PutU16(p, v);
-  PutU16(p + 2, v >> 16);
-}
+using platform::WriteU16;
+using platform::WriteU32;
 
 }  // namespace
 
@@ -25,13 +20,13 @@ bool Surface::EncodeBmp24(std::vector<uint8_t>& bytes) const {
   uint8_t* p = bytes.data();
   p[0] = 'B';
   p[1] = 'M';
-  PutU32(p + 2, static_cast<uint32_t>(fileSize));
-  PutU32(p + 10, 54);
-  PutU32(p + 14, 40);
-  PutU32(p + 18, static_cast<uint32_t>(width));
-  PutU32(p + 22, static_cast<uint32_t>(height));
-  PutU16(p + 26, 1);
-  PutU16(p + 28, 24);
+  WriteU32(p + 2, static_cast<uint32_t>(fileSize));
+  WriteU32(p + 10, 54);
+  WriteU32(p + 14, 40);
+  WriteU32(p + 18, static_cast<uint32_t>(width));
+  WriteU32(p + 22, static_cast<uint32_t>(height));
+  WriteU16(p + 26, 1);
+  WriteU16(p + 28, 24);
   // The first stored row is the bottom row of the picture.
   for (int y = 0; y < height; ++y) {
     const uint32_t* source = Row(height - 1 - y);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/byte_fields.h"
 #include "save/system_file_io.h"
 
 namespace save {
@@ -39,11 +40,7 @@ std::string FoldedKey(std::string_view name) {
   return key;
 }
 
-template <typename T>
-void AppendRecord(std::vector<uint8_t>& bytes, const T& value) {
-  const auto* begin = reinterpret_cast<const uint8_t*>(&value);
-  bytes.insert(bytes.end(), begin, begin + sizeof(T));
-}
+using platform::AppendBytes;
 
 }  // namespace
 
@@ -98,7 +95,7 @@ bool SeenTextStore::BuildImage(std::vector<uint8_t>& image) {
                      block->dataOffset});
   }
   const auto indexOffset = static_cast<uint32_t>(image.size());
-  for (const IndexEntry& entry : index) AppendRecord(image, entry);
+  for (const IndexEntry& entry : index) AppendBytes(image, entry);
   const auto count = static_cast<int32_t>(index.size());
   std::memcpy(image.data() + 12, &count, 4);
   std::memcpy(image.data() + 16, &indexOffset, 4);

@@ -5,21 +5,16 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/byte_fields.h"
+
 namespace save {
 namespace {
 
 constexpr uint32_t MinimumHeaderSize = 20;  // the header must at least hold its own size field
 
-template <typename T>
-void Append(std::vector<uint8_t>& bytes, const T& value) {
-  const auto* begin = reinterpret_cast<const uint8_t*>(&value);
-  bytes.insert(bytes.end(), begin, begin + sizeof(T));
-}
+using platform::AppendBytes;
+using platform::RangeInside;
 
-// True when [offset, offset + length) lies inside a file of fileSize bytes (64-bit arithmetic).
-bool InsideFile(uint64_t offset, uint64_t length, uint64_t fileSize) {
-  return offset <= fileSize && length <= fileSize - offset;
-}
 
 // The text from offset up to its first zero byte, never past end.
 std::string TextAt(std::span<const uint8_t> bytes, uint64_t offset, uint64_t end) {
@@ -50,7 +45,7 @@ void ParseFontTable(std::span<const uint8_t> table, SystemDataContents& contents
   const uint64_t tableEnd = table.size();
   for (size_t k = 0; k < text::FontSlotCount; ++k) {
     const uint64_t start = 4 + uint64_t{k} * recordSize;
-    if (!InsideFile(start, recordSize, tableEnd)) break;
+    if (!RangeInside(start, recordSize, tableEnd)) break;
     FontRestore& restore = contents.fonts[k];
     restore.record = FontSaveRecord{};
     std::memcpy(&restore.record, table.data() + start, std::min<uint64_t>(recordSize, FontSaveRecordSize));
@@ -79,7 +74,7 @@ bool BuildSystemData(const shell::SystemRecord& record, std::span<const text::Fo
   header.globalFlagOffset = static_cast<uint32_t>(bytes.size());
   header.globalFlagLength = GlobalFlagAreaSize;
   const std::array<int32_t, shell::GlobalFlagCount> flags = record.globalFlags;
-  Append(bytes, flags);
+  AppendBytes(bytes, flags);
 
   std::vector<GlobalStringIndexEntry> index(shell::GlobalStringCount);
   for (int i = 0; i < shell::GlobalStringCount; ++i) {
@@ -105,11 +100,11 @@ bool BuildSystemData(const shell::SystemRecord& record, std::span<const text::Fo
 
   header.globalStringIndexOffset = static_cast<uint32_t>(bytes.size());
   header.globalStringIndexLength = GlobalStringIndexSize;
-  for (const GlobalStringIndexEntry& entry : index) Append(bytes, entry);
+  for (const GlobalStringIndexEntry& entry : index) AppendBytes(bytes, entry);
 
   header.fontTableOffset = static_cast<uint32_t>(bytes.size());
   header.fontTableLength = FontTableSize;
-  Append(bytes, FontSaveRecordSize);
+  AppendBytes(bytes, FontSaveRecordSize);
   for (size_t k = 0; k < text::FontSlotCount; ++k) {
     FontSaveRecord saved;
     if (k < slots.size() && slots[k].logFont.lfHeight != 0) {
@@ -117,7 +112,7 @@ bool BuildSystemData(const shell::SystemRecord& record, std::span<const text::Fo
       saved.cellWidth = slots[k].cellWidth;
       saved.linePitch = slots[k].linePitch;
     }
-    Append(bytes, saved);
+    AppendBytes(bytes, saved);
   }
 
   header.protagonistNameOffset = static_cast<uint32_t>(bytes.size());
@@ -154,15 +149,15 @@ bool ParseSystemData(std::span<const uint8_t> bytes, SystemDataContents& content
   const SystemDataHeader& header = contents.header;
 
   // Every section that the header names must lie inside the file.
-  if (header.globalFlagLength > 0 && !InsideFile(header.globalFlagOffset, header.globalFlagLength, fileSize))
+  if (header.globalFlagLength > 0 && !RangeInside(header.globalFlagOffset, header.globalFlagLength, fileSize))
     return false;
   const bool hasIndex = header.globalStringIndexOffset > 0 && header.globalStringIndexLength > 0;
-  if (hasIndex && !InsideFile(header.globalStringIndexOffset, header.globalStringIndexLength, fileSize))
+  if (hasIndex && !RangeInside(header.globalStringIndexOffset, header.globalStringIndexLength, fileSize))
     return false;
-  if (header.fontTableLength > 0 && !InsideFile(header.fontTableOffset, header.fontTableLength, fileSize))
+  if (header.fontTableLength > 0 && !RangeInside(header.fontTableOffset, header.fontTableLength, fileSize))
     return false;
   if (header.protagonistNameLength > 0 &&
-      !InsideFile(header.protagonistNameOffset, header.protagonistNameLength, fileSize))
+      !RangeInside(header.protagonistNameOffset, header.protagonistNameLength, fileSize))
     return false;
 
   const size_t flagBytes = std::min<size_t>(header.globalFlagLength, GlobalFlagAreaSize);

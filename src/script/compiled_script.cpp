@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/byte_fields.h"
+
 namespace script {
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
+using platform::ReadU32;
 
 void SetReason(std::string* reason, const char* format, uint64_t a = 0, uint64_t b = 0) {
   if (reason == nullptr) return;
@@ -19,15 +18,14 @@ void SetReason(std::string* reason, const char* format, uint64_t a = 0, uint64_t
   *reason = text;
 }
 
-// True when [offset, offset + size) lies inside a buffer of `length` bytes (64-bit arithmetic).
-bool Inside(uint64_t offset, uint64_t size, uint64_t length) { return offset <= length && size <= length - offset; }
+using platform::RangeInside;
 
 bool TextInside(std::span<const uint8_t> pool, uint32_t offset) {
   if (offset >= pool.size()) return false;
   return std::memchr(pool.data() + offset, 0, pool.size() - offset) != nullptr;
 }
 
-bool IntInside(std::span<const uint8_t> pool, uint32_t offset) { return Inside(offset, 4, pool.size()); }
+bool IntInside(std::span<const uint8_t> pool, uint32_t offset) { return RangeInside(offset, 4, pool.size()); }
 
 bool CheckRecord(const CodeRecord& record, std::span<const uint8_t> pool, int32_t localCount, size_t index,
                  std::string* reason) {
@@ -80,12 +78,12 @@ const char* CompiledScript::PoolText(uint32_t offset) const {
 }
 
 uint8_t* CompiledScript::PoolIntAddress(uint32_t offset) {
-  if (!Inside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
+  if (!RangeInside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
   return poolBytes.data() + offset;
 }
 
 const uint8_t* CompiledScript::PoolIntAddress(uint32_t offset) const {
-  if (!Inside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
+  if (!RangeInside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
   return poolBytes.data() + offset;
 }
 
@@ -208,15 +206,15 @@ bool ReadCompiledScript(std::span<const uint8_t> image, CompiledScript& out, std
   const int32_t locals = static_cast<int32_t>(ReadU32(header + 40));
 
   const uint64_t size = image.size();
-  if (!Inside(codeOffset, codeCount * 4, size) || codeCount * 4 > MaxTableBytes) {
+  if (!RangeInside(codeOffset, codeCount * 4, size) || codeCount * 4 > MaxTableBytes) {
     SetReason(reason, "code (%llu words) lies outside the file", codeCount);
     return false;
   }
-  if (!Inside(recordOffset, recordCount * 16, size) || recordCount * 16 > MaxTableBytes) {
+  if (!RangeInside(recordOffset, recordCount * 16, size) || recordCount * 16 > MaxTableBytes) {
     SetReason(reason, "record table (%llu records) lies outside the file", recordCount);
     return false;
   }
-  if (!Inside(poolOffset, poolLength, size) || poolLength > MaxTableBytes) {
+  if (!RangeInside(poolOffset, poolLength, size) || poolLength > MaxTableBytes) {
     SetReason(reason, "pool (%llu bytes) lies outside the file", poolLength);
     return false;
   }

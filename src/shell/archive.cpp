@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/byte_fields.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 
@@ -39,9 +40,7 @@ bool ReadName(platform::File& file, uint64_t offset, uint64_t length, std::strin
   return true;
 }
 
-bool LiesInside(uint64_t offset, uint64_t length, uint64_t fileSize) {
-  return offset <= fileSize && length <= fileSize - offset;
-}
+using platform::RangeInside;
 
 }  // namespace
 
@@ -79,7 +78,7 @@ bool DataArchive::LoadIndex() {
     LogBadArchive(path, "header is cut short");
     return false;
   }
-  if (!LiesInside(header.indexOffset, header.indexSize, fileSize)) {
+  if (!RangeInside(header.indexOffset, header.indexSize, fileSize)) {
     LogBadArchive(path, "index lies outside the file");
     return false;
   }
@@ -98,8 +97,8 @@ bool DataArchive::LoadIndex() {
   loaded.reserve(records.size());
   bool skipped = false;
   for (const ArchiveIndexRecord& record : records) {
-    if (!LiesInside(record.nameOffset, record.nameLength, fileSize) ||
-        !LiesInside(record.dataOffset, record.dataLength, fileSize)) {
+    if (!RangeInside(record.nameOffset, record.nameLength, fileSize) ||
+        !RangeInside(record.dataOffset, record.dataLength, fileSize)) {
       skipped = true;
       continue;
     }
@@ -136,7 +135,7 @@ bool DataArchive::ReadEntry(std::string_view name, std::vector<uint8_t>& bytes) 
   if (!file.Open(CurrentPath(), platform::File::Mode::Read)) return false;
   // The file may have changed since its index was read: check the range again.
   const int64_t fileSize = file.Size();
-  if (fileSize < 0 || !LiesInside(found->dataOffset, found->dataSize, static_cast<uint64_t>(fileSize))) return false;
+  if (fileSize < 0 || !RangeInside(found->dataOffset, found->dataSize, static_cast<uint64_t>(fileSize))) return false;
   std::vector<uint8_t> data(found->dataSize);
   if (!file.Seek(found->dataOffset)) return false;
   if (!data.empty() && !file.Read(data.data(), data.size())) return false;

@@ -1,0 +1,43 @@
+// Little-endian fields of file images: reading and writing them, appending plain records, and the range
+// check that every reader of outside data makes before it touches a field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+// Reads; the caller has checked that the field lies inside the data.
+inline uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+inline int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(ReadU16(p)); }
+inline int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }
+
+inline void WriteU16(uint8_t* p, uint32_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+}
+inline void WriteU32(uint8_t* p, uint32_t value) {
+  WriteU16(p, value);
+  WriteU16(p + 2, value >> 16);
+}
+
+// Appends the bytes of a plain on-disk record (its layout is the file's, little-endian on this machine).
+template <typename T>
+void AppendBytes(std::vector<uint8_t>& bytes, const T& value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const auto* begin = reinterpret_cast<const uint8_t*>(&value);
+  bytes.insert(bytes.end(), begin, begin + sizeof(T));
+}
+
+// True when [offset, offset + length) lies inside data of the given size, computed without overflow.
+inline bool RangeInside(uint64_t offset, uint64_t length, uint64_t size) {
+  return offset <= size && length <= size - offset;
+}
+
+}  // namespace platform

@@ -8,6 +8,7 @@
 
 namespace {
 
+using testsupport::GlobalFlagIn;
 using testsupport::ReadU32;
 using testsupport::RunGame;
 using testsupport::TempFolder;
@@ -72,9 +73,9 @@ TEST(CompiledScript, RunsFromTheArchiveAndLeavesItsReadMarks) {
   auto run = RunGame(game.path());
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   std::vector<uint8_t> system = game.Read("System.dat");
-  EXPECT_EQ(ReadU32(system, 104 + 4 * 1), 5u);
-  EXPECT_EQ(ReadU32(system, 104 + 4 * 2), 0u) << "jumped over";
-  EXPECT_EQ(ReadU32(system, 104 + 4 * 3), 7u);
+  EXPECT_EQ(GlobalFlagIn(system, 1), 5);
+  EXPECT_EQ(GlobalFlagIn(system, 2), 0) << "jumped over";
+  EXPECT_EQ(GlobalFlagIn(system, 3), 7);
 
   std::vector<SeenBlock> blocks = ReadSeenBlocks(game.Read("Already.dat"));
   ASSERT_EQ(blocks.size(), 1u);
@@ -90,7 +91,7 @@ TEST(CompiledScript, RunsLooseInTheFolderUnderAnotherLetterCase) {
   game.Write("START.MVS", script.code.Image());
   auto run = RunGame(game.path());
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
-  EXPECT_EQ(ReadU32(game.Read("System.dat"), 104 + 4 * 3), 7u);
+  EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 3), 7);
 }
 
 TEST(CompiledScript, AMissingCalledScriptIsReportedAndTheGameGoesOnAfterIgnore) {
@@ -108,7 +109,7 @@ TEST(CompiledScript, AMissingCalledScriptIsReportedAndTheGameGoesOnAfterIgnore) 
         box.size() > 8 && box.substr(box.size() - 9) == " | Ignore")
       reported = true;
   EXPECT_TRUE(reported) << run.errorOutput;
-  EXPECT_EQ(ReadU32(game.Read("System.dat"), 104 + 4 * 8), 3u);
+  EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 8), 3);
 }
 
 TEST(CompiledScript, HostileImagesNeverCrashTheProgram) {

@@ -6,13 +6,9 @@
 
 namespace {
 
-using testsupport::ReadU32;
+using testsupport::GlobalFlagIn;
 using testsupport::RunGame;
 using testsupport::TempFolder;
-
-int32_t GlobalFlag(const std::vector<uint8_t>& system, int index) {
-  return static_cast<int32_t>(ReadU32(system, 104 + 4 * size_t(index)));
-}
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -34,22 +30,19 @@ TEST(FileExtract, CopiesEntriesOutAndReportsWhatFailed) {
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
 
   std::vector<uint8_t> system = game.Read("System.dat");
-  EXPECT_EQ(GlobalFlag(system, 1), 1);
+  EXPECT_EQ(GlobalFlagIn(system, 1), 1);
   EXPECT_EQ(game.Read("readme.txt"), Bytes("hello from the archive"));
-  EXPECT_EQ(GlobalFlag(system, 2), 1);
+  EXPECT_EQ(GlobalFlagIn(system, 2), 1);
   EXPECT_EQ(game.Read("copy.txt"), Bytes("manual"));
-  EXPECT_EQ(GlobalFlag(system, 3), 0) << "a folder that does not exist";
-  EXPECT_EQ(GlobalFlag(system, 4), 0);
-  bool missingReported = false;
-  for (const std::string& box : run.Boxes())
-    if (box.rfind("ComponentFile Access Error | filename:absent.txt", 0) == 0) missingReported = true;
-  EXPECT_TRUE(missingReported) << run.errorOutput;
-  EXPECT_EQ(GlobalFlag(system, 5), 1);
+  EXPECT_EQ(GlobalFlagIn(system, 3), 0) << "a folder that does not exist";
+  EXPECT_EQ(GlobalFlagIn(system, 4), 0);
+  EXPECT_TRUE(run.HasBoxStartingWith("ComponentFile Access Error | filename:absent.txt")) << run.errorOutput;
+  EXPECT_EQ(GlobalFlagIn(system, 5), 1);
   EXPECT_EQ(game.Read("picked.txt"), Bytes("manual"));
   EXPECT_FALSE(game.Exists("start.txt"));
-  EXPECT_EQ(GlobalFlag(system, 6), 0) << "a cancelled dialog writes nothing";
-  EXPECT_EQ(GlobalFlag(system, 7), 1);
-  EXPECT_EQ(GlobalFlag(system, 8), 0) << "archives are not searched";
+  EXPECT_EQ(GlobalFlagIn(system, 6), 0) << "a cancelled dialog writes nothing";
+  EXPECT_EQ(GlobalFlagIn(system, 7), 1);
+  EXPECT_EQ(GlobalFlagIn(system, 8), 0) << "archives are not searched";
 }
 
 }  // namespace

@@ -5,13 +5,10 @@
 
 namespace {
 
+using testsupport::GlobalFlagIn;
 using testsupport::ReadU32;
 using testsupport::RunGame;
 using testsupport::TempFolder;
-
-int32_t GlobalFlag(const std::vector<uint8_t>& system, int index) {
-  return static_cast<int32_t>(ReadU32(system, 104 + 4 * size_t(index)));
-}
 
 // The text of GlobalString[index] from "System.dat": its index entry points at the stored bytes.
 std::string GlobalString(const std::vector<uint8_t>& system, int index) {
@@ -49,15 +46,15 @@ TEST(SourceScript, ComputesValuesThatReachSystemData) {
   auto run = RunGame(game.path());
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   std::vector<uint8_t> system = game.Read("System.dat");
-  EXPECT_EQ(GlobalFlag(system, 1), 14);
-  EXPECT_EQ(GlobalFlag(system, 2), 26);
-  EXPECT_EQ(GlobalFlag(system, 3), INT32_MIN);
-  EXPECT_EQ(GlobalFlag(system, 4), 6);
-  EXPECT_EQ(GlobalFlag(system, 5), 1);
+  EXPECT_EQ(GlobalFlagIn(system, 1), 14);
+  EXPECT_EQ(GlobalFlagIn(system, 2), 26);
+  EXPECT_EQ(GlobalFlagIn(system, 3), INT32_MIN);
+  EXPECT_EQ(GlobalFlagIn(system, 4), 6);
+  EXPECT_EQ(GlobalFlagIn(system, 5), 1);
   EXPECT_EQ(GlobalString(system, 2), "abcdab");
-  EXPECT_EQ(GlobalFlag(system, 6), 1);
-  EXPECT_EQ(GlobalFlag(system, 7), 5);
-  EXPECT_EQ(GlobalFlag(system, 8), 500);
+  EXPECT_EQ(GlobalFlagIn(system, 6), 1);
+  EXPECT_EQ(GlobalFlagIn(system, 7), 5);
+  EXPECT_EQ(GlobalFlagIn(system, 8), 500);
 }
 
 TEST(SourceScript, AFailedSourceCheckShowsItsBoxAndRunsNothing) {
@@ -65,11 +62,9 @@ TEST(SourceScript, AFailedSourceCheckShowsItsBoxAndRunsNothing) {
   game.Write("start.mvs", "GlobalFlag[1] = (1 + 2\r\n");
   auto run = RunGame(game.path());
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
-  bool parenthesisBox = false;
-  for (const std::string& box : run.Boxes())
-    if (box.rfind("Morv Compiler Error | Parenthesis Symmetry Error（括弧()対応エラー）", 0) == 0) parenthesisBox = true;
-  EXPECT_TRUE(parenthesisBox) << run.errorOutput;
-  EXPECT_EQ(GlobalFlag(game.Read("System.dat"), 1), 0);
+  EXPECT_TRUE(run.HasBoxStartingWith("Morv Compiler Error | Parenthesis Symmetry Error（括弧()対応エラー）"))
+      << run.errorOutput;
+  EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 1), 0);
 }
 
 TEST(SourceScript, HostileSourceNeverCrashesOrHangs) {

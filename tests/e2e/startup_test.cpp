@@ -13,22 +13,17 @@
 
 namespace {
 
+using testsupport::GlobalFlagIn;
 using testsupport::ReadU32;
 using testsupport::RunGame;
 using testsupport::TempFolder;
 
 constexpr size_t DefaultSystemDataSize = 120869;
 
-bool HasBox(const testsupport::GameRunResult& run, std::string_view box) {
-  for (const std::string& line : run.Boxes())
-    if (line == box) return true;
-  return false;
-}
+bool HasBox(const testsupport::GameRunResult& run, std::string_view box) { return run.HasBox(box); }
 
 bool HasBoxWithCaption(const testsupport::GameRunResult& run, std::string_view caption) {
-  for (const std::string& line : run.Boxes())
-    if (line.rfind(std::string(caption) + " | ", 0) == 0) return true;
-  return false;
+  return run.HasBoxStartingWith(std::string(caption) + " | ");
 }
 
 TEST(Startup, EmptyFolderWritesDefaultSystemData) {
@@ -157,7 +152,7 @@ TEST(Startup, GoodBackupSurvivesAHostileSystemData) {
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   std::vector<uint8_t> after = game.Read("System.dat");
   ASSERT_EQ(after.size(), DefaultSystemDataSize);
-  EXPECT_EQ(ReadU32(after, 104 + 4 * 5), 1234u);
+  EXPECT_EQ(GlobalFlagIn(after, 5), 1234);
 }
 
 }  // namespace
@@ -212,7 +207,7 @@ TEST(Startup, ClosingTheWindowWritesTheFilesAndRemovesTheTemporarySaves) {
   EXPECT_LT(elapsed, std::chrono::seconds(10));
   EXPECT_FALSE(game.Exists("savedata.000"));
   EXPECT_FALSE(game.Exists("savedata.---"));
-  EXPECT_EQ(ReadU32(game.Read("System.dat"), 104 + 4 * 9), 99u);
+  EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 9), 99);
   EXPECT_TRUE(game.Exists("Already.dat"));
 }
 
@@ -222,7 +217,7 @@ TEST(Startup, CancellingTheCloseQuestionKeepsTheGameRunning) {
   auto run = RunGame(game.path(), {.automation = "wait 300\nclose\n"});
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(HasBox(run, "確認 | 終了します。よろしいですか？ | Cancel")) << run.errorOutput;
-  EXPECT_EQ(ReadU32(game.Read("System.dat"), 104 + 4 * 4), 5u) << "the script went on to its end";
+  EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 4), 5) << "the script went on to its end";
 }
 
 }  // namespace

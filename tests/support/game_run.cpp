@@ -20,6 +20,18 @@ std::vector<std::string> GameRunResult::Boxes() const {
   return boxes;
 }
 
+bool GameRunResult::HasBox(std::string_view box) const {
+  for (const std::string& line : Boxes())
+    if (line == box) return true;
+  return false;
+}
+
+bool GameRunResult::HasBoxStartingWith(std::string_view prefix) const {
+  for (const std::string& line : Boxes())
+    if (line.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
 GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions& options) {
   GameRunResult result;
   const TempFolder scratch;  // the program's standard error and its automation script
@@ -72,6 +84,14 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
 uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t offset) {
   if (offset + 4 > bytes.size()) return 0;
   return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) | (uint32_t(bytes[offset + 3]) << 24);
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+int32_t GlobalFlagIn(const std::vector<uint8_t>& systemData, int index) {
+  return static_cast<int32_t>(ReadU32(systemData, 104 + 4 * size_t(index)));
 }
 
 }  // namespace testsupport

@@ -23,6 +23,9 @@ struct GameRunResult {
   std::string errorOutput;  // everything the program wrote to standard error
   // The "box: CAPTION | TEXT | ANSWER" lines, without the "box: " prefix, in order.
   std::vector<std::string> Boxes() const;
+  // True when a box line equals the text, or begins with the prefix.
+  bool HasBox(std::string_view box) const;
+  bool HasBoxStartingWith(std::string_view prefix) const;
 };
 
 // Runs the program with the folder as its working directory, headless (SDL dummy drivers).
@@ -30,5 +33,7 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
 
 // Little-endian 32-bit value at an offset of a byte image (0 when outside).
 uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t offset);
+// GlobalFlag[index] as a "System.dat" image stores it (the flag area follows the 104-byte header).
+int32_t GlobalFlagIn(const std::vector<uint8_t>& systemData, int index);
 
 }  // namespace testsupport

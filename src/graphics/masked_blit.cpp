@@ -14,6 +14,29 @@ uint32_t ScaleByWeights(uint32_t d, uint32_t weights) {
   return out;
 }
 
+// What both masked drawings share: the clipped area, and the source's kind with the weights and colour
+// key it draws with. False when nothing is to be drawn.
+struct KindedBlit {
+  BlitArea area;
+  uint32_t transparency = 0;
+  SurfaceKind kind = SurfaceKind::Opaque;
+  uint32_t opaqueWeight = 0;
+  uint32_t key = 0;
+};
+
+bool PrepareKindedBlit(const Surface& dest, const Surface& source, int dx, int dy, int sx, int sy, int right,
+                       int bottom, int transparency, KindedBlit& blit) {
+  if (!ClipBlit(dest, source, dx, dy, sx, sy, right, bottom, blit.area)) return false;
+  blit.kind = source.Kind();
+  if (blit.kind == SurfaceKind::Alpha && !source.HasAlphaPlane()) return false;
+  if (blit.kind != SurfaceKind::Opaque && blit.kind != SurfaceKind::Alpha && blit.kind != SurfaceKind::ColourKey)
+    return false;
+  blit.transparency = ClampTransparency(transparency);
+  blit.opaqueWeight = blend::OpaqueWeight(blit.transparency);
+  blit.key = ColourKeyOf(source);
+  return true;
+}
+
 }  // namespace
 
 uint32_t LerpByMask(uint32_t oldPixel, uint32_t newPixel, uint32_t maskPixel) {
@@ -24,15 +47,14 @@ void BlitSurfaceMasked(Surface* dest, int dx, int dy, const Surface* source, int
                        int transparency, const Surface* mask) {
   if (dest == nullptr || source == nullptr || mask == nullptr || !mask->HasColourPlane()) return;
   if (mask->Width() < dest->Width() || mask->Height() < dest->Height()) return;
-  BlitArea area;
-  if (!ClipBlit(*dest, *source, dx, dy, sx, sy, right, bottom, area)) return;
-  uint32_t t = ClampTransparency(transparency);
-  SurfaceKind kind = source->Kind();
-  if (kind == SurfaceKind::Alpha && !source->HasAlphaPlane()) return;
-  if (kind != SurfaceKind::Opaque && kind != SurfaceKind::Alpha && kind != SurfaceKind::ColourKey) return;
+  KindedBlit blit;
+  if (!PrepareKindedBlit(*dest, *source, dx, dy, sx, sy, right, bottom, transparency, blit)) return;
+  const BlitArea& area = blit.area;
+  const uint32_t t = blit.transparency;
+  const SurfaceKind kind = blit.kind;
+  const uint32_t opaqueWeight = blit.opaqueWeight;
+  const uint32_t key = blit.key;
   SourceRows rows(*source, *dest, area);
-  uint32_t opaqueWeight = blend::OpaqueWeight(t);
-  uint32_t key = ColourKeyOf(*source);
   for (int r = 0; r < area.height; ++r) {
     uint32_t* d = dest->Row(area.dy + r) + area.dx;
     const uint32_t* s = rows.Row(r);
@@ -61,15 +83,14 @@ void BlitSurfaceMasked(Surface* dest, int dx, int dy, const Surface* source, int
 void DrawCoverage(Surface* dest, int dx, int dy, const Surface* source, int sx, int sy, int right, int bottom,
                   int transparency) {
   if (dest == nullptr || source == nullptr) return;
-  BlitArea area;
-  if (!ClipBlit(*dest, *source, dx, dy, sx, sy, right, bottom, area)) return;
-  uint32_t t = ClampTransparency(transparency);
-  SurfaceKind kind = source->Kind();
-  if (kind == SurfaceKind::Alpha && !source->HasAlphaPlane()) return;
-  if (kind != SurfaceKind::Opaque && kind != SurfaceKind::Alpha && kind != SurfaceKind::ColourKey) return;
+  KindedBlit blit;
+  if (!PrepareKindedBlit(*dest, *source, dx, dy, sx, sy, right, bottom, transparency, blit)) return;
+  const BlitArea& area = blit.area;
+  const uint32_t t = blit.transparency;
+  const SurfaceKind kind = blit.kind;
+  const uint32_t opaqueWeight = blit.opaqueWeight;
+  const uint32_t key = blit.key;
   SourceRows rows(*source, *dest, area);
-  uint32_t opaqueWeight = blend::OpaqueWeight(t);
-  uint32_t key = ColourKeyOf(*source);
   for (int r = 0; r < area.height; ++r) {
     uint32_t* d = dest->Row(area.dy + r) + area.dx;
     const uint32_t* s = rows.Row(r);

@@ -159,10 +159,11 @@ TEST_F(SurfaceFileTest, AlphaFileByItsContent) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(surface.LoadAlphaFile(c.name), c.loads) << c.name;
     std::string log = testing::internal::GetCapturedStderr();
-    if (*c.box == '\0')
+    if (*c.box == '\0') {
       EXPECT_EQ(log, "") << c.name;
-    else
+    } else {
       EXPECT_NE(log.find(c.box), std::string::npos) << log;
+    }
     EXPECT_EQ(PixelsOf(surface), (std::vector<uint32_t>{c.colour})) << c.name;
     if (c.loads) EXPECT_EQ(AlphaOf(surface), (std::vector<uint32_t>{c.alpha})) << c.name;
     EXPECT_EQ(surface.Kind(), c.loads ? SurfaceKind::Alpha : SurfaceKind::Opaque) << c.name;

@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "save/system_data.h"
 #include "save/system_file_io.h"
+#include "script/wait_loops.h"
 #include "shell/system_record.h"
 #include "text/font_slot.h"
 
@@ -62,7 +63,7 @@ bool SystemRecord::SaveSystemData() {
   }
 
   const uint32_t playTime =
-      static_cast<uint32_t>(playTimeSeconds) + (platform::TimeGetTime() - playStartTick) / 1000u;
+      static_cast<uint32_t>(script::PlayTimeValue(playTimeSeconds, playStartTick, platform::TimeGetTime()));
   std::vector<uint8_t> bytes;
   if (!save::BuildSystemData(*this, text::fontSlots, playTime, bytes)) return false;
 

@@ -24,10 +24,9 @@ void ResumeSoundForSession() {}
 // The "SYSTEM CONFIG" dialog: filled by the dialog; until then it is as if the player cancelled.
 bool RunSystemConfigDialog(int32_t&, uint8_t&, uint8_t&, uint8_t&) { return false; }
 
-// Layers, history: filled by the layer manager, the text subsystem and the history ring.
+// Layers: filled by the layer manager and the game window's redraw.
 void PrepareLayersForTitlePass() {}
 void RedrawWholeWindow(int, int) {}
-void ClearHistory() {}
 void ReleaseLayers() {}
 
 }  // namespace shell

@@ -40,8 +40,6 @@ bool RunSystemConfigDialog(int32_t& renderMode, uint8_t& keepDesktopResolution, 
 void PrepareLayersForTitlePass();
 // Adds the whole window to the dirty rectangle and redraws it once the game window is shown.
 void RedrawWholeWindow(int width, int height);
-// Empties the history of shown text.
-void ClearHistory();
 // Frees the layer manager when the engine thread ends.
 void ReleaseLayers();
 

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "save/save_slot_files.h"
+#include "script/engine_hooks.h"
 #include "script/script_context.h"
 #include "shell/engine_stage_hooks.h"
 #include "shell/frame_window.h"
@@ -82,7 +83,7 @@ int EngineRun() {
     PrepareLayersForTitlePass();
     (void)context.SelectTextLayer(10);
     AddToTextWindowGroup(10);
-    ClearHistory();
+    script::ClearHistoryRing(context);
     context.CallScriptFile("start.mvs");
     context.Run();
   } while (systemRecord.restartRequest == 1 && systemRecord.quitRequested == 0 &&

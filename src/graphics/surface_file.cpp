@@ -11,8 +11,8 @@
 #include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
-#include "resources/edition.h"
 #include "shell/fetch_file.h"
+#include "shell/file_access_error_box.h"
 
 namespace graphics {
 namespace {
@@ -20,25 +20,11 @@ namespace {
 // Error codes shown in the decode-error box of a colour and of an alpha image.
 constexpr int ColourDecodeErrorCode = 1001;
 constexpr int AlphaDecodeErrorCode = 1002;
-// Exit code when the player chooses Abort.
-constexpr int AbortExitCode = 1;
 
 enum class Attempt { Loaded, DecodeFailed, Ignored };
 
 int ShowLoadErrorBox(std::string_view name, int errorCode, std::string_view comment) {
-  std::string_view caption = resources::Pick({"File Access Error", "File Access Error"});
-  std::string_view format =
-      resources::Pick({"filename:%s\nerrorcode:%x\n\nerrorcomment:%s", "filename:%s\nerrorcode:%x\n\nerrorcomment:%s"});
-  std::string nameUtf8 = platform::ToUtf8(name);
-  std::string commentText(comment);
-  std::string text(format.size() + nameUtf8.size() + commentText.size() + 16, '\0');
-  std::string formatText(format);
-  int length = std::snprintf(text.data(), text.size(), formatText.c_str(), nameUtf8.c_str(),
-                             static_cast<unsigned>(errorCode), commentText.c_str());
-  text.resize(length > 0 ? static_cast<size_t>(length) : 0);
-  int answer = platform::MessageBox(nullptr, text, caption, platform::MbAbortRetryIgnore | platform::MbIconError);
-  if (answer == platform::IdAbort) platform::ExitProcessNow(AbortExitCode);
-  return answer;
+  return shell::FileErrorBox(name, shell::FileAccess::Reader, {errorCode, comment, false, platform::MbIconError});
 }
 
 // The file's bytes from the archives, else from the disk; while the disk read fails the file-error box

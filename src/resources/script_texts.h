@@ -40,7 +40,5 @@ constexpr const char* BraceMismatchText = "括弧対応エラー";
 // The loader.
 constexpr const char* ScriptConvertErrorCaption = "Script Convert Error";
 constexpr const char* ScriptConvertErrorFormat = "Script Convert Error\n\nScripte[%s]";
-constexpr const char* ScriptFileErrorCaption = "File Access Error";
-constexpr const char* ScriptFileErrorFormat = "filename:%s\nerrorcode:%x\n\nerrorcomment:%s";
 
 }  // namespace resources

@@ -15,6 +15,7 @@
 #include "script/plugin_convert.h"
 #include "script/script_compiler.h"
 #include "shell/fetch_file.h"
+#include "shell/file_access_error_box.h"
 #include "shell/plugin_module.h"
 
 namespace script {
@@ -36,12 +37,9 @@ enum class FileAnswer { Retry, Ignore };
 
 FileAnswer ShowFileErrorBox(std::string_view fileName) {
   const int errorCode = platform::LastErrorCode();
-  const std::string text =
-      FormatBoxText(resources::ScriptFileErrorFormat, ScriptBytesForBox(fileName).c_str(),
-                    static_cast<unsigned>(errorCode), platform::ErrorText(errorCode).c_str());
-  const int answer = platform::MessageBox(nullptr, text, resources::ScriptFileErrorCaption,
-                                          platform::MbAbortRetryIgnore | platform::MbIconError);
-  if (answer == platform::IdAbort) platform::ExitProcessNow(1);
+  const std::string comment = platform::ErrorText(errorCode);
+  const int answer = shell::FileErrorBox(fileName, shell::FileAccess::Reader,
+                                         {errorCode, comment, false, platform::MbIconError});
   return answer == platform::IdRetry ? FileAnswer::Retry : FileAnswer::Ignore;
 }
 

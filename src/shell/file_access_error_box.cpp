@@ -10,21 +10,27 @@
 
 namespace shell {
 
-int FileAccessErrorBox(std::string_view fileName, FileAccess access) {
-  const int errorCode = platform::LastErrorCode();
+int FileErrorBox(std::string_view fileName, FileAccess access, const FileErrorBoxText& wording) {
   char code[16];
-  std::snprintf(code, sizeof code, "%x", static_cast<unsigned>(errorCode));
-  const std::string text = "filename:" + platform::ToUtf8(fileName) + "\nerrorcode:" + code +
-                           "\n\nerrorcomment:" + platform::ErrorText(errorCode) + "\n";
+  std::snprintf(code, sizeof code, "%x", static_cast<unsigned>(wording.errorCode));
+  std::string text = "filename:" + platform::ToUtf8(fileName) + "\nerrorcode:" + code + "\n\nerrorcomment:";
+  text.append(wording.comment);
+  if (wording.finalLineBreak) text += "\n";
   if (access == FileAccess::Writer) {
     const int answer =
-        platform::MessageBox(nullptr, text, "File Access Error", platform::MbRetryCancel | platform::MbIconWarning);
+        platform::MessageBox(nullptr, text, "File Access Error", platform::MbRetryCancel | wording.icon);
     return answer == platform::IdRetry ? platform::IdRetry : platform::IdCancel;
   }
   const int answer =
-      platform::MessageBox(nullptr, text, "File Access Error", platform::MbAbortRetryIgnore | platform::MbIconWarning);
+      platform::MessageBox(nullptr, text, "File Access Error", platform::MbAbortRetryIgnore | wording.icon);
   if (answer == platform::IdAbort) platform::ExitProcessNow(FileAccessAbortExitCode);
   return answer == platform::IdRetry ? platform::IdRetry : platform::IdIgnore;
+}
+
+int FileAccessErrorBox(std::string_view fileName, FileAccess access) {
+  const int errorCode = platform::LastErrorCode();
+  const std::string comment = platform::ErrorText(errorCode);
+  return FileErrorBox(fileName, access, {errorCode, comment, true, platform::MbIconWarning});
 }
 
 }  // namespace shell

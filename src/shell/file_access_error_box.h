@@ -17,4 +17,15 @@ constexpr int FileAccessAbortExitCode = 1;
 // closed box. Writer: Retry/Cancel; returns platform::IdRetry or platform::IdCancel.
 int FileAccessErrorBox(std::string_view fileName, FileAccess access);
 
+// How the readers of scripts and pictures word the same box: their own error code and comment, the error
+// icon, and no line break after the comment.
+struct FileErrorBoxText {
+  int errorCode = 0;
+  std::string_view comment;  // UTF-8
+  bool finalLineBreak = true;
+  unsigned icon = 0;         // a platform::MbIcon* value
+};
+// The box of FileAccessErrorBox with the given wording; answers as FileAccessErrorBox does.
+int FileErrorBox(std::string_view fileName, FileAccess access, const FileErrorBoxText& wording);
+
 }  // namespace shell

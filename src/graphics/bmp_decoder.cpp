@@ -7,12 +7,6 @@
 #include "graphics/surface.h"
 
 namespace graphics {
-
-using platform::RangeInside;
-using platform::ReadI16;
-using platform::ReadI32;
-using platform::ReadU16;
-using platform::ReadU32;
 namespace {
 
 constexpr uint32_t CompressionRgb = 0;
@@ -74,25 +68,25 @@ bool ReadHeaders(std::span<const uint8_t> data, BmpLayout& layout) {
   const uint8_t* p = data.data();
   uint64_t size = data.size();
   if (size < FileHeaderSize + 4 || p[0] != 'B' || p[1] != 'M') return false;
-  layout.pixelOffset = ReadU32(p + 10);
-  uint32_t headerSize = ReadU32(p + 14);
+  layout.pixelOffset = platform::ReadU32(p + 10);
+  uint32_t headerSize = platform::ReadU32(p + 14);
   // The core header, or an info header of 40 bytes or more (52, 56, 108 and 124 add fields at its end).
   bool core = headerSize == CoreHeaderSize;
   if (!core && headerSize < InfoHeaderSize) return false;
-  if (!RangeInside(FileHeaderSize, headerSize, size)) return false;
+  if (!platform::RangeInside(FileHeaderSize, headerSize, size)) return false;
   const uint8_t* h = p + FileHeaderSize;
   int64_t height = 0;
   uint32_t colourUsed = 0;
   if (core) {
-    layout.width = ReadU16(h + 4);
-    height = ReadU16(h + 6);
-    layout.bitCount = ReadU16(h + 10);
+    layout.width = platform::ReadU16(h + 4);
+    height = platform::ReadU16(h + 6);
+    layout.bitCount = platform::ReadU16(h + 10);
   } else {
-    layout.width = ReadI32(h + 4);
-    height = ReadI32(h + 8);
-    layout.bitCount = ReadU16(h + 14);
-    layout.compression = ReadU32(h + 16);
-    colourUsed = ReadU32(h + 32);
+    layout.width = platform::ReadI32(h + 4);
+    height = platform::ReadI32(h + 8);
+    layout.bitCount = platform::ReadU16(h + 14);
+    layout.compression = platform::ReadU32(h + 16);
+    colourUsed = platform::ReadU32(h + 32);
   }
   layout.topDown = height < 0;
   layout.height = height < 0 ? -height : height;
@@ -114,9 +108,9 @@ bool ReadHeaders(std::span<const uint8_t> data, BmpLayout& layout) {
       if (bits != 16 && bits != 32) return false;
       // The masks follow a 40-byte header, or are part of the longer headers at the same place.
       uint64_t maskOffset = FileHeaderSize + InfoHeaderSize;
-      if (!RangeInside(maskOffset, 12, size)) return false;
-      for (int i = 0; i < 3; ++i) layout.masks[i] = ReadU32(p + maskOffset + 4 * i);
-      if (headerSize >= 56) layout.masks[3] = ReadU32(p + maskOffset + 12);
+      if (!platform::RangeInside(maskOffset, 12, size)) return false;
+      for (int i = 0; i < 3; ++i) layout.masks[i] = platform::ReadU32(p + maskOffset + 4 * i);
+      if (headerSize >= 56) layout.masks[3] = platform::ReadU32(p + maskOffset + 12);
       break;
     }
     default:
@@ -129,7 +123,7 @@ bool ReadHeaders(std::span<const uint8_t> data, BmpLayout& layout) {
     layout.paletteCount = colourUsed == 0 || colourUsed > most ? most : colourUsed;
     uint64_t entrySize = core ? 3 : 4;
     uint64_t paletteOffset = FileHeaderSize + uint64_t{headerSize};
-    if (!RangeInside(paletteOffset, entrySize * layout.paletteCount, size)) return false;
+    if (!platform::RangeInside(paletteOffset, entrySize * layout.paletteCount, size)) return false;
     for (uint32_t i = 0; i < layout.paletteCount; ++i) {
       const uint8_t* e = p + paletteOffset + entrySize * i;
       layout.palette[i] = (uint32_t{e[2]} << 16) | (uint32_t{e[1]} << 8) | e[0];
@@ -138,7 +132,7 @@ bool ReadHeaders(std::span<const uint8_t> data, BmpLayout& layout) {
   if (layout.pixelOffset > size) return false;
   // Uncompressed rows must all be there before anything is allocated for them.
   if (layout.compression == CompressionRle8 || layout.compression == CompressionRle4) return true;
-  return RangeInside(layout.pixelOffset, RowStride(layout) * static_cast<uint64_t>(layout.height), size);
+  return platform::RangeInside(layout.pixelOffset, RowStride(layout) * static_cast<uint64_t>(layout.height), size);
 }
 
 uint32_t PaletteColour(const BmpLayout& layout, uint32_t index) {
@@ -174,7 +168,7 @@ bool DecodeUncompressed(std::span<const uint8_t> data, const BmpLayout& layout, 
           pixel = (uint32_t{in[x * 3 + 2]} << 16) | (uint32_t{in[x * 3 + 1]} << 8) | in[x * 3];
           break;
         default: {
-          uint32_t word = layout.bitCount == 16 ? ReadU16(in + x * 2) : ReadU32(in + x * 4);
+          uint32_t word = layout.bitCount == 16 ? platform::ReadU16(in + x * 2) : platform::ReadU32(in + x * 4);
           if (layout.bitCount == 32 && layout.compression == CompressionRgb) {
             pixel = word;  // the fourth byte is handed over as stored
             break;

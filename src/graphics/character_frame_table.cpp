@@ -4,12 +4,6 @@
 
 namespace graphics {
 
-using platform::RangeInside;
-using platform::ReadI16;
-using platform::ReadI32;
-using platform::ReadU16;
-using platform::ReadU32;
-
 bool IsSeparator(const CharacterFrame& frame) {
   return frame.x == 0 && frame.y == 0 && frame.width == 0 && frame.height == 0 && frame.duration == 0 &&
          frame.animationMode == 0 && frame.reserved == 0 && frame.control == 0;
@@ -22,14 +16,14 @@ void CharacterFrameTable::Load(std::span<const uint8_t> data) {
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = data.data() + i * sizeof(CharacterFrame);
     CharacterFrame& frame = records[i];
-    frame.x = ReadI32(p);
-    frame.y = ReadI32(p + 4);
-    frame.width = ReadI32(p + 8);
-    frame.height = ReadI32(p + 12);
-    frame.duration = ReadI32(p + 16);
-    frame.animationMode = ReadI32(p + 20);
-    frame.reserved = ReadI32(p + 24);
-    frame.control = ReadI32(p + 28);
+    frame.x = platform::ReadI32(p);
+    frame.y = platform::ReadI32(p + 4);
+    frame.width = platform::ReadI32(p + 8);
+    frame.height = platform::ReadI32(p + 12);
+    frame.duration = platform::ReadI32(p + 16);
+    frame.animationMode = platform::ReadI32(p + 20);
+    frame.reserved = platform::ReadI32(p + 24);
+    frame.control = platform::ReadI32(p + 28);
   }
   // Every separator ends one character (possibly empty); records after the last separator form one more.
   int32_t first = 0;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/archive_writer.h"
-#include "support/fixture_script.h"
 #include "support/game_run.h"
+#include "support/script_writer.h"
 
 namespace {
 
@@ -41,25 +41,25 @@ std::vector<SeenBlock> ReadSeenBlocks(const std::vector<uint8_t>& file) {
 
 // GlobalFlag[1] = 5; ScriptJump(skip); GlobalFlag[2] = 6; skip: GlobalFlag[3] = 7
 struct JumpScript {
-  fixture::FixtureScript code;
+  ScriptWriter code;
   std::vector<int32_t> executedHeads;
   JumpScript() {
-    int32_t assign = code.Command("=");
-    int32_t jump = code.Command("ScriptJump");
-    int32_t skip = code.Keyword("skip");
     // An assignment is the target as an instruction of its own, then "=" with the expression.
     auto assignGlobal = [&](int32_t index, int32_t value, bool executed) {
-      int32_t target = code.Word(code.FlagElement("GlobalFlag", index));
-      int32_t call = code.Call(assign, {code.IntConstant(value)});
+      const int32_t target = code.CodeCount();
+      code.Target(ScriptArg::GlobalFlag(index));
+      const int32_t call = code.CodeCount();
+      code.Call("=", {ScriptArg::Int(value)});
       if (!executed) return;
       executedHeads.push_back(target);
       executedHeads.push_back(call);
     };
     assignGlobal(1, 5, true);
-    executedHeads.push_back(code.Call(jump, {skip}));
+    executedHeads.push_back(code.CodeCount());
+    code.Call("ScriptJump", {ScriptArg::Label("skip")});
     assignGlobal(2, 6, false);
-    code.SetKeywordValue(skip, code.Position());
-    executedHeads.push_back(code.Word(skip));
+    executedHeads.push_back(code.CodeCount());
+    code.Label("skip");
     assignGlobal(3, 7, true);
   }
 };
@@ -80,7 +80,7 @@ TEST(CompiledScript, RunsFromTheArchiveAndLeavesItsReadMarks) {
   std::vector<SeenBlock> blocks = ReadSeenBlocks(game.Read("Already.dat"));
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks[0].name, "start.mvs");
-  std::vector<uint8_t> expected(script.code.Position(), 0);
+  std::vector<uint8_t> expected(script.code.CodeCount(), 0);
   for (int32_t head : script.executedHeads) expected[head] = 1;
   EXPECT_EQ(blocks[0].marks, expected);
 }
@@ -95,10 +95,9 @@ TEST(CompiledScript, RunsLooseInTheFolderUnderAnotherLetterCase) {
 }
 
 TEST(CompiledScript, AMissingCalledScriptIsReportedAndTheGameGoesOnAfterIgnore) {
-  fixture::FixtureScript code;
-  code.Call(code.Command("ScriptCall"), {code.StringLiteral("nothere.mvs")});
-  code.Word(code.FlagElement("GlobalFlag", 8));
-  code.Call(code.Command("="), {code.IntConstant(3)});
+  ScriptWriter code;
+  code.Call("ScriptCall", {ScriptArg::Text("nothere.mvs")});
+  code.Assign(ScriptArg::GlobalFlag(8), {ScriptArg::Int(3)});
   TempFolder game;
   game.Write("start.mvs", code.Image());
   auto run = RunGame(game.path());

@@ -67,6 +67,10 @@ int32_t ScriptWriter::Record(const ScriptArg& argument) {
   switch (argument.kind) {
     case ScriptArg::Kind::Int:
       return NewRecord(CodeRecordType::IntConstant, 0, AddInt(argument.value), 0);
+    case ScriptArg::Kind::NamedInt: {
+      const uint32_t text = AddText(argument.text);
+      return NewRecord(CodeRecordType::NamedInt, text, AddInt(argument.value), 0);
+    }
     case ScriptArg::Kind::Text:
       return NewRecord(CodeRecordType::StringLiteral, 0, AddText(argument.text), 0);
     case ScriptArg::Kind::Label:
@@ -83,6 +87,8 @@ int32_t ScriptWriter::Record(const ScriptArg& argument) {
       const uint32_t index = AddInt(argument.value);
       return NewRecord(isFlag ? CodeRecordType::FlagElement : CodeRecordType::StringElement, AddText(name), 0, index);
     }
+    case ScriptArg::Kind::Table:
+      return NewRecord(CodeRecordType::FlagName, AddText(argument.text), 0, 0);
     case ScriptArg::Kind::NamedString:
       return NewRecord(CodeRecordType::StringVariable, AddText(argument.text), 0, 0);
     case ScriptArg::Kind::Local:
@@ -144,6 +150,11 @@ ScriptWriter& ScriptWriter::Word(int32_t word) {
   return *this;
 }
 
+ScriptWriter& ScriptWriter::SetKeywordValue(int32_t record, int32_t value) {
+  keywordValues[record] = value;
+  return *this;
+}
+
 ScriptWriter& ScriptWriter::Locals(int32_t count) {
   localCount = count;
   return *this;
@@ -172,6 +183,7 @@ void ScriptWriter::Tables(std::vector<int32_t>& codeOut, std::vector<CodeRecord>
     setValue(code[p], elseFollows ? q + 2 : q);
     setValue(code[q], p);
   }
+  for (const auto& [record, value] : keywordValues) setValue(record, value);
 }
 
 std::vector<uint8_t> BuildScriptImage(const RawScriptImage& raw) {
@@ -210,13 +222,20 @@ std::vector<uint8_t> ScriptWriter::Image(bool scramblePool) const {
   return BuildScriptImage(raw);
 }
 
-script::CompiledScript ScriptWriter::Script() const {
+script::CompiledScript ScriptWriter::Script(bool validate) const {
   std::vector<int32_t> codeOut;
   std::vector<CodeRecord> recordsOut;
   std::vector<uint8_t> poolOut;
   int32_t locals = 0;
   Tables(codeOut, recordsOut, poolOut, locals);
   script::CompiledScript script;
+  if (!validate) {
+    script.code = codeOut;
+    script.records = recordsOut;
+    script.SetPool(poolOut);
+    script.localCount = locals;
+    return script;
+  }
   std::string reason;
   EXPECT_TRUE(script::BuildCompiledScript(codeOut, recordsOut, poolOut, locals, script, &reason)) << reason;
   return script;

@@ -21,18 +21,35 @@
 
 // One argument (or assignment target) of an instruction.
 struct ScriptArg {
-  enum class Kind { Int, Text, Label, Flag, GlobalFlag, String, GlobalString, NamedString, Local, Record };
+  enum class Kind {
+    Int,
+    NamedInt,
+    Text,
+    Label,
+    Flag,
+    GlobalFlag,
+    String,
+    GlobalString,
+    Table,
+    NamedString,
+    Local,
+    Record
+  };
   Kind kind = Kind::Int;
   int32_t value = 0;  // integer, element index, local index or raw record index
-  std::string text;   // text, label or named-string name (code-page bytes)
+  std::string text;   // text, label, table or name (code-page bytes)
 
   static ScriptArg Int(int32_t value) { return {Kind::Int, value, {}}; }
+  // A named integer constant.
+  static ScriptArg NamedInt(std::string_view name, int32_t value) { return {Kind::NamedInt, value, std::string(name)}; }
   static ScriptArg Text(std::string_view text) { return {Kind::Text, 0, std::string(text)}; }
   static ScriptArg Label(std::string_view name) { return {Kind::Label, 0, std::string(name)}; }
   static ScriptArg Flag(int32_t index) { return {Kind::Flag, index, {}}; }
   static ScriptArg GlobalFlag(int32_t index) { return {Kind::GlobalFlag, index, {}}; }
   static ScriptArg String(int32_t index) { return {Kind::String, index, {}}; }
   static ScriptArg GlobalString(int32_t index) { return {Kind::GlobalString, index, {}}; }
+  // A table without index ("Flag", "String", ...).
+  static ScriptArg Table(std::string_view name) { return {Kind::Table, 0, std::string(name)}; }
   // "tempglobalstring", or the code-page bytes of "主人公" / "汎用文字変数".
   static ScriptArg NamedString(std::string_view name) { return {Kind::NamedString, 0, std::string(name)}; }
   static ScriptArg Local(int32_t index) { return {Kind::Local, index, {}}; }
@@ -57,6 +74,15 @@ class ScriptWriter {
   // The number of locals in the header (default: one more than the highest local used).
   ScriptWriter& Locals(int32_t count);
 
+  // The record of one argument, made as Call makes it (a label shares the record of its text), for
+  // instructions put together with Word() and for naming the same record again with ScriptArg::Record.
+  int32_t Record(const ScriptArg& argument);
+  // The Command record of a name (one per name).
+  int32_t CommandRecord(std::string_view name);
+  // Gives a Keyword record this value in the built tables, over the value of a label or brace (for hostile
+  // fixtures and targets known only by position).
+  ScriptWriter& SetKeywordValue(int32_t record, int32_t value);
+
   int32_t CodeCount() const { return static_cast<int32_t>(code.size()); }
 
   // The tables, with brace and label values filled in. Not validated.
@@ -64,12 +90,11 @@ class ScriptWriter {
               int32_t& localCountOut) const;
   // The compiled ".mvs" image: 48-byte header, code, records, pool; the pool scrambled when asked.
   std::vector<uint8_t> Image(bool scramblePool = false) const;
-  // The same tables as a validated script (fails the test when they do not validate).
-  script::CompiledScript Script() const;
+  // The same tables as a validated script (fails the test when they do not validate); `validate` false
+  // takes them as they are (for scripts that are broken on purpose).
+  script::CompiledScript Script(bool validate = true) const;
 
  private:
-  int32_t Record(const ScriptArg& argument);
-  int32_t CommandRecord(std::string_view name);
   int32_t KeywordRecord(std::string_view word);
   int32_t NewRecord(script::CodeRecordType type, uint32_t textOffset, uint32_t valueOffset, uint32_t extra);
   uint32_t AddText(std::string_view text);
@@ -82,6 +107,7 @@ class ScriptWriter {
   std::map<std::string, int32_t> keywords;
   std::map<std::string, int32_t> labelPositions;
   std::vector<int32_t> braceWords;  // code positions of "{" and "}"
+  std::map<int32_t, int32_t> keywordValues;  // set by SetKeywordValue
   int32_t localCount = -1;
   int32_t highestLocal = -1;
 };

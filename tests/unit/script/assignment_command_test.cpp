@@ -27,7 +27,7 @@ TEST_P(IntegerAssignment, StoresTheValue) {
   run.context->Flag[0] = 99;
   run.context->Flag[7] = 21;
   shell::systemRecord.globalFlags[3] = 9;
-  run.Assign(run.code.FlagElement("Flag", 0), c.expression);
+  run.Assign(ScriptArg::Flag(0), c.expression);
   run.Run();
   EXPECT_EQ(run.context->Flag[0], c.expected) << c.expression;
 }
@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Assignment, OutOfRangeElementsCountAsZeroAndAreNotStored) {
   ScriptRun run;
   run.context->Flag[1] = 5;
-  run.Assign(run.code.FlagElement("Flag", 0), "F65536 + 3");
-  run.Assign(run.code.FlagElement("Flag", 65535), "7");
-  run.Assign(run.code.FlagElement("GlobalFlag", 9999), "8");
-  run.Assign(run.code.FlagElement("GlobalFlag", 10000), "9");
+  run.Assign(ScriptArg::Flag(0), "F65536 + 3");
+  run.Assign(ScriptArg::Flag(65535), "7");
+  run.Assign(ScriptArg::GlobalFlag(9999), "8");
+  run.Assign(ScriptArg::GlobalFlag(10000), "9");
   run.Run();
   EXPECT_EQ(run.context->Flag[0], 3);
   EXPECT_EQ(run.context->Flag[65535], 7);
@@ -86,7 +86,7 @@ TEST_P(TextAssignment, StoresTheText) {
   run.context->String.Set(1, c.before);
   run.context->String.Set(2, "ab");
   run.context->Flag[4] = 4;
-  run.Assign(run.code.StringElement("String", 1), c.expression);
+  run.Assign(ScriptArg::String(1), c.expression);
   run.Run();
   EXPECT_EQ(run.context->String.Get(1), c.after) << c.expression;
 }
@@ -110,21 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Assignment, ComputedLocalsFeedLaterExpressions) {
   ScriptRun run;
-  const int32_t local0 = run.code.Local(0);
-  const int32_t local1 = run.code.Local(1);
-  run.code.Word(local0);
-  run.code.Call(run.Cmd("="), run.Operands("2 + 3"));
-  run.code.Word(local1);
-  run.code.Call(run.Cmd("="), run.Operands("\"ab\" + \"c\""));
+  const ScriptArg local0 = ScriptArg::Record(run.code.Record(ScriptArg::Local(0)));
+  const ScriptArg local1 = ScriptArg::Record(run.code.Record(ScriptArg::Local(1)));
+  run.code.Target(local0);
+  run.code.Call("=", run.Operands("2 + 3"));
+  run.code.Target(local1);
+  run.code.Call("=", run.Operands("\"ab\" + \"c\""));
   // Flag[0] = local0 * 2; String[1] = local1 + "d"
-  run.code.Word(run.code.FlagElement("Flag", 0));
-  std::vector<int32_t> integer = {local0};
-  for (int32_t r : run.Operands("* 2")) integer.push_back(r);
-  run.code.Call(run.Cmd("="), integer);
-  run.code.Word(run.code.StringElement("String", 1));
-  std::vector<int32_t> text = {local1};
-  for (int32_t r : run.Operands("+ \"d\"")) text.push_back(r);
-  run.code.Call(run.Cmd("="), text);
+  run.code.Target(ScriptArg::Flag(0));
+  std::vector<ScriptArg> integer = {local0};
+  for (const ScriptArg& r : run.Operands("* 2")) integer.push_back(r);
+  run.code.Call("=", integer);
+  run.code.Target(ScriptArg::String(1));
+  std::vector<ScriptArg> text = {local1};
+  for (const ScriptArg& r : run.Operands("+ \"d\"")) text.push_back(r);
+  run.code.Call("=", text);
   run.Run();
   EXPECT_EQ(run.context->Flag[0], 10);
   EXPECT_EQ(run.context->String.Get(1), "abcd");
@@ -132,8 +132,8 @@ TEST(Assignment, ComputedLocalsFeedLaterExpressions) {
 
 TEST(Assignment, NamedStringsTakeTextAndKeepItWhenNothingComes) {
   ScriptRun run;
-  run.Assign(run.code.StringVariable("tempglobalstring"), "\"t\" + \"g\"");
-  run.Assign(run.code.StringElement("String", 1), "T + \"!\"");
+  run.Assign(ScriptArg::NamedString("tempglobalstring"), "\"t\" + \"g\"");
+  run.Assign(ScriptArg::String(1), "T + \"!\"");
   run.Run();
   ASSERT_TRUE(run.context->tempGlobalString.has_value());
   EXPECT_EQ(*run.context->tempGlobalString, "tg");
@@ -143,11 +143,11 @@ TEST(Assignment, NamedStringsTakeTextAndKeepItWhenNothingComes) {
 TEST(Assignment, PendingTargetWaitsForTheNextCallWhenThereAreNoArguments) {
   ScriptRun run;
   run.context->Flag[0] = 1;
-  run.code.Word(run.code.FlagElement("Flag", 0));
-  run.code.Call(run.Cmd("="), {});  // T = (): the next call's result goes to T
+  run.code.Target(ScriptArg::Flag(0));
+  run.code.Call("=");  // T = (): the next call's result goes to T
   run.Call("NumberToString", "3");  // a text result: 0 in an integer target
-  run.code.Word(run.code.FlagElement("Flag", 1));
-  run.code.Call(run.Cmd("="), {});
+  run.code.Target(ScriptArg::Flag(1));
+  run.code.Call("=");
   run.Call("StringLength", "\"abc\"");
   run.Run();
   EXPECT_EQ(run.context->Flag[0], 0);

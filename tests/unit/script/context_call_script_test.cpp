@@ -11,7 +11,7 @@
 #include "script/command_table.h"
 #include "script/script_context.h"
 #include "shell/system_record.h"
-#include "support/fixture_script.h"
+#include "support/script_writer.h"
 #include "support/temp_folder.h"
 
 namespace script {
@@ -43,10 +43,9 @@ class CallScript : public testing::Test {
 };
 
 TEST_F(CallScript, ScriptFromTheGameFolderRunsAndMarksWhatRan) {
-  fixture::FixtureScript s;
-  int32_t wait = s.Command("Wait");
-  s.Call(wait, {s.IntConstant(5)});
-  s.Call(wait, {s.IntConstant(6)});
+  ScriptWriter s;
+  s.Call("Wait", {ScriptArg::Int(5)});
+  s.Call("Wait", {ScriptArg::Int(6)});
   folder.Write("callrun1.mvs", s.Image());
 
   EXPECT_TRUE(context->CallScriptFile("callrun1.mvs"));

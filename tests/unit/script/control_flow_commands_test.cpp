@@ -12,33 +12,23 @@ namespace {
 
 using scmdtest::ScriptRun;
 
-// Appends "{ Flag[flag] = 1 }" and returns the record of its "{" (its value still to be set) and the
-// position of its "}" through `close`.
-int32_t Block(ScriptRun& run, int32_t flag, int32_t& close) {
-  const int32_t openPosition = run.code.Position();
-  const int32_t open = run.code.Keyword("{");
-  run.code.Word(open);
-  run.Assign(run.code.FlagElement("Flag", flag), "1");
-  close = run.code.Position();
-  run.code.Word(run.code.Keyword("}", openPosition));
-  return open;
+// Appends "{ Flag[flag] = 1 }": the "{" gets the position of its "}" (or of the "{" after "}" "else"),
+// the "}" that of its "{".
+void Block(ScriptRun& run, int32_t flag) {
+  run.code.Open();
+  run.Assign(ScriptArg::Flag(flag), "1");
+  run.code.Close();
 }
 
 // command(argument) { Flag[1] = 1 } [else { Flag[2] = 1 }] Flag[3] = 1
 void ConditionWithBlocks(ScriptRun& run, const char* command, const std::string& argument, bool withElse) {
   run.Call(command, argument);
-  int32_t close1 = 0;
-  const int32_t open1 = Block(run, 1, close1);
+  Block(run, 1);
   if (withElse) {
-    run.code.Word(run.code.Keyword("else"));
-    int32_t close2 = 0;
-    const int32_t open2 = Block(run, 2, close2);
-    run.code.SetKeywordValue(open1, close1 + 2);  // the "{" of the alternative
-    run.code.SetKeywordValue(open2, close2);
-  } else {
-    run.code.SetKeywordValue(open1, close1);
+    run.code.Else();
+    Block(run, 2);
   }
-  run.Assign(run.code.FlagElement("Flag", 3), "1");
+  run.Assign(ScriptArg::Flag(3), "1");
 }
 
 struct ConditionCase {
@@ -70,7 +60,7 @@ TEST(Conditions, RunOneBlockAndGoOnAfterThem) {
 TEST(Conditions, WithoutABlockTheNextInstructionRunsAnyway) {
   ScriptRun run;
   run.Call("if", "0");
-  run.Assign(run.code.FlagElement("Flag", 1), "1");
+  run.Assign(ScriptArg::Flag(1), "1");
   run.Run();
   EXPECT_EQ(run.context->Flag[1], 1);
 }
@@ -79,18 +69,12 @@ TEST(Conditions, NestedBlocksSkipAsAWhole) {
   // if(0) { if(1) { Flag[1] = 1 } Flag[2] = 1 } Flag[3] = 1
   ScriptRun run;
   run.Call("if", "0");
-  const int32_t outerOpenPosition = run.code.Position();
-  const int32_t outerOpen = run.code.Keyword("{");
-  run.code.Word(outerOpen);
+  run.code.Open();
   run.Call("if", "1");
-  int32_t innerClose = 0;
-  const int32_t innerOpen = Block(run, 1, innerClose);
-  run.code.SetKeywordValue(innerOpen, innerClose);
-  run.Assign(run.code.FlagElement("Flag", 2), "1");
-  const int32_t outerClose = run.code.Position();
-  run.code.Word(run.code.Keyword("}", outerOpenPosition));
-  run.code.SetKeywordValue(outerOpen, outerClose);
-  run.Assign(run.code.FlagElement("Flag", 3), "1");
+  Block(run, 1);
+  run.Assign(ScriptArg::Flag(2), "1");
+  run.code.Close();
+  run.Assign(ScriptArg::Flag(3), "1");
   run.Run();
   EXPECT_EQ(run.context->Flag[1], 0);
   EXPECT_EQ(run.context->Flag[2], 0);
@@ -100,10 +84,13 @@ TEST(Conditions, NestedBlocksSkipAsAWhole) {
 TEST(Conditions, ABraceTargetOutsideTheCodeEndsTheFrame) {
   ScriptRun run;
   run.Call("if", "0");
-  run.code.Word(run.code.Keyword("{", 100000));
-  run.Assign(run.code.FlagElement("Flag", 1), "1");
-  run.code.Word(run.code.Keyword("}", 1));
-  run.Assign(run.code.FlagElement("Flag", 2), "1");
+  const int32_t open = run.code.Record(ScriptArg::Label("{"));
+  const int32_t close = run.code.Record(ScriptArg::Label("}"));
+  run.code.SetKeywordValue(open, 100000).SetKeywordValue(close, 1);
+  run.code.Word(open);
+  run.Assign(ScriptArg::Flag(1), "1");
+  run.code.Word(close);
+  run.Assign(ScriptArg::Flag(2), "1");
   EXPECT_TRUE(run.Run());
   EXPECT_EQ(run.context->Flag[1], 0);
   EXPECT_EQ(run.context->Flag[2], 0);
@@ -140,9 +127,7 @@ TEST(Tte, ASecondTteAfterARunBlockSkipsItsBlock) {
   shell::systemRecord.tteRegister = 400;
   ConditionWithBlocks(run, "TTE", "1000", false);
   run.Call("TTE", "1000");
-  int32_t close = 0;
-  const int32_t open = Block(run, 5, close);
-  run.code.SetKeywordValue(open, close);
+  Block(run, 5);
   run.Run();
   EXPECT_EQ(run.context->Flag[1], 1);
   EXPECT_EQ(run.context->Flag[5], 0);
@@ -163,9 +148,9 @@ TEST(Return, EndsTheFrameAndGivesItsValueToTheFramesOwnTarget) {
     ScriptRun run;
     run.context->Flag[3] = 99;
     run.context->Flag[8] = 8;
-    if (c.pendingTarget) run.code.Word(run.code.FlagElement("Flag", 3));
+    if (c.pendingTarget) run.code.Target(ScriptArg::Flag(3));
     run.Call("Return", c.argument);
-    run.Assign(run.code.FlagElement("Flag", 4), "1");
+    run.Assign(ScriptArg::Flag(4), "1");
     run.Run();
     EXPECT_EQ(run.context->Flag[3], c.target) << c.pendingTarget << " " << c.argument;
     EXPECT_EQ(run.context->Flag[4], 0) << "instructions after Return ran";
@@ -175,12 +160,10 @@ TEST(Return, EndsTheFrameAndGivesItsValueToTheFramesOwnTarget) {
 TEST(ScriptJumpToLabel, ContinuesAtTheLabel) {
   // ScriptJump(skip) Flag[1] = 1 skip: Flag[2] = 1
   ScriptRun run;
-  const int32_t skip = run.code.Keyword("skip");
-  run.code.Call(run.Cmd("ScriptJump"), {skip});
-  run.Assign(run.code.FlagElement("Flag", 1), "1");
-  run.code.SetKeywordValue(skip, run.code.Position());
-  run.code.Word(skip);
-  run.Assign(run.code.FlagElement("Flag", 2), "1");
+  run.code.Call("ScriptJump", {ScriptArg::Label("skip")});
+  run.Assign(ScriptArg::Flag(1), "1");
+  run.code.Label("skip");
+  run.Assign(ScriptArg::Flag(2), "1");
   run.Run();
   EXPECT_EQ(run.context->Flag[1], 0);
   EXPECT_EQ(run.context->Flag[2], 1);
@@ -189,20 +172,15 @@ TEST(ScriptJumpToLabel, ContinuesAtTheLabel) {
 TEST(ScriptJumpToLabel, LoopsBackward) {
   // top: Flag[1] = Flag[1] + 1  if(Flag[1] < 3) { ScriptJump(top) }  Flag[2] = Flag[1]
   ScriptRun run;
-  const int32_t top = run.code.Keyword("top", 0);
-  run.code.Word(top);
-  run.Assign(run.code.FlagElement("Flag", 1), "F1 + 1");
-  const int32_t condition = run.code.Local(0);
+  run.code.Label("top");
+  run.Assign(ScriptArg::Flag(1), "F1 + 1");
+  const ScriptArg condition = ScriptArg::Record(run.code.Record(ScriptArg::Local(0)));
   run.Assign(condition, "F1 < 3");
-  run.code.Call(run.Cmd("if"), {condition});
-  const int32_t openPosition = run.code.Position();
-  const int32_t open = run.code.Keyword("{");
-  run.code.Word(open);
-  run.code.Call(run.Cmd("ScriptJump"), {top});
-  const int32_t close = run.code.Position();
-  run.code.Word(run.code.Keyword("}", openPosition));
-  run.code.SetKeywordValue(open, close);
-  run.Assign(run.code.FlagElement("Flag", 2), "F1");
+  run.code.Call("if", {condition});
+  run.code.Open();
+  run.code.Call("ScriptJump", {ScriptArg::Label("top")});
+  run.code.Close();
+  run.Assign(ScriptArg::Flag(2), "F1");
   run.Run();
   EXPECT_EQ(run.context->Flag[1], 3);
   EXPECT_EQ(run.context->Flag[2], 3);
@@ -210,18 +188,18 @@ TEST(ScriptJumpToLabel, LoopsBackward) {
 
 TEST(ScriptJumpToLabel, AnUndefinedLabelGoesOnWithTheNextInstruction) {
   ScriptRun run;
-  const int32_t missing = run.code.Keyword("missing", -1);
-  run.code.Call(run.Cmd("ScriptJump"), {missing});
-  run.Assign(run.code.FlagElement("Flag", 1), "1");
+  run.code.Call("ScriptJump", {ScriptArg::Label("missing")});  // a label never placed: -1
+  run.Assign(ScriptArg::Flag(1), "1");
   run.Run();
   EXPECT_EQ(run.context->Flag[1], 1);
 }
 
 TEST(ScriptJumpToLabel, ATargetPastTheCodeEndsTheFrame) {
   ScriptRun run;
-  const int32_t far = run.code.Keyword("far", INT_MAX);
-  run.code.Call(run.Cmd("ScriptJump"), {far});
-  run.Assign(run.code.FlagElement("Flag", 1), "1");
+  const int32_t far = run.code.Record(ScriptArg::Label("far"));
+  run.code.SetKeywordValue(far, INT_MAX);
+  run.code.Call("ScriptJump", {ScriptArg::Record(far)});
+  run.Assign(ScriptArg::Flag(1), "1");
   EXPECT_TRUE(run.Run());
   EXPECT_EQ(run.context->Flag[1], 0);
 }
@@ -230,7 +208,7 @@ TEST(ScriptJumpToLabel, AnIntegerArgumentIsAParameterError) {
   ScriptRun run;
   run.Call("ScriptJump", "5");
   run.Call("ScriptCall", "5");
-  run.Assign(run.code.FlagElement("Flag", 1), "1");
+  run.Assign(ScriptArg::Flag(1), "1");
   run.Run();
   EXPECT_EQ(run.context->Flag[1], 1);
 }

@@ -13,12 +13,10 @@
 #include "script/instruction_loop.h"
 #include "script/script_context.h"
 #include "shell/system_record.h"
-#include "support/fixture_script.h"
+#include "support/script_writer.h"
 
 namespace script {
 namespace {
-
-using fixture::FixtureScript;
 
 // What one call of a recording handler saw.
 struct Call {
@@ -113,10 +111,10 @@ class InstructionLoop : public testing::Test {
   }
 
   // Pushes a frame running the script.
-  ScriptFrame* Push(const FixtureScript& script, int32_t localCount = 0, uint8_t* marks = nullptr,
-                    uint32_t markCount = 0, std::string_view name = "test.mvs") {
+  ScriptFrame* Push(ScriptWriter& script, int32_t localCount = 0, uint8_t* marks = nullptr, uint32_t markCount = 0,
+                    std::string_view name = "test.mvs") {
     ScriptFrame* frame = context->PushFrame();
-    frame->Adopt(name, script.Build(localCount), marks, markCount);
+    frame->Adopt(name, script.Locals(localCount).Script(), marks, markCount);
     return frame;
   }
 
@@ -133,9 +131,9 @@ class InstructionLoop : public testing::Test {
 using Names = std::vector<std::string>;
 
 TEST_F(InstructionLoop, LabelFirstRunsAsNoOpAndTheFrameRunsToItsEnd) {
-  FixtureScript s;
-  s.Word(s.Keyword("*start", 0));
-  s.Call(s.Command("Random"));
+  ScriptWriter s;
+  s.Label("*start");
+  s.Call("Random");
   ScriptFrame* frame = Push(s);
   EXPECT_TRUE(context->RunFrame());
   EXPECT_EQ(CommandsCalled(), Names{"Random"});
@@ -145,38 +143,38 @@ TEST_F(InstructionLoop, LabelFirstRunsAsNoOpAndTheFrameRunsToItsEnd) {
 TEST_F(InstructionLoop, ResultGoesIntoTheTargetOfEachKind) {
   struct Case {
     const char* name;
-    std::function<int32_t(FixtureScript&)> target;
+    ScriptArg target;
     std::function<CommandResultPtr(ScriptContext&, const Arguments&)> result;
     std::function<void(ScriptContext&)> check;
   };
   const Case cases[] = {
-      {"Flag[65535]", [](FixtureScript& s) { return s.FlagElement("Flag", 65535); }, Returns(7),
+      {"Flag[65535]", ScriptArg::Flag(65535), Returns(7),
        [](ScriptContext& c) { EXPECT_EQ(c.Flag[65535], 7); }},
-      {"GlobalFlag[9999]", [](FixtureScript& s) { return s.FlagElement("GlobalFlag", 9999); }, Returns(-4),
+      {"GlobalFlag[9999]", ScriptArg::GlobalFlag(9999), Returns(-4),
        [](ScriptContext&) { EXPECT_EQ(shell::systemRecord.globalFlags[9999], -4); }},
-      {"text into Flag[2] stores 0", [](FixtureScript& s) { return s.FlagElement("Flag", 2); }, ReturnsText("a"),
+      {"text into Flag[2] stores 0", ScriptArg::Flag(2), ReturnsText("a"),
        [](ScriptContext& c) { EXPECT_EQ(c.Flag[2], 0); }},
-      {"String[3]", [](FixtureScript& s) { return s.StringElement("String", 3); }, ReturnsText("abc"),
+      {"String[3]", ScriptArg::String(3), ReturnsText("abc"),
        [](ScriptContext& c) { EXPECT_EQ(c.String.Get(3), "abc"); }},
-      {"GlobalString[9999]", [](FixtureScript& s) { return s.StringElement("GlobalString", 9999); },
+      {"GlobalString[9999]", ScriptArg::GlobalString(9999),
        ReturnsText("g"), [](ScriptContext&) { EXPECT_EQ(shell::systemRecord.GetGlobalString(9999), "g"); }},
-      {"integer into String[4] makes it empty", [](FixtureScript& s) { return s.StringElement("String", 4); },
+      {"integer into String[4] makes it empty", ScriptArg::String(4),
        Returns(5), [](ScriptContext& c) {
          EXPECT_FALSE(c.String.IsNull(4));
          EXPECT_EQ(c.String.Get(4), "");
        }},
-      {"tempglobalstring", [](FixtureScript& s) { return s.StringVariable("tempglobalstring"); },
+      {"tempglobalstring", ScriptArg::NamedString("tempglobalstring"),
        ReturnsText("t"), [](ScriptContext& c) { EXPECT_EQ(c.tempGlobalString, std::optional<std::string>("t")); }},
-      {"unknown named string keeps nothing", [](FixtureScript& s) { return s.StringVariable("String"); },
+      {"unknown named string keeps nothing", ScriptArg::NamedString("String"),
        ReturnsText("t"), [](ScriptContext& c) { EXPECT_FALSE(c.tempGlobalString.has_value()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     context->Flag[2] = 99;
     context->tempGlobalString.reset();
-    FixtureScript s;
-    s.Word(c.target(s));
-    s.Call(s.Command("Random"));
+    ScriptWriter s;
+    s.Target(c.target);
+    s.Call("Random");
     reactions = {c.result};
     Push(s);
     EXPECT_TRUE(context->RunFrame());
@@ -201,9 +199,11 @@ TEST_F(InstructionLoop, ElementOutsideItsTableShowsTheBoxAndStoresNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + "[" + std::to_string(c.index) + "]");
-    FixtureScript s;
-    s.Word(c.flag ? s.FlagElement(c.table, c.index) : s.StringElement(c.table, c.index));
-    s.Call(s.Command("Random"));
+    ScriptWriter s;
+    const bool global = std::string_view(c.table).starts_with("Global");
+    s.Target(c.flag ? (global ? ScriptArg::GlobalFlag(c.index) : ScriptArg::Flag(c.index))
+                    : (global ? ScriptArg::GlobalString(c.index) : ScriptArg::String(c.index)));
+    s.Call("Random");
     reactions = {c.flag ? Returns(3) : ReturnsText("x")};
     ScriptFrame* frame = Push(s);
     testing::internal::CaptureStderr();
@@ -223,8 +223,8 @@ TEST_F(InstructionLoop, ElementOutsideItsTableShowsTheBoxAndStoresNothing) {
 }
 
 TEST_F(InstructionLoop, ElementOutsideItsTableAsArgumentShowsTheBoxAndGivesANullCell) {
-  FixtureScript s;
-  s.Call(s.Command("Random"), {s.FlagElement("Flag", 65536), s.StringElement("GlobalString", 10000)});
+  ScriptWriter s;
+  s.Call("Random", {ScriptArg::Flag(65536), ScriptArg::GlobalString(10000)});
   Push(s);
   testing::internal::CaptureStderr();
   EXPECT_TRUE(context->RunFrame());
@@ -236,18 +236,17 @@ TEST_F(InstructionLoop, ElementOutsideItsTableAsArgumentShowsTheBoxAndGivesANull
 }
 
 TEST_F(InstructionLoop, LocalTakesTheResultTypeAndItsRecordFollows) {
-  FixtureScript s;
-  int32_t local = s.Local(0);
-  int32_t random = s.Command("Random");
+  ScriptWriter s;
+  const int32_t local = s.Record(ScriptArg::Local(0));
   s.Word(local);
-  s.Call(random);  // integer 5
-  s.Call(random, {local});
+  s.Call("Random");  // integer 5
+  s.Call("Random", {ScriptArg::Record(local)});
   s.Word(local);
-  s.Call(random);  // text "hi"
-  s.Call(random, {local});
+  s.Call("Random");  // text "hi"
+  s.Call("Random", {ScriptArg::Record(local)});
   s.Word(local);
-  s.Call(random);  // type 0: the local keeps "hi"
-  s.Call(random, {local});
+  s.Call("Random");  // type 0: the local keeps "hi"
+  s.Call("Random", {ScriptArg::Record(local)});
   reactions = {Returns(5), ReturnsNone(), ReturnsText("hi"), ReturnsNone(), ReturnsNone(), ReturnsNone()};
   ScriptFrame* frame = Push(s, 1);
   EXPECT_TRUE(context->RunFrame());
@@ -262,12 +261,11 @@ TEST_F(InstructionLoop, LocalTakesTheResultTypeAndItsRecordFollows) {
 }
 
 TEST_F(InstructionLoop, IntegerConstantTargetWritesThePool) {
-  FixtureScript s;
-  int32_t constant = s.IntConstant(1);
-  int32_t random = s.Command("Random");
+  ScriptWriter s;
+  const int32_t constant = s.Record(ScriptArg::Int(1));
   s.Word(constant);
-  s.Call(random);
-  s.Call(random, {constant});
+  s.Call("Random");
+  s.Call("Random", {ScriptArg::Record(constant)});
   reactions = {Returns(1234)};
   Push(s);
   EXPECT_TRUE(context->RunFrame());
@@ -281,28 +279,31 @@ TEST_F(InstructionLoop, PendingTargetSurvivesCallsThatAreNotMade) {
   struct Case {
     const char* name;
     bool restricted;
-    std::function<void(FixtureScript&)> between;
+    std::function<void(ScriptWriter&)> between;
     std::vector<Reaction> reactions;
     bool stored;
   };
   const Case cases[] = {
-      {"= without arguments", false, [](FixtureScript& s) { s.Call(s.Command("=")); }, {Returns(9)}, true},
-      {"unknown command", false, [](FixtureScript& s) { s.Call(s.Command("NoSuchCommand"), {s.IntConstant(1)}); },
+      {"= without arguments", false, [](ScriptWriter& s) { s.Call("="); }, {Returns(9)}, true},
+      {"unknown command", false, [](ScriptWriter& s) { s.Call("NoSuchCommand", {ScriptArg::Int(1)}); },
        {Returns(9)}, true},
-      {"Wait in restricted mode", true, [](FixtureScript& s) { s.Call(s.Command("Wait"), {s.IntConstant(100)}); },
+      {"Wait in restricted mode", true, [](ScriptWriter& s) { s.Call("Wait", {ScriptArg::Int(100)}); },
        {Returns(9)}, true},
-      {"a call that returns nothing", false, [](FixtureScript& s) { s.Call(s.Command("Wait"), {s.IntConstant(1)}); },
+      {"a call that returns nothing", false, [](ScriptWriter& s) { s.Call("Wait", {ScriptArg::Int(1)}); },
        {nothing, Returns(9)}, false},
-      {"a label word", false, [](FixtureScript& s) { s.Word(s.Keyword("*here", 0)); }, {Returns(9)}, false},
-      {"a string literal word", false, [](FixtureScript& s) { s.Word(s.StringLiteral("x")); }, {Returns(9)}, false},
+      {"a label word", false, [](ScriptWriter& s) {
+         const int32_t here = s.Record(ScriptArg::Label("*here"));
+         s.SetKeywordValue(here, 0).Word(here);
+       }, {Returns(9)}, false},
+      {"a string literal word", false, [](ScriptWriter& s) { s.Target(ScriptArg::Text("x")); }, {Returns(9)}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     context->Flag[1] = 0;
-    FixtureScript s;
-    s.Word(s.FlagElement("Flag", 1));
+    ScriptWriter s;
+    s.Target(ScriptArg::Flag(1));
     c.between(s);
-    s.Call(s.Command("Random"));
+    s.Call("Random");
     reactions.assign(c.reactions.begin(), c.reactions.end());
     context->restrictedMode = c.restricted ? 1 : 0;
     Push(s);
@@ -314,11 +315,11 @@ TEST_F(InstructionLoop, PendingTargetSurvivesCallsThatAreNotMade) {
 }
 
 TEST_F(InstructionLoop, RestrictedModeRunsOnlyFlaggedCommands) {
-  FixtureScript s;
-  s.Call(s.Command("Wait"), {s.IntConstant(100)});
-  s.Call(s.Command("KeyWait"));
-  s.Call(s.Command("Random"), {s.IntConstant(5)});
-  s.Call(s.Command("TimerStart"), {s.IntConstant(0)});
+  ScriptWriter s;
+  s.Call("Wait", {ScriptArg::Int(100)});
+  s.Call("KeyWait");
+  s.Call("Random", {ScriptArg::Int(5)});
+  s.Call("TimerStart", {ScriptArg::Int(0)});
   context->restrictedMode = 1;
   Push(s);
   EXPECT_TRUE(context->RunFrame());
@@ -326,10 +327,10 @@ TEST_F(InstructionLoop, RestrictedModeRunsOnlyFlaggedCommands) {
 }
 
 TEST_F(InstructionLoop, UnknownCommandSkipsItsArgumentsAndIsLookedUpAgain) {
-  FixtureScript s;
-  int32_t unknown = s.Command("NoSuchCommand");
-  s.Call(unknown, {s.IntConstant(1), s.StringLiteral("x"), s.FlagElement("Flag", 5)});
-  s.Call(s.Command("Random"), {s.IntConstant(2)});
+  ScriptWriter s;
+  const int32_t unknown = s.CommandRecord("NoSuchCommand");
+  s.Call("NoSuchCommand", {ScriptArg::Int(1), ScriptArg::Text("x"), ScriptArg::Flag(5)});
+  s.Call("Random", {ScriptArg::Int(2)});
   ScriptFrame* frame = Push(s);
   EXPECT_TRUE(context->RunFrame());
   ASSERT_EQ(calls.size(), 1u);
@@ -338,11 +339,13 @@ TEST_F(InstructionLoop, UnknownCommandSkipsItsArgumentsAndIsLookedUpAgain) {
 }
 
 TEST_F(InstructionLoop, CellsOfEachArgumentKind) {
-  FixtureScript s;
-  s.Call(s.Command("Random"),
-         {s.IntConstant(-5), s.NamedInt("n", 8), s.StringLiteral("lit"), s.Keyword("*label", 3), s.FlagName("Flag"),
-          s.Local(0), s.StringVariable("tempglobalstring"), s.StringElement("String", 5), s.FlagElement("Flag", 3),
-          s.FlagElement("GlobalFlag", 2), s.Command("Wait")});
+  ScriptWriter s;
+  s.Call("Random",
+         {ScriptArg::Int(-5), ScriptArg::NamedInt("n", 8), ScriptArg::Text("lit"), ScriptArg::Label("*label"),
+          ScriptArg::Table("Flag"), ScriptArg::Local(0), ScriptArg::NamedString("tempglobalstring"),
+          ScriptArg::String(5), ScriptArg::Flag(3), ScriptArg::GlobalFlag(2),
+          ScriptArg::Record(s.CommandRecord("Wait"))});
+  s.SetKeywordValue(s.Record(ScriptArg::Label("*label")), 3);
   context->Flag[3] = 33;
   shell::systemRecord.globalFlags[2] = 22;
   reactions = {[](ScriptContext&, const Arguments& arguments) {
@@ -368,11 +371,11 @@ TEST_F(InstructionLoop, CellsOfEachArgumentKind) {
 }
 
 TEST_F(InstructionLoop, MoreThan128ArgumentsReachTheHandlerAs128AndAreAllSkipped) {
-  FixtureScript s;
-  std::vector<int32_t> arguments;
-  for (int32_t i = 0; i < 130; ++i) arguments.push_back(s.IntConstant(i));
-  s.Call(s.Command("Random"), arguments);
-  s.Call(s.Command("Wait"), {s.IntConstant(77)});
+  ScriptWriter s;
+  std::vector<ScriptArg> arguments;
+  for (int32_t i = 0; i < 130; ++i) arguments.push_back(ScriptArg::Int(i));
+  s.Call("Random", arguments);
+  s.Call("Wait", {ScriptArg::Int(77)});
   Push(s);
   testing::internal::CaptureStderr();
   EXPECT_TRUE(context->RunFrame());
@@ -386,10 +389,9 @@ TEST_F(InstructionLoop, MoreThan128ArgumentsReachTheHandlerAs128AndAreAllSkipped
 }
 
 TEST_F(InstructionLoop, ReadMarksAreCopiedIntoAlreadyExecutedAndSet) {
-  FixtureScript s;
-  int32_t random = s.Command("Random");
-  s.Call(random);  // words 0-1
-  s.Call(random);  // words 2-3
+  ScriptWriter s;
+  s.Call("Random");  // words 0-1
+  s.Call("Random");  // words 2-3
   std::vector<uint8_t> marks = {1, 0, 0, 0};
   ScriptFrame* frame = Push(s, 0, marks.data(), 4);
   frame->frameSkipMode = 1;
@@ -404,10 +406,9 @@ TEST_F(InstructionLoop, ReadMarksAreCopiedIntoAlreadyExecutedAndSet) {
 }
 
 TEST_F(InstructionLoop, ReadMarksShorterThanTheCodeAreNotOverrun) {
-  FixtureScript s;
-  int32_t random = s.Command("Random");
-  s.Call(random);
-  s.Call(random);
+  ScriptWriter s;
+  s.Call("Random");
+  s.Call("Random");
   std::vector<uint8_t> marks = {0, 0, 0xEE};
   Push(s, 0, marks.data(), 2);
   EXPECT_TRUE(context->RunFrame());
@@ -484,8 +485,8 @@ TEST_F(InstructionLoop, NewInputCancelsModes) {
     record.skipMode = 1;
     InputCounter& counter = GameInputCounter(c.input);
     ++counter.count;
-    FixtureScript s;
-    s.Call(s.Command("Random"));
+    ScriptWriter s;
+    s.Call("Random");
     Push(s);
     EXPECT_TRUE(context->RunFrame());
     EXPECT_EQ(record.autoMode == 0, c.modesCleared);
@@ -497,10 +498,9 @@ TEST_F(InstructionLoop, NewInputCancelsModes) {
 }
 
 TEST_F(InstructionLoop, SkippingAbandonsAFrameWithSkipModeTwo) {
-  FixtureScript s;
-  int32_t random = s.Command("Random");
-  s.Call(random);
-  s.Call(random);
+  ScriptWriter s;
+  s.Call("Random");
+  s.Call("Random");
   ScriptFrame* frame = Push(s);
   frame->frameSkipMode = 2;
   shell::systemRecord.skipMode = 1;
@@ -510,10 +510,9 @@ TEST_F(InstructionLoop, SkippingAbandonsAFrameWithSkipModeTwo) {
 }
 
 TEST_F(InstructionLoop, SkipStartedByACommandAbandonsTheRestOfTheFrame) {
-  FixtureScript s;
-  int32_t random = s.Command("Random");
-  s.Call(random);
-  s.Call(random);
+  ScriptWriter s;
+  s.Call("Random");
+  s.Call("Random");
   reactions = {Does([](ScriptContext&) { shell::systemRecord.skipMode = 1; })};
   ScriptFrame* frame = Push(s);
   frame->frameSkipMode = 2;
@@ -538,10 +537,9 @@ TEST_F(InstructionLoop, EachRequestStopsTheFrameAfterTheInstruction) {
     SCOPED_TRACE(c.name);
     ResetSystemRecord();
     calls.clear();
-    FixtureScript s;
-    int32_t random = s.Command("Random");
-    s.Call(random);
-    s.Call(random);
+    ScriptWriter s;
+    s.Call("Random");
+    s.Call("Random");
     std::atomic<uint8_t>* request = c.request;
     reactions = {Does([request](ScriptContext&) { *request = 1; })};
     ScriptFrame* frame = Push(s);
@@ -553,8 +551,8 @@ TEST_F(InstructionLoop, EachRequestStopsTheFrameAfterTheInstruction) {
 }
 
 TEST_F(InstructionLoop, PausedInterpreterEndsWhenTheProgramQuits) {
-  FixtureScript s;
-  s.Call(s.Command("Random"));
+  ScriptWriter s;
+  s.Call("Random");
   Push(s);
   context->pauseEvent->ResetEvent();
   shell::systemRecord.quitRequested = 1;
@@ -565,52 +563,52 @@ TEST_F(InstructionLoop, PausedInterpreterEndsWhenTheProgramQuits) {
 TEST_F(InstructionLoop, BrokenPositionsEndTheFrame) {
   struct Case {
     const char* name;
-    std::function<FixtureScript()> make;
+    std::function<ScriptWriter()> make;
   };
   const Case cases[] = {
       {"record index outside the table",
        [] {
-         FixtureScript s;
-         s.Call(s.Command("Random"));
-         s.RawWord(50);
+         ScriptWriter s;
+         s.Call("Random");
+         s.Word(50);
          return s;
        }},
       {"negative record index",
        [] {
-         FixtureScript s;
-         s.Call(s.Command("Random"));
-         s.RawWord(-1);
+         ScriptWriter s;
+         s.Call("Random");
+         s.Word(-1);
          return s;
        }},
       {"argument count past the end",
        [] {
-         FixtureScript s;
-         s.Call(s.Command("Random"));
-         s.RawWord(s.Command("Wait"));
-         s.RawWord(5);
-         s.RawWord(s.IntConstant(1));
+         ScriptWriter s;
+         s.Call("Random");
+         s.Word(s.CommandRecord("Wait"));
+         s.Word(5);
+         s.Word(s.Record(ScriptArg::Int(1)));
          return s;
        }},
       {"negative argument count",
        [] {
-         FixtureScript s;
-         s.Call(s.Command("Random"));
-         s.RawWord(s.Command("Wait"));
-         s.RawWord(-3);
+         ScriptWriter s;
+         s.Call("Random");
+         s.Word(s.CommandRecord("Wait"));
+         s.Word(-3);
          return s;
        }},
       {"missing argument count",
        [] {
-         FixtureScript s;
-         s.Call(s.Command("Random"));
-         s.RawWord(s.Command("Wait"));
+         ScriptWriter s;
+         s.Call("Random");
+         s.Word(s.CommandRecord("Wait"));
          return s;
        }},
       {"argument naming no record",
        [] {
-         FixtureScript s;
-         s.Call(s.Command("Random"));
-         s.Call(s.Command("Wait"), {999});
+         ScriptWriter s;
+         s.Call("Random");
+         s.Call("Wait", {ScriptArg::Record(999)});
          return s;
        }},
   };
@@ -618,7 +616,7 @@ TEST_F(InstructionLoop, BrokenPositionsEndTheFrame) {
     SCOPED_TRACE(c.name);
     calls.clear();
     ScriptFrame* frame = context->PushFrame();
-    frame->Adopt("broken.mvs", c.make().Build(0, false), nullptr, 0);
+    frame->Adopt("broken.mvs", c.make().Script(false), nullptr, 0);
     EXPECT_TRUE(context->RunFrame());
     EXPECT_EQ(CommandsCalled(), Names{"Random"});
     EXPECT_TRUE(frame->HasEnded());
@@ -630,10 +628,9 @@ TEST_F(InstructionLoop, JumpOutsideTheCodeEndsTheFrame) {
   for (int32_t target : {-5, 1000}) {
     SCOPED_TRACE(target);
     calls.clear();
-    FixtureScript s;
-    int32_t random = s.Command("Random");
-    s.Call(random);
-    s.Call(random);
+    ScriptWriter s;
+    s.Call("Random");
+    s.Call("Random");
     reactions = {Does([target](ScriptContext& c) { c.topFrame->nextPc = target; })};
     ScriptFrame* frame = Push(s);
     EXPECT_TRUE(context->RunFrame());
@@ -644,16 +641,15 @@ TEST_F(InstructionLoop, JumpOutsideTheCodeEndsTheFrame) {
 }
 
 TEST_F(InstructionLoop, ElseAfterABlockThatRanSkipsTheAlternative) {
-  FixtureScript s;
-  int32_t random = s.Command("Random");
-  int32_t wait = s.Command("Wait");
-  int32_t open = s.Keyword("{");
-  int32_t close = s.Keyword("}");
-  s.Word(s.Keyword("else"));    // 0
-  s.Word(open);                 // 1
-  s.Call(wait);                 // 2-3: the alternative
-  int32_t closeAt = s.Word(close);  // 4
-  s.Call(random);               // 5-6
+  ScriptWriter s;
+  const int32_t open = s.Record(ScriptArg::Label("{"));
+  const int32_t close = s.Record(ScriptArg::Label("}"));
+  s.Else();        // 0
+  s.Word(open);    // 1
+  s.Call("Wait");  // 2-3: the alternative
+  const int32_t closeAt = s.CodeCount();
+  s.Word(close);     // 4
+  s.Call("Random");  // 5-6
   s.SetKeywordValue(open, closeAt);
   Push(s);
   EXPECT_TRUE(context->RunFrame());
@@ -664,20 +660,15 @@ TEST_F(InstructionLoop, StrOutRunsAgainUntilItsTextsAreOut) {
   struct Case {
     const char* name;
     const char* command;
-    std::function<std::vector<int32_t>(FixtureScript&)> arguments;
+    std::vector<ScriptArg> arguments;
     size_t expectedCalls;
   };
   const Case cases[] = {
-      {"one text of three bytes", "StrOut", [](FixtureScript& s) { return std::vector<int32_t>{s.StringLiteral("abc")}; },
-       3},
-      {"complete after one unit", "StrOutNW", [](FixtureScript& s) { return std::vector<int32_t>{s.StringLiteral("a")}; },
-       1},
+      {"one text of three bytes", "StrOut", {ScriptArg::Text("abc")}, 3},
+      {"complete after one unit", "StrOutNW", {ScriptArg::Text("a")}, 1},
       {"two layer-text pairs", "StrOutNWC",
-       [](FixtureScript& s) {
-         return std::vector<int32_t>{s.IntConstant(10), s.StringLiteral("ab"), s.IntConstant(11), s.StringLiteral("abcd")};
-       },
-       4},
-      {"no arguments", "StrOut", [](FixtureScript&) { return std::vector<int32_t>{}; }, 1},
+       {ScriptArg::Int(10), ScriptArg::Text("ab"), ScriptArg::Int(11), ScriptArg::Text("abcd")}, 4},
+      {"no arguments", "StrOut", {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -691,9 +682,9 @@ TEST_F(InstructionLoop, StrOutRunsAgainUntilItsTextsAreOut) {
         for (int32_t& progress : frame.strOutProgress) ++progress;
       }));
     }
-    FixtureScript s;
-    s.Call(s.Command(c.command), c.arguments(s));
-    s.Call(s.Command("Wait"));
+    ScriptWriter s;
+    s.Call(c.command, c.arguments);
+    s.Call("Wait");
     ScriptFrame* frame = Push(s);
     EXPECT_TRUE(context->RunFrame());
     ASSERT_EQ(calls.size(), c.expectedCalls + 1);
@@ -704,14 +695,13 @@ TEST_F(InstructionLoop, StrOutRunsAgainUntilItsTextsAreOut) {
 }
 
 TEST_F(InstructionLoop, RunRunsACalledFrameAndThenTheCaller) {
-  FixtureScript callee;
-  callee.Call(callee.Command("Wait"), {callee.IntConstant(2)});
-  FixtureScript caller;
-  int32_t random = caller.Command("Random");
-  caller.Call(random, {caller.IntConstant(1)});
-  caller.Call(random, {caller.IntConstant(3)});
+  ScriptWriter callee;
+  callee.Call("Wait", {ScriptArg::Int(2)});
+  ScriptWriter caller;
+  caller.Call("Random", {ScriptArg::Int(1)});
+  caller.Call("Random", {ScriptArg::Int(3)});
   reactions = {[&callee](ScriptContext& context, const Arguments&) -> CommandResultPtr {
-    context.PushFrame()->Adopt("callee.mvs", callee.Build(), nullptr, 0);
+    context.PushFrame()->Adopt("callee.mvs", callee.Script(), nullptr, 0);
     return nullptr;
   }};
   Push(caller);
@@ -745,12 +735,11 @@ TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequests) {
     SCOPED_TRACE(c.name);
     ResetSystemRecord();
     calls.clear();
-    FixtureScript bottom;
-    bottom.Call(bottom.Command("Random"));
-    FixtureScript menu;
-    int32_t wait = menu.Command("Wait");
-    menu.Call(wait);
-    menu.Call(wait);
+    ScriptWriter bottom;
+    bottom.Call("Random");
+    ScriptWriter menu;
+    menu.Call("Wait");
+    menu.Call("Wait");
     Push(bottom);
     ScriptFrame* menuFrame = Push(menu);
     menuFrame->menuFrame = 1;
@@ -770,18 +759,18 @@ TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequests) {
 TEST_F(InstructionLoop, FrameEndedByAJumpIsPoppedFromBelowTheNewFrame) {
   // The jumping frame ends itself and pushes the new script; when that ends, the caller of the jumping
   // frame continues.
-  FixtureScript target;
-  target.Call(target.Command("Wait"), {target.IntConstant(2)});
-  FixtureScript jumping;
-  jumping.Call(jumping.Command("Random"));
-  jumping.Call(jumping.Command("Wait"), {jumping.IntConstant(99)});
-  FixtureScript caller;
-  caller.Call(caller.Command("KeyWait"));
-  caller.Call(caller.Command("KeyWait"));
+  ScriptWriter target;
+  target.Call("Wait", {ScriptArg::Int(2)});
+  ScriptWriter jumping;
+  jumping.Call("Random");
+  jumping.Call("Wait", {ScriptArg::Int(99)});
+  ScriptWriter caller;
+  caller.Call("KeyWait");
+  caller.Call("KeyWait");
   reactions = {[&target](ScriptContext& context, const Arguments&) -> CommandResultPtr {
     ScriptFrame* self = context.topFrame;
     self->nextPc = self->codeCount;
-    context.PushFrame()->Adopt("target.mvs", target.Build(), nullptr, 0);
+    context.PushFrame()->Adopt("target.mvs", target.Script(), nullptr, 0);
     return nullptr;
   }};
   ScriptFrame* callerFrame = Push(caller);

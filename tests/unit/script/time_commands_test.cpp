@@ -20,16 +20,16 @@ TEST(Timers, GetGivesZeroUntilStartedAndForInvalidTimers) {
   ClearTimers();
   ScriptRun run;
   for (int32_t i = 0; i < 6; ++i) run.context->Flag[i] = 77;
-  run.AssignCall(run.code.FlagElement("Flag", 0), "TimerGet", "3");  // before TimerStart(3)
+  run.AssignCall(ScriptArg::Flag(0), "TimerGet", "3");  // before TimerStart(3)
   run.Call("TimerStart", "3");
   run.Call("TimerStart", "16");     // outside 0-15: nothing
   run.Call("TimerStart", "-1");
   run.Call("TimerStart", "4 5");    // two arguments: nothing
-  run.AssignCall(run.code.FlagElement("Flag", 1), "TimerGet", "3");
-  run.AssignCall(run.code.FlagElement("Flag", 2), "TimerGet", "16");
-  run.AssignCall(run.code.FlagElement("Flag", 3), "TimerGet", "");
-  run.AssignCall(run.code.FlagElement("Flag", 4), "TimerGet", "3 3");
-  run.AssignCall(run.code.FlagElement("Flag", 5), "TimerGet", "4");
+  run.AssignCall(ScriptArg::Flag(1), "TimerGet", "3");
+  run.AssignCall(ScriptArg::Flag(2), "TimerGet", "16");
+  run.AssignCall(ScriptArg::Flag(3), "TimerGet", "");
+  run.AssignCall(ScriptArg::Flag(4), "TimerGet", "3 3");
+  run.AssignCall(ScriptArg::Flag(5), "TimerGet", "4");
   run.Run();
   EXPECT_EQ(run.context->Flag[0], 0);
   EXPECT_GE(run.context->Flag[1], 0);
@@ -151,7 +151,7 @@ TEST(DateCommands, GiveTheFieldsOfTheLocalDate) {
 TEST(DateCommands, ReadTheClockThroughTheInterpreter) {
   ScriptRun run;
   const char* commands[] = {"Year", "Month", "Day", "Hour", "Minute", "Second", "Millisecond", "Week"};
-  for (int32_t i = 0; i < 8; ++i) run.AssignCall(run.code.FlagElement("Flag", i), commands[i]);
+  for (int32_t i = 0; i < 8; ++i) run.AssignCall(ScriptArg::Flag(i), commands[i]);
   run.Run();
   const int32_t* f = run.context->Flag.data();
   EXPECT_GE(f[0], 2000);
@@ -171,7 +171,7 @@ TEST(PlayTime, CountsFromTheResetAndAddsEarlierRuns) {
   ScriptRun run;
   shell::systemRecord.playTimeSeconds = 500;
   run.Call("PlayTimeReset");
-  run.AssignCall(run.code.FlagElement("Flag", 0), "PlayTime");
+  run.AssignCall(ScriptArg::Flag(0), "PlayTime");
   run.Run();
   EXPECT_EQ(run.context->Flag[0], 0);
   EXPECT_EQ(shell::systemRecord.playTimeSeconds, 0);

@@ -35,7 +35,7 @@ TEST(RandomCommand, FollowsTheSharedGeneratorForAFixedSeed) {
   for (const Case c : {Case{1, 5}, Case{42, 99}, Case{123456789, 1}, Case{7, 32766}}) {
     const std::vector<int32_t> expected = ExpectedRandom(c.seed, c.n, 12);
     ScriptRun run;
-    for (int32_t i = 0; i < 12; ++i) run.AssignCall(run.code.FlagElement("Flag", i), "Random", std::to_string(c.n));
+    for (int32_t i = 0; i < 12; ++i) run.AssignCall(ScriptArg::Flag(i), "Random", std::to_string(c.n));
     shell::SeedRandom(c.seed);
     run.Run();
     for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(run.context->Flag[i], expected[static_cast<size_t>(i)]) << c.seed << " " << i;
@@ -46,14 +46,14 @@ TEST(RandomCommand, ArgumentFormsGiveTheirRanges) {
   shell::SeedRandom(99);
   ScriptRun run;
   for (int32_t i = 0; i < 200; ++i) {
-    run.AssignCall(run.code.FlagElement("Flag", i), "Random", "5");
-    run.AssignCall(run.code.FlagElement("Flag", 1000 + i), "Random", "1 6");
-    run.AssignCall(run.code.FlagElement("Flag", 2000 + i), "Random");
-    run.AssignCall(run.code.FlagElement("Flag", 3000 + i), "Random", "-1");       // empty range: size 1
-    run.AssignCall(run.code.FlagElement("Flag", 4000 + i), "Random", "1 100000");  // two draws
+    run.AssignCall(ScriptArg::Flag(i), "Random", "5");
+    run.AssignCall(ScriptArg::Flag(1000 + i), "Random", "1 6");
+    run.AssignCall(ScriptArg::Flag(2000 + i), "Random");
+    run.AssignCall(ScriptArg::Flag(3000 + i), "Random", "-1");       // empty range: size 1
+    run.AssignCall(ScriptArg::Flag(4000 + i), "Random", "1 100000");  // two draws
   }
   run.context->Flag[5000] = 77;
-  run.AssignCall(run.code.FlagElement("Flag", 5000), "Random", "1 2 3");  // no value: an integer target gets 0
+  run.AssignCall(ScriptArg::Flag(5000), "Random", "1 2 3");  // no value: an integer target gets 0
   run.Run();
   for (int32_t i = 0; i < 200; ++i) {
     EXPECT_GE(run.context->Flag[i], 0);
@@ -92,7 +92,7 @@ TEST(ValueCommands, GiveTheirIntegers) {
     run.context->Flag[0] = 77;
     run.context->Flag[5] = 30;
     run.context->String.Set(2, "xyz");
-    run.AssignCall(run.code.FlagElement("Flag", 0), c.command, c.arguments);
+    run.AssignCall(ScriptArg::Flag(0), c.command, c.arguments);
     run.Run();
     EXPECT_EQ(run.context->Flag[0], c.expected) << c.command << "(" << c.arguments << ")";
   }
@@ -109,7 +109,7 @@ TEST(ValueCommands, NumberToStringGivesDecimalText) {
     ScriptRun run;
     run.context->String.Set(1, "keep");
     run.context->Flag[3] = 33;
-    run.AssignCall(run.code.StringElement("String", 1), "NumberToString", c.arguments);
+    run.AssignCall(ScriptArg::String(1), "NumberToString", c.arguments);
     run.Run();
     EXPECT_EQ(run.context->String.Get(1), c.expected) << c.arguments;
   }
@@ -134,7 +134,7 @@ TEST(ValueCommands, NowScriptStateGetGivesTheMenuScriptOrigin) {
     ScriptRun run;
     shell::systemRecord.menuScriptOrigin = origin;
     run.context->Flag[0] = 77;
-    run.AssignCall(run.code.FlagElement("Flag", 0), "NowScriptStateGet");
+    run.AssignCall(ScriptArg::Flag(0), "NowScriptStateGet");
     run.Run();
     EXPECT_EQ(run.context->Flag[0], origin);
   }

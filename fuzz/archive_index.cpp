@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/archive.h"
+#include "core/archive.h"
 
 namespace {
 
@@ -31,12 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     written += static_cast<size_t>(done);
   }
 
-  shell::DataArchive archive;
+  core::DataArchive archive;
   archive.fileName = "/proc/self/fd/" + std::to_string(descriptor);
   (void)archive.LoadIndex();
   archive.indexLoaded = true;
   std::vector<std::string> names;
-  for (const shell::ArchiveEntry& entry : archive.entries) names.push_back(entry.name);
+  for (const core::ArchiveEntry& entry : archive.entries) names.push_back(entry.name);
   std::vector<uint8_t> bytes;
   for (const std::string& name : names) (void)archive.ReadEntry(name, bytes);
   (void)archive.ReadEntry("start.mvs", bytes);

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "script/command_table.h"
+#include "core/system_record.h"
 #include "script/compiled_script.h"
 #include "script/script_context.h"
-#include "shell/system_record.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ script::CommandResultPtr FuzzHandler(script::ScriptContext& context, const scrip
   if (arguments.Count() > 0 && (callCount & 1) != 0) (void)arguments.SetInt(0, sum);
   // Text output advances every text by one byte per run, as the real one does by one unit.
   for (int32_t& progress : context.topFrame->strOutProgress) ++progress;
-  if (++callCount > 10000) shell::systemRecord.quitRequested = 1;
+  if (++callCount > 10000) core::systemRecord.quitRequested = 1;
   switch (callCount % 3) {
     case 0: return script::CommandResult::MakeInteger(sum);
     case 1: return script::CommandResult::MakeText(std::string(length % 8, 'x'));
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script::CompiledScript compiled;
   if (!script::ReadCompiledScript(std::span<const uint8_t>(data, size), compiled)) return 0;
 
-  shell::SystemRecord& record = shell::systemRecord;
+  core::SystemRecord& record = core::systemRecord;
   record.quitRequested = 0;
   record.loadRequest = 0;
   record.restartRequest = 0;

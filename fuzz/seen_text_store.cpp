@@ -2,14 +2,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "save/seen_text_store.h"
+#include "core/seen_text_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  save::SeenTextStore store;
+  core::SeenTextStore store;
   if (!store.LoadImage({data, size})) return 0;
   std::vector<uint8_t> image;
   if (!store.BuildImage(image)) return 0;
-  save::SeenTextStore again;
+  core::SeenTextStore again;
   if (!again.LoadImage(image)) std::abort();
   std::vector<uint8_t> second;
   if (!again.BuildImage(second) || second != image) std::abort();

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
-#include "shell/text_utils.h"
+#include "core/text_utils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -18,19 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int index = (control >> 2) - 8;  // -8 to 55
 
   std::string field;
-  const int result = shell::GetDelimitedField(text, &field, delimiter, index);
+  const int result = core::GetDelimitedField(text, &field, delimiter, index);
   if (result < 0 || (result > 0 && field.size() + 1 != static_cast<size_t>(result))) std::abort();
   if (result > 0 && field.size() > text.size()) std::abort();
 
   char word[32];
   int count = -1;
-  const int stored = shell::GetCommandWord(text, index, word, sizeof word, &count);
+  const int stored = core::GetCommandWord(text, index, word, sizeof word, &count);
   if (stored < 1 || stored > static_cast<int>(sizeof word) || word[stored - 1] != '\0') std::abort();
   if (count < 0 || static_cast<size_t>(count) > text.size()) std::abort();
   int countOnly = -1;
-  if (shell::GetCommandWord(text, index, nullptr, 0, &countOnly) != 0 || countOnly != count) std::abort();
+  if (core::GetCommandWord(text, index, nullptr, 0, &countOnly) != 0 || countOnly != count) std::abort();
 
-  const size_t found = shell::FindCharDbcs(text, delimiter);
+  const size_t found = core::FindCharDbcs(text, delimiter);
   if (found != std::string_view::npos && (found >= text.size() || text[found] != delimiter)) std::abort();
   platform::SelectCodePage(platform::CodePage::ShiftJis);
   return 0;

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "graphics/surface.h"
+#include "core/fetch_file.h"
+#include "core/file_access_error_box.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
-#include "shell/fetch_file.h"
-#include "shell/file_access_error_box.h"
 
 namespace graphics {
 namespace {
@@ -24,13 +24,13 @@ constexpr int AlphaDecodeErrorCode = 1002;
 enum class Attempt { Loaded, DecodeFailed, Ignored };
 
 int ShowLoadErrorBox(std::string_view name, int errorCode, std::string_view comment) {
-  return shell::FileErrorBox(name, shell::FileAccess::Reader, {errorCode, comment, false, platform::MbIconError});
+  return core::FileErrorBox(name, core::FileAccess::Reader, {errorCode, comment, false, platform::MbIconError});
 }
 
 // The file's bytes from the archives, else from the disk; while the disk read fails the file-error box
 // is shown and Retry reads again. False when the player chose Ignore.
 bool ReadImageFile(std::string_view name, std::vector<uint8_t>& bytes) {
-  if (shell::FetchFile(name, bytes)) return true;
+  if (core::FetchFile(name, bytes)) return true;
   for (;;) {
     std::string path;
     if (platform::ResolveGamePath(name, path)) {

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "core/system_record.h"
 #include "platform/file.h"
-#include "shell/system_record.h"
 
 namespace save {
 
 std::string SaveFileName(std::string_view name) {
-  std::string path = shell::systemRecord.saveDataDirectory;
+  std::string path = core::systemRecord.saveDataDirectory;
   path.append(name);
   return path;
 }

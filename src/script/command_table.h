@@ -5,8 +5,8 @@
 // produces a value returns a CommandResult; the interpreter stores it into the pending assignment target.
 //
 // Families of commands bind their handlers with BindCommand from one binder function each, called from
-// BindCommandFamilies (command_families.cpp). Names whose family has not landed yet share one handler
-// that reports them (not_built_commands.h).
+// BindCommandFamilies (shell/command_families.cpp, the one place that sees every family). Names whose
+// family has not landed yet share one handler that reports them (not_built_commands.h).
 #pragma once
 
 #include <array>
@@ -109,8 +109,9 @@ int32_t FindCommand(std::string_view name);
 // table). For tests that watch what the interpreter hands to a command; put the old handler back after.
 CommandHandler SwapCommandHandler(std::string_view name, CommandHandler handler);
 
-// Binds every family (command_families.cpp). Called once by GetCommandTable; a binder only calls
-// BindCommand (calling GetCommandTable from a binder would wait on itself).
+// Binds every family (defined in shell/command_families.cpp, on the floor that sees every subsystem's
+// commands). Called once by GetCommandTable; a binder only calls BindCommand (calling GetCommandTable from
+// a binder would wait on itself).
 void BindCommandFamilies();
 
 }  // namespace script

@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/system_record.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "script/argument_kinds.h"
-#include "script/instruction_loop.h"
 #include "script/family_binding.h"
+#include "script/instruction_loop.h"
 #include "script/script_context.h"
-#include "shell/system_record.h"
 
 namespace script {
 
@@ -130,9 +130,9 @@ CommandResultPtr IfCommand(ScriptContext& context, const Arguments& arguments) {
 CommandResultPtr TteCommand(ScriptContext& context, const Arguments& arguments) {
   if (context.topFrame == nullptr || arguments.Count() == 0) return nullptr;
   const uint32_t limit = static_cast<uint32_t>(arguments.Int(0));
-  const uint32_t elapsed = shell::systemRecord.tteRegister.load();
+  const uint32_t elapsed = core::systemRecord.tteRegister.load();
   if (elapsed != 0 && elapsed < limit) {
-    shell::systemRecord.tteRegister.store(0);
+    core::systemRecord.tteRegister.store(0);
     return nullptr;
   }
   SkipFollowingBlock(*context.topFrame);

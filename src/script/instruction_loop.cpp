@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/system_record.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "script/command_table.h"
@@ -13,7 +14,6 @@
 #include "script/not_built_commands.h"
 #include "script/player_wait.h"
 #include "script/script_context.h"
-#include "shell/system_record.h"
 
 namespace script {
 
@@ -80,7 +80,7 @@ ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame, const CodeRec
         ShowOutOfAreaBox(table, index);
         return {};
       }
-      if (table == VariableTable::GlobalFlag) return IntegerCell(&shell::systemRecord.globalFlags[static_cast<size_t>(index)]);
+      if (table == VariableTable::GlobalFlag) return IntegerCell(&core::systemRecord.globalFlags[static_cast<size_t>(index)]);
       return IntegerCell(&context.Flag[static_cast<size_t>(index)]);
     }
     case CodeRecordType::StringElement: {
@@ -92,7 +92,7 @@ ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame, const CodeRec
         ShowOutOfAreaBox(table, index);
         return {};
       }
-      if (table == VariableTable::GlobalString) return CopiedTextCell(slot, shell::systemRecord.GetGlobalString(index));
+      if (table == VariableTable::GlobalString) return CopiedTextCell(slot, core::systemRecord.GetGlobalString(index));
       return CopiedTextCell(slot, *context.String.Materialize(index));
     }
     case CodeRecordType::LocalInt:
@@ -135,7 +135,7 @@ void StoreResult(ScriptContext& context, ScriptFrame& frame, const CommandResult
         return;
       }
       if (table == VariableTable::GlobalFlag) {
-        shell::systemRecord.globalFlags[static_cast<size_t>(index)] = result.value;
+        core::systemRecord.globalFlags[static_cast<size_t>(index)] = result.value;
       } else {
         context.Flag[static_cast<size_t>(index)] = result.value;
       }
@@ -145,7 +145,7 @@ void StoreResult(ScriptContext& context, ScriptFrame& frame, const CommandResult
       VariableTable table = TableOfName(RecordText(frame, target));
       int32_t index = 0;
       if (!ReadElementIndex(frame, target, index) || !IsValidIndex(table, index)) return;
-      if (table == VariableTable::GlobalString) shell::systemRecord.SetGlobalString(index, text);
+      if (table == VariableTable::GlobalString) core::systemRecord.SetGlobalString(index, text);
       if (table == VariableTable::String) context.String.Set(index, text);
       return;
     }
@@ -210,16 +210,16 @@ bool StrOutRepeats(const ScriptFrame& frame, const Arguments& arguments, int32_t
 }
 
 void CancelModesByDecide() {
-  shell::SystemRecord& record = shell::systemRecord;
+  core::SystemRecord& record = core::systemRecord;
   if (record.autoModeCancelLKey == 1) record.autoMode = 0;
   if (record.alreadySkipModeCancelLKey == 1) record.alreadySkipMode = 0;
   if (record.skipModeCancelLKey == 1) record.skipMode = 0;
 }
 
 void CancelAllModes() {
-  shell::systemRecord.autoMode = 0;
-  shell::systemRecord.alreadySkipMode = 0;
-  shell::systemRecord.skipMode = 0;
+  core::systemRecord.autoMode = 0;
+  core::systemRecord.alreadySkipMode = 0;
+  core::systemRecord.skipMode = 0;
 }
 
 // New input ends the skip and auto modes before each instruction.
@@ -235,7 +235,7 @@ void CancelModesByInput() {
   // The decide and left presses stay for IsSkipping and the key wait.
   windowErase.TakePress();
   right.TakePress();
-  const shell::SystemRecord& record = shell::systemRecord;
+  const core::SystemRecord& record = core::systemRecord;
   UpdateModeIcons(record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
 }
 
@@ -293,7 +293,7 @@ std::string_view RecordText(const ScriptFrame& frame, const CodeRecord& record) 
 bool ScriptContext::IsSkipping() const {
   const ScriptFrame* frame = topFrame;
   if (frame == nullptr || frame->frameSkipMode == 0) return false;
-  const shell::SystemRecord& record = shell::systemRecord;
+  const core::SystemRecord& record = core::systemRecord;
   if (record.skipMode == 1) return true;
   if (record.alreadySkipMode == 1 && alreadyExecuted != 0) return true;
   if (GameInputCounter(PlayerInput::Decide).HasNewPress()) return true;
@@ -437,7 +437,7 @@ bool ScriptContext::RunFrame() {
 }
 
 bool ScriptContext::Run() {
-  shell::SystemRecord& record = shell::systemRecord;
+  core::SystemRecord& record = core::systemRecord;
   for (;;) {
     if (record.loadRequest == 1) {
       SetDrawStopped(true);

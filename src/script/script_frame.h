@@ -39,7 +39,7 @@ struct ScriptFrame {
   int32_t frameSkipMode = 0;
   uint8_t subMenuEnabled = 0;  // the key wait may start the sub-menu script
   uint8_t menuFrame = 0;       // the frame runs a menu script started by the key wait or a choice
-  // The script's read marks, one byte per code word; owned by save::seenTextStore and valid until the
+  // The script's read marks, one byte per code word; owned by core::seenTextStore and valid until the
   // process ends. Null when the frame has no marks. seenMarkCount is the block's size in bytes.
   uint8_t* seenMarks = nullptr;
   uint32_t seenMarkCount = 0;

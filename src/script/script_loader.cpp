@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "core/fetch_file.h"
+#include "core/file_access_error_box.h"
+#include "core/plugin_module.h"
+#include "core/seen_text_store.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "resources/script_texts.h"
-#include "save/seen_text_store.h"
 #include "script/compiler_box.h"
 #include "script/plugin_convert.h"
 #include "script/script_compiler.h"
-#include "shell/fetch_file.h"
-#include "shell/file_access_error_box.h"
-#include "shell/plugin_module.h"
 
 namespace script {
 
@@ -38,7 +38,7 @@ enum class FileAnswer { Retry, Ignore };
 FileAnswer ShowFileErrorBox(std::string_view fileName) {
   const int errorCode = platform::LastErrorCode();
   const std::string comment = platform::ErrorText(errorCode);
-  const int answer = shell::FileErrorBox(fileName, shell::FileAccess::Reader,
+  const int answer = core::FileErrorBox(fileName, core::FileAccess::Reader,
                                          {errorCode, comment, false, platform::MbIconError});
   return answer == platform::IdRetry ? FileAnswer::Retry : FileAnswer::Ignore;
 }
@@ -60,7 +60,7 @@ bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> byte
   }
   std::vector<uint8_t> converted;
   PluginConverter converter;
-  if (FindPluginConverter(shell::pluginModule.load(), converter) &&
+  if (FindPluginConverter(core::pluginModule.load(), converter) &&
       PreConvertScript(converter, fileName, bytes, converted)) {
     bytes = converted;
   }
@@ -75,7 +75,7 @@ bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> byt
     return false;
   }
   const uint32_t codeCount = static_cast<uint32_t>(script.CodeCount());
-  out.seenMarks = save::seenTextStore.GetBlock(fileName, codeCount);
+  out.seenMarks = core::seenTextStore.GetBlock(fileName, codeCount);
   out.seenMarkCount = out.seenMarks != nullptr ? codeCount : 0;
   out.script = std::move(script);
   return true;
@@ -83,7 +83,7 @@ bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> byt
 
 bool LoadScript(std::string_view fileName, LoadedScript& out) {
   std::vector<uint8_t> bytes;
-  if (!shell::FetchFile(fileName, bytes)) {
+  if (!core::FetchFile(fileName, bytes)) {
     while (!ReadFromGameFolder(fileName, bytes)) {
       if (ShowFileErrorBox(fileName) == FileAnswer::Ignore) return false;
     }

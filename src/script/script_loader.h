@@ -2,7 +2,7 @@
 //
 // A ".mvs" file reaches the engine either compiled (it begins with "MVS") or as source text, which goes
 // through the plug-in's `ScriptPreConvert` when the plug-in is loaded and is then compiled on the spot.
-// The bytes come from the data archives (`shell::FetchFile`) and, when no archive holds the name, from the
+// The bytes come from the data archives (`core::FetchFile`) and, when no archive holds the name, from the
 // game folder.
 //
 // `ScriptFrame::LoadScript` is this plus `ScriptFrame::Adopt`:
@@ -19,7 +19,7 @@
 
 namespace script {
 
-// What a successful load gives: the tables and the script's block of read marks in `save::seenTextStore`
+// What a successful load gives: the tables and the script's block of read marks in `core::seenTextStore`
 // (one byte per code word, found by the file name and the code length; owned by the store, valid until
 // the process ends).
 struct LoadedScript {

@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
+#include "core/date_time.h"
+#include "core/play_time.h"
+#include "core/system_record.h"
 #include "platform/clock.h"
 #include "script/engine_hooks.h"
-#include "script/player_wait.h"
 #include "script/family_binding.h"
+#include "script/player_wait.h"
 #include "script/script_context.h"
 #include "script/wait_loops.h"
-#include "shell/date_time.h"
-#include "shell/system_record.h"
 
 namespace script {
 
@@ -23,13 +24,13 @@ WaitHooks EngineWaitHooks(const ScriptContext& context) {
 
 // The timer named by the argument, or null when it lies outside 0-15.
 int32_t* TimerSlot(int32_t timer) {
-  if (timer < 0 || timer >= shell::ScriptTimerCount) return nullptr;
-  return &shell::systemRecord.scriptTimers[static_cast<size_t>(timer)];
+  if (timer < 0 || timer >= core::ScriptTimerCount) return nullptr;
+  return &core::systemRecord.scriptTimers[static_cast<size_t>(timer)];
 }
 
 CommandResultPtr DateCommand(DateField field) {
-  shell::LocalDateTime dateTime;
-  const bool read = shell::GetLocalDateTime(dateTime);
+  core::LocalDateTime dateTime;
+  const bool read = core::GetLocalDateTime(dateTime);
   return CommandResult::MakeInteger(DateFieldValue(field, read, dateTime));
 }
 
@@ -66,7 +67,7 @@ CommandResultPtr TimerGetCommand(ScriptContext&, const Arguments& arguments) {
   return CommandResult::MakeInteger(TimerElapsed(*slot, platform::TimeGetTime()));
 }
 
-int32_t DateFieldValue(DateField field, bool read, const shell::LocalDateTime& dateTime) {
+int32_t DateFieldValue(DateField field, bool read, const core::LocalDateTime& dateTime) {
   if (!read) return 0;
   switch (field) {
     case DateField::Year:
@@ -99,13 +100,13 @@ CommandResultPtr MillisecondCommand(ScriptContext&, const Arguments&) { return D
 CommandResultPtr WeekCommand(ScriptContext&, const Arguments&) { return DateCommand(DateField::Week); }
 
 CommandResultPtr PlayTimeCommand(ScriptContext&, const Arguments&) {
-  const shell::SystemRecord& record = shell::systemRecord;
-  return CommandResult::MakeInteger(PlayTimeValue(record.playTimeSeconds, record.playStartTick, platform::TimeGetTime()));
+  const core::SystemRecord& record = core::systemRecord;
+  return CommandResult::MakeInteger(core::PlayTimeValue(record.playTimeSeconds, record.playStartTick, platform::TimeGetTime()));
 }
 
 CommandResultPtr PlayTimeResetCommand(ScriptContext&, const Arguments&) {
-  shell::systemRecord.playTimeSeconds = 0;
-  shell::systemRecord.playStartTick = platform::TimeGetTime();
+  core::systemRecord.playTimeSeconds = 0;
+  core::systemRecord.playStartTick = platform::TimeGetTime();
   return nullptr;
 }
 

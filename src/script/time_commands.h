@@ -5,9 +5,9 @@
 
 #include "script/command_table.h"
 
-namespace shell {
+namespace core {
 struct LocalDateTime;
-}  // namespace shell
+}  // namespace core
 
 namespace script {
 
@@ -27,7 +27,7 @@ CommandResultPtr TimerGetCommand(ScriptContext& context, const Arguments& argume
 // The fields of the local date and time that the date commands give.
 enum class DateField { Year, Month, Day, Hour, Minute, Second, Millisecond, Week };
 // The field of a read date; 0 when the clock could not be read (`read` false).
-int32_t DateFieldValue(DateField field, bool read, const shell::LocalDateTime& dateTime);
+int32_t DateFieldValue(DateField field, bool read, const core::LocalDateTime& dateTime);
 
 CommandResultPtr YearCommand(ScriptContext& context, const Arguments& arguments);
 CommandResultPtr MonthCommand(ScriptContext& context, const Arguments& arguments);

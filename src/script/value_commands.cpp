@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <string>
 
+#include "core/random.h"
+#include "core/system_record.h"
 #include "script/engine_hooks.h"
-#include "script/random_value.h"
 #include "script/family_binding.h"
+#include "script/random_value.h"
 #include "script/script_context.h"
 #include "script/trig_value.h"
-#include "shell/random.h"
-#include "shell/system_record.h"
 
 namespace script {
 
 namespace {
 
 const Draw15& SharedGenerator() {
-  static const Draw15 draw = []() { return static_cast<int32_t>(shell::Random15()); };
+  static const Draw15 draw = []() { return static_cast<int32_t>(core::Random15()); };
   return draw;
 }
 
@@ -63,7 +63,7 @@ CommandResultPtr FlagResetCommand(ScriptContext& context, const Arguments&) {
 }
 
 CommandResultPtr NowScriptStateGetCommand(ScriptContext&, const Arguments&) {
-  return CommandResult::MakeInteger(shell::systemRecord.menuScriptOrigin.load());
+  return CommandResult::MakeInteger(core::systemRecord.menuScriptOrigin.load());
 }
 
 void BindValueCommands() {

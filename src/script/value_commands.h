@@ -6,7 +6,7 @@
 
 namespace script {
 
-// `Random` ([] | [n] | [a, b]): a draw of the shared 15-bit generator (shell::Random15), 0 to n, or a + 1
+// `Random` ([] | [n] | [a, b]): a draw of the shared 15-bit generator (core::Random15), 0 to n, or a + 1
 // to b + 1 (script/random_value.h); three or more arguments give a result of type None.
 CommandResultPtr RandomCommand(ScriptContext& context, const Arguments& arguments);
 // `sin`, `cos`, `tan` (degrees): the function times 1000 (script/trig_value.h); no result unless exactly

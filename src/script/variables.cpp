@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "core/system_record.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "script/script_context.h"
-#include "shell/system_record.h"
 
 namespace script {
 
@@ -133,7 +133,7 @@ NamedString NamedStringOfName(std::string_view name) {
 
 std::optional<std::string> ReadNamedString(const ScriptContext& context, NamedString which) {
   switch (which) {
-    case NamedString::Protagonist: return shell::systemRecord.GetProtagonistName();
+    case NamedString::Protagonist: return core::systemRecord.GetProtagonistName();
     case NamedString::TempGlobal: return context.tempGlobalString;
     case NamedString::General: return context.generalString;
     case NamedString::None: return std::nullopt;
@@ -143,7 +143,7 @@ std::optional<std::string> ReadNamedString(const ScriptContext& context, NamedSt
 
 void WriteNamedString(ScriptContext& context, NamedString which, std::string_view text) {
   switch (which) {
-    case NamedString::Protagonist: shell::systemRecord.SetProtagonistName(text); return;
+    case NamedString::Protagonist: core::systemRecord.SetProtagonistName(text); return;
     case NamedString::TempGlobal: context.tempGlobalString.emplace(text); return;
     case NamedString::General: context.generalString.emplace(text); return;
     case NamedString::None: return;

@@ -1,7 +1,7 @@
 // The script variables: the `Flag` and `String` tables, locals, named strings, and the element access
 // that the interpreter and the commands share (index ranges, the out-of-range boxes).
 //
-// `GlobalFlag`, `GlobalString` and "主人公" live in shell::systemRecord; `Flag`, `String`,
+// `GlobalFlag`, `GlobalString` and "主人公" live in core::systemRecord; `Flag`, `String`,
 // "tempglobalstring" and "汎用文字変数" in the script context; locals in their frame. Texts are bytes of
 // the edition's code page.
 #pragma once

@@ -33,11 +33,6 @@ int32_t TimerElapsed(int32_t start, uint32_t now) {
   return static_cast<int32_t>(now - static_cast<uint32_t>(start));
 }
 
-int32_t PlayTimeValue(int32_t earlierSeconds, uint32_t startTick, uint32_t now) {
-  const uint32_t seconds = (now - startTick) / 1000u;
-  return static_cast<int32_t>(static_cast<uint32_t>(earlierSeconds) + seconds);
-}
-
 int32_t ScriptTimerToSaved(int32_t start, uint32_t now) {
   if (start == 0) return 0;
   return static_cast<int32_t>(static_cast<uint32_t>(start) - now);

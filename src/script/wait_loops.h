@@ -30,9 +30,6 @@ void RunTimerWait(uint32_t start, int32_t ms, const WaitHooks& hooks);
 // Milliseconds since a timer's start tick; 0 for a timer that was never started (start 0).
 int32_t TimerElapsed(int32_t start, uint32_t now);
 
-// Play time in seconds: the earlier runs' seconds plus the whole seconds since `startTick`.
-int32_t PlayTimeValue(int32_t earlierSeconds, uint32_t startTick, uint32_t now);
-
 // A timer as a save file keeps it: its start minus the time of saving; 0 for a timer that was never
 // started, so that it stays unstarted after a load.
 int32_t ScriptTimerToSaved(int32_t start, uint32_t now);

@@ -1,6 +1,9 @@
 #include "shell/engine_thread.h"
 
-#include "shell/system_surface.h"
+#include "core/plugin_module.h"
+#include "core/random.h"
+#include "core/system_record.h"
+#include "graphics/system_surface.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "save/save_slot_files.h"
@@ -8,94 +11,91 @@
 #include "script/script_context.h"
 #include "shell/engine_stage_hooks.h"
 #include "shell/frame_window.h"
-#include "shell/game_window.h"
-#include "shell/plugin_module.h"
-#include "shell/random.h"
-#include "shell/system_record.h"
+#include "window/game_window.h"
 
 namespace shell {
 
-WorkerThread engineThread(&EngineThreadMain);
+core::WorkerThread engineThread(&EngineThreadMain);
 
 namespace {
 
 void LoadPlugin() {
-  if (pluginModule.load() != nullptr) return;
-  pluginModule = platform::LoadLibrary(PluginFileName);  // missing: scripts are compiled unconverted
+  if (core::pluginModule.load() != nullptr) return;
+  core::pluginModule = platform::LoadLibrary(core::PluginFileName);  // missing: scripts are compiled unconverted
 }
 
 void FreePlugin() {
-  platform::LibraryHandle module = pluginModule.exchange(nullptr);
+  platform::LibraryHandle module = core::pluginModule.exchange(nullptr);
   if (module != nullptr) platform::FreeLibrary(module);
 }
 
 // The game goes full screen when the desktop cannot hold the window beside itself (8 bits per pixel or
 // less, or not larger than the window) or when the player left it full screen.
 bool StartsFullScreen() {
-  return systemRecord.desktopBitsPerPixel <= 8 || systemRecord.desktopHeight <= systemRecord.windowHeight ||
-         systemRecord.desktopWidth <= systemRecord.windowWidth || systemRecord.fullScreen != 0;
+  return core::systemRecord.desktopBitsPerPixel <= 8 || core::systemRecord.desktopHeight <= core::systemRecord.windowHeight ||
+         core::systemRecord.desktopWidth <= core::systemRecord.windowWidth || core::systemRecord.fullScreen != 0;
 }
 
 void AddToTextWindowGroup(int32_t layer) {
-  int32_t count = systemRecord.textWindowGroupCount;
+  int32_t count = core::systemRecord.textWindowGroupCount;
   for (int32_t i = 0; i < count && i < 16; ++i)
-    if (systemRecord.textWindowGroup[i] == layer) return;
+    if (core::systemRecord.textWindowGroup[i] == layer) return;
   if (count >= 16) return;
-  systemRecord.textWindowGroup[count] = layer;
-  systemRecord.textWindowGroupCount = count + 1;
+  core::systemRecord.textWindowGroup[count] = layer;
+  core::systemRecord.textWindowGroupCount = count + 1;
 }
 
 }  // namespace
 
-int EngineThreadMain(WorkerThread*) {
+int EngineThreadMain(core::WorkerThread*) {
   int result = EngineRun();
-  platform::PostMessage(systemRecord.frameWindow, platform::WmDestroy, 0, 0);
+  platform::PostMessage(core::systemRecord.frameWindow, platform::WmDestroy, 0, 0);
   return result;
 }
 
 int EngineRun() {
-  SeedRandom(platform::TimeGetTime());
+  core::SeedRandom(platform::TimeGetTime());
   save::DeleteSaveSlot(0);
   LoadPlugin();
 
-  int width = systemRecord.windowWidth;
-  int height = systemRecord.windowHeight;
-  gameWindow.width = width;
-  gameWindow.height = height;
-  gameWindow.x = (platform::ScreenWidth() - width) / 2;
-  gameWindow.y = (platform::ScreenHeight() - height) / 2;
-  gameWindow.RequestCreate();
-  (void)CreateDirect3DDevice(gameWindow.window, width, height, false, systemRecord.waitForVerticalSync != 0,
-                             systemRecord.keepDesktopResolution != 0);
-  LoadSystemSurface();
+  int width = core::systemRecord.windowWidth;
+  int height = core::systemRecord.windowHeight;
+  window::gameWindow.width = width;
+  window::gameWindow.height = height;
+  window::gameWindow.x = (platform::ScreenWidth() - width) / 2;
+  window::gameWindow.y = (platform::ScreenHeight() - height) / 2;
+  window::gameWindow.RequestCreate();
+  (void)CreateDirect3DDevice(window::gameWindow.window, width, height, false, core::systemRecord.waitForVerticalSync != 0,
+                             core::systemRecord.keepDesktopResolution != 0);
+  graphics::LoadSystemSurface();
 
   if (StartsFullScreen()) {
-    systemRecord.fullScreen = 0;
-    platform::SendMessage(gameWindow.window, platform::WmCommand, CmdFullScreen, 0);
+    core::systemRecord.fullScreen = 0;
+    platform::SendMessage(window::gameWindow.window, platform::WmCommand, core::CmdFullScreen, 0);
   }
-  gameWindow.Show(true);
+  window::gameWindow.Show(true);
   RedrawWholeWindow(width, height);
 
   script::ScriptContext& context = script::scriptContext;
   do {
-    systemRecord.restartRequest = 0;
-    systemRecord.autoMode = 0;
+    core::systemRecord.restartRequest = 0;
+    core::systemRecord.autoMode = 0;
     PrepareLayersForTitlePass();
     (void)context.SelectTextLayer(10);
     AddToTextWindowGroup(10);
     script::ClearHistoryRing(context);
     context.CallScriptFile("start.mvs");
     context.Run();
-  } while (systemRecord.restartRequest == 1 && systemRecord.quitRequested == 0 &&
-           systemRecord.frameWindowClosed == 0);
+  } while (core::systemRecord.restartRequest == 1 && core::systemRecord.quitRequested == 0 &&
+           core::systemRecord.frameWindowClosed == 0);
 
-  if (systemRecord.fullScreen != 0) {
+  if (core::systemRecord.fullScreen != 0) {
     // Leave full screen before the end, and record that the game was left in full screen.
-    platform::SendMessage(gameWindow.window, platform::WmCommand, CmdWindowed, 0);
-    systemRecord.fullScreen = 1;
+    platform::SendMessage(window::gameWindow.window, platform::WmCommand, core::CmdWindowed, 0);
+    core::systemRecord.fullScreen = 1;
   }
   ReleaseLayers();
-  FreeSystemSurface();
+  graphics::FreeSystemSurface();
   FreePlugin();
   return 0;
 }

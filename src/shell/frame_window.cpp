@@ -1,10 +1,11 @@
 #include "shell/frame_window.h"
 
+#include "core/seen_text_store.h"
+#include "core/system_record.h"
 #include "platform/session.h"
-#include "save/seen_text_store.h"
 #include "shell/engine_stage_hooks.h"
-#include "shell/system_record.h"
-#include "shell/window_object.h"
+#include "text/font_slot.h"
+#include "window/window_object.h"
 
 namespace shell {
 namespace {
@@ -55,31 +56,31 @@ bool UnregisterSessionNotification(platform::WindowHandle window) {
 platform::LResult FrameWindowProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
                                   platform::LParam lParam) {
   switch (message) {
-    case MsgCreateWindow:
-      reinterpret_cast<WindowObject*>(lParam)->Create();
+    case core::MsgCreateWindow:
+      reinterpret_cast<window::WindowObject*>(lParam)->Create();
       return 0;
-    case MsgDestroyWindow:
-      reinterpret_cast<WindowObject*>(lParam)->Destroy();
+    case core::MsgDestroyWindow:
+      reinterpret_cast<window::WindowObject*>(lParam)->Destroy();
       return 0;
-    case MsgMovieOpen:
+    case core::MsgMovieOpen:
       CreateMovieGraph(window);
       return 0;
-    case MsgMovieClose:
+    case core::MsgMovieClose:
       ReleaseMovieGraph();
       return 0;
-    case MsgWriteSystemData:
-      return systemRecord.SaveSystemData() ? 1 : 0;
-    case MsgWriteSeenData:
-      return save::seenTextStore.Save() ? 1 : 0;
+    case core::MsgWriteSystemData:
+      return core::systemRecord.SaveSystemData(text::GetFontSettings()) ? 1 : 0;
+    case core::MsgWriteSeenData:
+      return core::seenTextStore.Save() ? 1 : 0;
     case platform::WmWtsSessionChange:
       HandleSessionChange(wParam);
       break;
     case platform::WmDestroy:
       // The interpreter has returned: write the persistent files, stop whatever interpreter code still
       // runs, and end the message loop. WinMain writes both files once more afterwards.
-      (void)systemRecord.SaveSystemData();
-      (void)save::seenTextStore.Save();
-      systemRecord.frameWindowClosed = 1;
+      (void)core::systemRecord.SaveSystemData(text::GetFontSettings());
+      (void)core::seenTextStore.Save();
+      core::systemRecord.frameWindowClosed = 1;
       platform::PostQuitMessage(0);
       return 0;
     default:

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include "core/default_ini.h"
+#include "core/seen_text_store.h"
+#include "core/system_record.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/file.h"
@@ -11,13 +14,10 @@
 #include "platform/window.h"
 #include "resources/startup_texts.h"
 #include "save/save_slot_files.h"
-#include "save/seen_text_store.h"
-#include "shell/default_ini.h"
 #include "shell/engine_stage_hooks.h"
 #include "shell/engine_thread.h"
 #include "shell/frame_window.h"
 #include "shell/instance_name.h"
-#include "shell/system_record.h"
 #include "text/font_slot.h"
 
 namespace shell {
@@ -39,15 +39,15 @@ bool AskedForSystemConfig(int argc, char** argv) {
 
 void RunSystemConfigIfAsked(int argc, char** argv) {
   if (!AskedForSystemConfig(argc, argv)) return;
-  int32_t renderMode = systemRecord.renderMode;
-  uint8_t keepResolution = systemRecord.keepDesktopResolution;
-  uint8_t verticalSync = systemRecord.waitForVerticalSync;
-  uint8_t fullScreen = systemRecord.fullScreen;
+  int32_t renderMode = core::systemRecord.renderMode;
+  uint8_t keepResolution = core::systemRecord.keepDesktopResolution;
+  uint8_t verticalSync = core::systemRecord.waitForVerticalSync;
+  uint8_t fullScreen = core::systemRecord.fullScreen;
   if (!RunSystemConfigDialog(renderMode, keepResolution, verticalSync, fullScreen)) return;
-  systemRecord.renderMode = renderMode;
-  systemRecord.keepDesktopResolution = keepResolution;
-  systemRecord.waitForVerticalSync = verticalSync;
-  systemRecord.fullScreen = fullScreen;
+  core::systemRecord.renderMode = renderMode;
+  core::systemRecord.keepDesktopResolution = keepResolution;
+  core::systemRecord.waitForVerticalSync = verticalSync;
+  core::systemRecord.fullScreen = fullScreen;
 }
 
 // True when the display offers a mode of 16, 24 or 32 bits per pixel that holds the window.
@@ -55,7 +55,7 @@ bool DisplayHoldsWindow() {
   platform::DisplayMode mode;
   for (int index = 0; platform::EnumDisplayMode(index, mode); ++index) {
     bool deepEnough = mode.bitsPerPixel == 16 || mode.bitsPerPixel == 24 || mode.bitsPerPixel == 32;
-    if (deepEnough && mode.width >= systemRecord.windowWidth && mode.height >= systemRecord.windowHeight)
+    if (deepEnough && mode.width >= core::systemRecord.windowWidth && mode.height >= core::systemRecord.windowHeight)
       return true;
   }
   return false;
@@ -64,7 +64,7 @@ bool DisplayHoldsWindow() {
 // Start-up up to the message loop. False when start-up was refused (its box has been shown).
 bool StartUp(int argc, char** argv) {
   text::InitFontSlots();  // the font slots take the character set of the edition chosen by main
-  systemRecord.Reset(nullptr);
+  core::systemRecord.Reset(nullptr);
 
   std::string name = BuildInstanceName(platform::FromUtf8(platform::CurrentDirectory()));
   if (!platform::AcquireInstanceLock(name)) {
@@ -73,16 +73,18 @@ bool StartUp(int argc, char** argv) {
     return false;
   }
 
-  (void)ReadDefaultIni();
-  (void)systemRecord.LoadSystemData();
-  save::seenTextStore.directory = systemRecord.saveDataDirectory;
-  save::seenTextStore.noRetry = systemRecord.fileWriteFalseContinue;
-  (void)save::seenTextStore.Load();
+  (void)core::ReadDefaultIni();
+  core::FontSettingsTable fonts = text::GetFontSettings();
+  (void)core::systemRecord.LoadSystemData(fonts);
+  text::SetFontSettings(fonts);
+  core::seenTextStore.directory = core::systemRecord.saveDataDirectory;
+  core::seenTextStore.noRetry = core::systemRecord.fileWriteFalseContinue;
+  (void)core::seenTextStore.Load();
 
   RunSystemConfigIfAsked(argc, argv);
-  systemRecord.renderModeInEffect = systemRecord.renderMode;
+  core::systemRecord.renderModeInEffect = core::systemRecord.renderMode;
 
-  if (!systemRecord.SaveSystemData() && systemRecord.fileWriteFalseContinue == 0) {
+  if (!core::systemRecord.SaveSystemData(text::GetFontSettings()) && core::systemRecord.fileWriteFalseContinue == 0) {
     platform::ReleaseInstanceLock();
     ShowBox(nullptr, resources::WriteTestText, resources::WriteTestCaption, platform::MbOk | platform::MbIconError);
     return false;
@@ -95,20 +97,20 @@ bool StartUp(int argc, char** argv) {
 
   platform::WindowHandle frame = CreateFrameWindow();
   if (frame == nullptr) return false;
-  systemRecord.frameWindow = frame;
+  core::systemRecord.frameWindow = frame;
   RegisterSessionNotification(frame);
 
   if (!InitSoundDevice(frame))
     ShowBox(frame, resources::SoundDeviceText, resources::SoundDeviceCaption, platform::MbOk | platform::MbIconWarning);
-  if (!InitDisplayDevice(frame, systemRecord.renderModeInEffect))
+  if (!InitDisplayDevice(frame, core::systemRecord.renderModeInEffect))
     ShowBox(frame, resources::DisplayDeviceText, resources::DisplayDeviceCaption,
             platform::MbOk | platform::MbIconWarning);
 
   platform::DisplayMode desktop;
   if (platform::GetDesktopMode(desktop)) {
-    systemRecord.desktopBitsPerPixel = desktop.bitsPerPixel;
-    systemRecord.desktopHeight = desktop.height;
-    systemRecord.desktopWidth = desktop.width;
+    core::systemRecord.desktopBitsPerPixel = desktop.bitsPerPixel;
+    core::systemRecord.desktopHeight = desktop.height;
+    core::systemRecord.desktopWidth = desktop.width;
   }
 
   if (!engineThread.Restart()) return false;
@@ -126,8 +128,8 @@ int MessageLoop() {
 
 // Writes "System.dat" until it succeeds or the player gives up.
 void WriteSystemDataAtExit() {
-  while (!systemRecord.SaveSystemData()) {
-    if (systemRecord.fileWriteFalseContinue != 0) return;
+  while (!core::systemRecord.SaveSystemData(text::GetFontSettings())) {
+    if (core::systemRecord.fileWriteFalseContinue != 0) return;
     int answer = ShowBox(nullptr, resources::ExitWriteText, resources::ExitWriteCaption,
                          platform::MbRetryCancel | platform::MbIconWarning | platform::MbTopmost |
                              platform::MbSetForeground | platform::MbDefaultDesktopOnly);
@@ -139,16 +141,16 @@ void WriteSystemDataAtExit() {
 // hold the final state and no script changes them while they are written.
 void ShutDown() {
   engineThread.stopRequested = 1;
-  systemRecord.quitRequested = 1;
+  core::systemRecord.quitRequested = 1;
   engineThread.Wait(EngineStopWaitMs);
 
   WriteSystemDataAtExit();
-  (void)save::seenTextStore.Save();
+  (void)core::seenTextStore.Save();
   save::DeleteSaveSlot(0);
   save::DeleteSaveFile("savedata.---");
   platform::ReleaseInstanceLock();
 
-  UnregisterSessionNotification(systemRecord.frameWindow);
+  UnregisterSessionNotification(core::systemRecord.frameWindow);
   ShutdownCdPlayer();
   ShutdownSoundDevice();
   ShutdownMidiPlayer();

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "graphics/font_surfaces.h"
+#include "core/fetch_file.h"
 #include "platform/automation_runner.h"
 #include "platform/automation_script.h"
-#include "shell/fetch_file.h"
 #include "support/archive_writer.h"
 #include "support/image_maker.h"
 #include "support/temp_folder.h"
@@ -31,10 +31,10 @@ class SurfaceFileTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("MORV_HEADLESS_BOXES", "1", 1);
-    shell::ResetArchives();
+    core::ResetArchives();
   }
   void TearDown() override {
-    shell::ResetArchives();
+    core::ResetArchives();
     unsetenv("MORV_HEADLESS_BOXES");
   }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assignment_fixture.h"
-#include "shell/system_record.h"
+#include "core/system_record.h"
 
 namespace script {
 namespace {
@@ -26,7 +26,7 @@ TEST_P(IntegerAssignment, StoresTheValue) {
   ScriptRun run;
   run.context->Flag[0] = 99;
   run.context->Flag[7] = 21;
-  shell::systemRecord.globalFlags[3] = 9;
+  core::systemRecord.globalFlags[3] = 9;
   run.Assign(ScriptArg::Flag(0), c.expression);
   run.Run();
   EXPECT_EQ(run.context->Flag[0], c.expected) << c.expression;
@@ -68,7 +68,7 @@ TEST(Assignment, OutOfRangeElementsCountAsZeroAndAreNotStored) {
   run.Run();
   EXPECT_EQ(run.context->Flag[0], 3);
   EXPECT_EQ(run.context->Flag[65535], 7);
-  EXPECT_EQ(shell::systemRecord.globalFlags[9999], 8);
+  EXPECT_EQ(core::systemRecord.globalFlags[9999], 8);
 }
 
 struct TextCase {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "save/seen_text_store.h"
+#include "core/seen_text_store.h"
+#include "core/system_record.h"
 #include "script/command_table.h"
 #include "script/script_context.h"
-#include "shell/system_record.h"
 #include "support/script_writer.h"
 #include "support/temp_folder.h"
 
@@ -57,7 +57,7 @@ TEST_F(CallScript, ScriptFromTheGameFolderRunsAndMarksWhatRan) {
   EXPECT_EQ(context->topFrame, nullptr);
 
   // The read marks are kept under the file name and the code length: the first word of each instruction.
-  const uint8_t* marks = save::seenTextStore.GetBlock("CALLRUN1.MVS", 6);
+  const uint8_t* marks = core::seenTextStore.GetBlock("CALLRUN1.MVS", 6);
   EXPECT_EQ(std::vector<uint8_t>(marks, marks + 6), (std::vector<uint8_t>{1, 0, 0, 1, 0, 0}));
 }
 

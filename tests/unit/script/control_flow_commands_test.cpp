@@ -5,7 +5,7 @@
 #include <string>
 
 #include "assignment_fixture.h"
-#include "shell/system_record.h"
+#include "core/system_record.h"
 
 namespace script {
 namespace {
@@ -113,25 +113,25 @@ TEST(Tte, RunsItsBlockOnlyForAShortEnoughTimedWait) {
   };
   for (const TteCase& c : cases) {
     ScriptRun run;
-    shell::systemRecord.tteRegister = c.registerBefore;
+    core::systemRecord.tteRegister = c.registerBefore;
     ConditionWithBlocks(run, "TTE", c.argument, false);
     run.Run();
     EXPECT_EQ(run.context->Flag[1] == 1, c.blockRuns) << c.registerBefore << " " << c.argument;
-    EXPECT_EQ(shell::systemRecord.tteRegister.load(), c.registerAfter) << c.registerBefore << " " << c.argument;
+    EXPECT_EQ(core::systemRecord.tteRegister.load(), c.registerAfter) << c.registerBefore << " " << c.argument;
   }
-  shell::systemRecord.tteRegister = 0;
+  core::systemRecord.tteRegister = 0;
 }
 
 TEST(Tte, ASecondTteAfterARunBlockSkipsItsBlock) {
   ScriptRun run;
-  shell::systemRecord.tteRegister = 400;
+  core::systemRecord.tteRegister = 400;
   ConditionWithBlocks(run, "TTE", "1000", false);
   run.Call("TTE", "1000");
   Block(run, 5);
   run.Run();
   EXPECT_EQ(run.context->Flag[1], 1);
   EXPECT_EQ(run.context->Flag[5], 0);
-  EXPECT_EQ(shell::systemRecord.tteRegister.load(), 0u);
+  EXPECT_EQ(core::systemRecord.tteRegister.load(), 0u);
 }
 
 struct ReturnCase {

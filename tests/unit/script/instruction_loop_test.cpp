@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "script/command_table.h"
+#include "core/system_record.h"
 #include "script/engine_hooks.h"
 #include "script/instruction_loop.h"
 #include "script/script_context.h"
-#include "shell/system_record.h"
 #include "support/script_writer.h"
 
 namespace script {
@@ -72,7 +72,7 @@ std::function<CommandResultPtr(ScriptContext&, const Arguments&)> Does(std::func
 }
 
 void ResetSystemRecord() {
-  shell::SystemRecord& record = shell::systemRecord;
+  core::SystemRecord& record = core::systemRecord;
   record.quitRequested = 0;
   record.loadRequest = 0;
   record.loadSlot = 0;
@@ -151,13 +151,13 @@ TEST_F(InstructionLoop, ResultGoesIntoTheTargetOfEachKind) {
       {"Flag[65535]", ScriptArg::Flag(65535), Returns(7),
        [](ScriptContext& c) { EXPECT_EQ(c.Flag[65535], 7); }},
       {"GlobalFlag[9999]", ScriptArg::GlobalFlag(9999), Returns(-4),
-       [](ScriptContext&) { EXPECT_EQ(shell::systemRecord.globalFlags[9999], -4); }},
+       [](ScriptContext&) { EXPECT_EQ(core::systemRecord.globalFlags[9999], -4); }},
       {"text into Flag[2] stores 0", ScriptArg::Flag(2), ReturnsText("a"),
        [](ScriptContext& c) { EXPECT_EQ(c.Flag[2], 0); }},
       {"String[3]", ScriptArg::String(3), ReturnsText("abc"),
        [](ScriptContext& c) { EXPECT_EQ(c.String.Get(3), "abc"); }},
       {"GlobalString[9999]", ScriptArg::GlobalString(9999),
-       ReturnsText("g"), [](ScriptContext&) { EXPECT_EQ(shell::systemRecord.GetGlobalString(9999), "g"); }},
+       ReturnsText("g"), [](ScriptContext&) { EXPECT_EQ(core::systemRecord.GetGlobalString(9999), "g"); }},
       {"integer into String[4] makes it empty", ScriptArg::String(4),
        Returns(5), [](ScriptContext& c) {
          EXPECT_FALSE(c.String.IsNull(4));
@@ -219,7 +219,7 @@ TEST_F(InstructionLoop, ElementOutsideItsTableShowsTheBoxAndStoresNothing) {
   }
   EXPECT_EQ(context->Flag[65535], 0);
   EXPECT_EQ(context->Flag[0], 0);
-  EXPECT_EQ(shell::systemRecord.globalFlags[9999], 0);
+  EXPECT_EQ(core::systemRecord.globalFlags[9999], 0);
 }
 
 TEST_F(InstructionLoop, ElementOutsideItsTableAsArgumentShowsTheBoxAndGivesANullCell) {
@@ -347,7 +347,7 @@ TEST_F(InstructionLoop, CellsOfEachArgumentKind) {
           ScriptArg::Record(s.CommandRecord("Wait"))});
   s.SetKeywordValue(s.Record(ScriptArg::Label("*label")), 3);
   context->Flag[3] = 33;
-  shell::systemRecord.globalFlags[2] = 22;
+  core::systemRecord.globalFlags[2] = 22;
   reactions = {[](ScriptContext&, const Arguments& arguments) {
     EXPECT_TRUE(arguments.SetInt(8, 99));  // a handler may write a Flag element through its cell
     return CommandResultPtr();
@@ -395,7 +395,7 @@ TEST_F(InstructionLoop, ReadMarksAreCopiedIntoAlreadyExecutedAndSet) {
   std::vector<uint8_t> marks = {1, 0, 0, 0};
   ScriptFrame* frame = Push(s, 0, marks.data(), 4);
   frame->frameSkipMode = 1;
-  shell::systemRecord.alreadySkipMode = 1;
+  core::systemRecord.alreadySkipMode = 1;
   EXPECT_TRUE(context->RunFrame());
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].alreadyExecuted, 1);
@@ -426,14 +426,14 @@ TEST_F(InstructionLoop, IsSkippingByModeAndInput) {
   };
   const Case cases[] = {
       {"nothing", 1, [](ScriptContext&) {}, false},
-      {"skip mode", 1, [](ScriptContext&) { shell::systemRecord.skipMode = 1; }, true},
-      {"skip mode in an unskippable frame", 0, [](ScriptContext&) { shell::systemRecord.skipMode = 1; }, false},
+      {"skip mode", 1, [](ScriptContext&) { core::systemRecord.skipMode = 1; }, true},
+      {"skip mode in an unskippable frame", 0, [](ScriptContext&) { core::systemRecord.skipMode = 1; }, false},
       {"held skip key", 1, [](ScriptContext&) { GameInputCounter(PlayerInput::Skip).held = 1; }, true},
       {"new decide press", 1, [](ScriptContext&) { ++GameInputCounter(PlayerInput::Decide).count; }, true},
       {"new left click", 1, [](ScriptContext&) { ++GameInputCounter(PlayerInput::Left).count; }, true},
       {"right click without sub-menu script", 1, [](ScriptContext&) { ++GameInputCounter(PlayerInput::Right).count; },
        false},
-      {"already-skip on unread text", 1, [](ScriptContext&) { shell::systemRecord.alreadySkipMode = 1; }, false},
+      {"already-skip on unread text", 1, [](ScriptContext&) { core::systemRecord.alreadySkipMode = 1; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -476,7 +476,7 @@ TEST_F(InstructionLoop, NewInputCancelsModes) {
     SCOPED_TRACE(c.name);
     ResetSystemRecord();
     calls.clear();
-    shell::SystemRecord& record = shell::systemRecord;
+    core::SystemRecord& record = core::systemRecord;
     record.autoModeCancelLKey = c.cancelKeys;
     record.alreadySkipModeCancelLKey = c.cancelKeys;
     record.skipModeCancelLKey = c.cancelKeys;
@@ -503,7 +503,7 @@ TEST_F(InstructionLoop, SkippingAbandonsAFrameWithSkipModeTwo) {
   s.Call("Random");
   ScriptFrame* frame = Push(s);
   frame->frameSkipMode = 2;
-  shell::systemRecord.skipMode = 1;
+  core::systemRecord.skipMode = 1;
   EXPECT_TRUE(context->RunFrame());
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(frame->pc, frame->codeCount);
@@ -513,7 +513,7 @@ TEST_F(InstructionLoop, SkipStartedByACommandAbandonsTheRestOfTheFrame) {
   ScriptWriter s;
   s.Call("Random");
   s.Call("Random");
-  reactions = {Does([](ScriptContext&) { shell::systemRecord.skipMode = 1; })};
+  reactions = {Does([](ScriptContext&) { core::systemRecord.skipMode = 1; })};
   ScriptFrame* frame = Push(s);
   frame->frameSkipMode = 2;
   EXPECT_TRUE(context->RunFrame());
@@ -526,7 +526,7 @@ TEST_F(InstructionLoop, EachRequestStopsTheFrameAfterTheInstruction) {
     const char* name;
     std::atomic<uint8_t>* request;
   };
-  shell::SystemRecord& record = shell::systemRecord;
+  core::SystemRecord& record = core::systemRecord;
   const Case cases[] = {
       {"quit", &record.quitRequested},
       {"load", &record.loadRequest},
@@ -555,7 +555,7 @@ TEST_F(InstructionLoop, PausedInterpreterEndsWhenTheProgramQuits) {
   s.Call("Random");
   Push(s);
   context->pauseEvent->ResetEvent();
-  shell::systemRecord.quitRequested = 1;
+  core::systemRecord.quitRequested = 1;
   EXPECT_FALSE(context->RunFrame());
   EXPECT_TRUE(calls.empty());
 }
@@ -726,10 +726,10 @@ TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequests) {
     bool result;
   };
   const Case cases[] = {
-      {"load from a menu frame", [] { shell::systemRecord.loadRequest = 1; }, true},
-      {"return to the title", [] { shell::systemRecord.restartRequest = 1; }, true},
-      {"quit", [] { shell::systemRecord.quitRequested = 1; }, false},
-      {"frame window closed", [] { shell::systemRecord.frameWindowClosed = 1; }, false},
+      {"load from a menu frame", [] { core::systemRecord.loadRequest = 1; }, true},
+      {"return to the title", [] { core::systemRecord.restartRequest = 1; }, true},
+      {"quit", [] { core::systemRecord.quitRequested = 1; }, false},
+      {"frame window closed", [] { core::systemRecord.frameWindowClosed = 1; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -751,7 +751,7 @@ TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequests) {
       EXPECT_EQ(context->bottomFrame, nullptr);
     }
     EXPECT_EQ(CommandsCalled(), Names{"Wait"});
-    EXPECT_EQ(shell::systemRecord.loadRequest, 0);
+    EXPECT_EQ(core::systemRecord.loadRequest, 0);
     context->PopAllFrames();
   }
 }

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/fetch_file.h"
+#include "core/plugin_module.h"
+#include "core/seen_text_store.h"
+#include "core/system_record.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/library.h"
-#include "save/seen_text_store.h"
 #include "script/plugin_convert.h"
-#include "shell/fetch_file.h"
-#include "shell/plugin_module.h"
-#include "shell/system_record.h"
 #include "support/archive_writer.h"
 #include "support/script_writer.h"
 #include "support/temp_folder.h"
@@ -31,14 +31,14 @@ std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(
 // themselves.
 class GameFolder : public testsupport::WorkingTempFolder {
  public:
-  GameFolder() : savedVolumeName(shell::fileSearchVolumeName) {
+  GameFolder() : savedVolumeName(core::fileSearchVolumeName) {
     setenv("MORV_HEADLESS_BOXES", "1", 1);
-    shell::fileSearchVolumeName.reset();
-    shell::ResetArchives();
+    core::fileSearchVolumeName.reset();
+    core::ResetArchives();
   }
   ~GameFolder() {
-    shell::ResetArchives();
-    shell::fileSearchVolumeName = savedVolumeName;
+    core::ResetArchives();
+    core::fileSearchVolumeName = savedVolumeName;
   }
 
  private:
@@ -52,7 +52,7 @@ std::string ConvertErrorBox(const std::string& name) {
 // Number of blocks in the seen-text store (as its file image counts them).
 int32_t SeenBlockCount() {
   std::vector<uint8_t> image;
-  if (!save::seenTextStore.BuildImage(image) || image.size() < 16) return 0;
+  if (!core::seenTextStore.BuildImage(image) || image.size() < 16) return 0;
   int32_t count = 0;
   std::memcpy(&count, image.data() + 12, 4);
   return count;
@@ -85,7 +85,7 @@ TEST_P(LoaderSources, LoadsTheRightBytesInTheRightForm) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(DescribeCode(loaded.script), GetParam().code);
   EXPECT_EQ(loaded.seenMarkCount, static_cast<uint32_t>(loaded.script.CodeCount()));
-  EXPECT_EQ(loaded.seenMarks, save::seenTextStore.GetBlock(GetParam().load, loaded.seenMarkCount));
+  EXPECT_EQ(loaded.seenMarks, core::seenTextStore.GetBlock(GetParam().load, loaded.seenMarkCount));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,7 +328,7 @@ void ScriptPreConvertFree(void* text) { free(text); }
   ASSERT_EQ(std::system(build.c_str()), 0);
   platform::LibraryHandle module = platform::LoadLibrary(game.File("Deda2zov.so"));
   ASSERT_NE(module, nullptr);
-  const platform::LibraryHandle previous = shell::pluginModule.exchange(module);
+  const platform::LibraryHandle previous = core::pluginModule.exchange(module);
 
   game.Write("enc.mvs", Bytes("ENC:Xbju)4*"));  // "Wait(3)" with every byte raised by one
   game.Write("plain.mvs", Bytes("Wait(5)"));
@@ -337,7 +337,7 @@ void ScriptPreConvertFree(void* text) { free(text); }
   const bool convertedOk = script::LoadScript("enc.mvs", converted);
   const bool plainOk = script::LoadScript("plain.mvs", plain);
 
-  shell::pluginModule.store(previous);
+  core::pluginModule.store(previous);
   platform::FreeLibrary(module);
   ASSERT_TRUE(convertedOk);
   ASSERT_TRUE(plainOk);

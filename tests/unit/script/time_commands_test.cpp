@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "assignment_fixture.h"
+#include "core/date_time.h"
+#include "core/system_record.h"
 #include "platform/clock.h"
 #include "script/engine_hooks.h"
 #include "script/time_commands.h"
-#include "shell/date_time.h"
-#include "shell/system_record.h"
 
 namespace script {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using scmdtest::HandMadeArguments;
 using scmdtest::ScriptRun;
 
-void ClearTimers() { shell::systemRecord.scriptTimers.fill(0); }
+void ClearTimers() { core::systemRecord.scriptTimers.fill(0); }
 
 TEST(Timers, GetGivesZeroUntilStartedAndForInvalidTimers) {
   ClearTimers();
@@ -38,14 +38,14 @@ TEST(Timers, GetGivesZeroUntilStartedAndForInvalidTimers) {
   EXPECT_EQ(run.context->Flag[3], 0);
   EXPECT_EQ(run.context->Flag[4], 0);
   EXPECT_EQ(run.context->Flag[5], 0);
-  EXPECT_NE(shell::systemRecord.scriptTimers[3], 0);
-  EXPECT_EQ(shell::systemRecord.scriptTimers[4], 0);
+  EXPECT_NE(core::systemRecord.scriptTimers[3], 0);
+  EXPECT_EQ(core::systemRecord.scriptTimers[4], 0);
   ClearTimers();
 }
 
 TEST(Timers, GetCountsFromTheStartTick) {
   ClearTimers();
-  shell::systemRecord.scriptTimers[7] = static_cast<int32_t>(platform::TimeGetTime() - 5000);
+  core::systemRecord.scriptTimers[7] = static_cast<int32_t>(platform::TimeGetTime() - 5000);
   ScriptRun run;
   CommandResultPtr result = TimerGetCommand(*run.context, HandMadeArguments().Int(7).Get());
   ASSERT_NE(result, nullptr);
@@ -61,11 +61,11 @@ TEST(Timers, TimerWaitReturnsForUnstartedTimersAndOnRequests) {
   ScriptRun run;
   EXPECT_EQ(TimerWaitCommand(*run.context, HandMadeArguments().Int(3).Int(600000).Get()), nullptr);
   EXPECT_EQ(TimerWaitCommand(*run.context, HandMadeArguments().Int(20).Int(600000).Get()), nullptr);
-  shell::systemRecord.scriptTimers[3] = static_cast<int32_t>(platform::TimeGetTime());
+  core::systemRecord.scriptTimers[3] = static_cast<int32_t>(platform::TimeGetTime());
   EXPECT_EQ(TimerWaitCommand(*run.context, HandMadeArguments().Int(3).Get()), nullptr);  // one argument
   EXPECT_EQ(TimerWaitCommand(*run.context, HandMadeArguments().Int(3).Int(-5).Get()), nullptr);
-  for (std::atomic<uint8_t>* request : {&shell::systemRecord.loadRequest, &shell::systemRecord.restartRequest,
-                                        &shell::systemRecord.quitRequested, &shell::systemRecord.frameWindowClosed}) {
+  for (std::atomic<uint8_t>* request : {&core::systemRecord.loadRequest, &core::systemRecord.restartRequest,
+                                        &core::systemRecord.quitRequested, &core::systemRecord.frameWindowClosed}) {
     request->store(1);
     EXPECT_EQ(TimerWaitCommand(*run.context, HandMadeArguments().Int(3).Int(600000).Get()), nullptr);
     request->store(0);
@@ -75,8 +75,8 @@ TEST(Timers, TimerWaitReturnsForUnstartedTimersAndOnRequests) {
 
 TEST(Wait, EndsOnRequests) {
   ScriptRun run;
-  for (std::atomic<uint8_t>* request : {&shell::systemRecord.loadRequest, &shell::systemRecord.restartRequest,
-                                        &shell::systemRecord.quitRequested, &shell::systemRecord.frameWindowClosed}) {
+  for (std::atomic<uint8_t>* request : {&core::systemRecord.loadRequest, &core::systemRecord.restartRequest,
+                                        &core::systemRecord.quitRequested, &core::systemRecord.frameWindowClosed}) {
     request->store(1);
     EXPECT_EQ(WaitCommand(*run.context, HandMadeArguments().Int(600000).Get()), nullptr);
     request->store(0);
@@ -115,19 +115,19 @@ TEST(Wait, TakesThePressesMadeDuringTheWait) {
 
 TEST(Wait, AFrameThatAbandonsItselfWhileSkippingKeepsThePresses) {
   InputCounter& decide = GameInputCounter(PlayerInput::Decide);
-  shell::systemRecord.skipMode = 1;
+  core::systemRecord.skipMode = 1;
   decide.count = decide.seen + 1;
   ScriptRun run;
   ScriptFrame* frame = run.context->PushFrame();
   frame->frameSkipMode = 2;
   (void)WaitCommand(*run.context, HandMadeArguments().Int(600000).Get());
   EXPECT_TRUE(decide.HasNewPress());
-  shell::systemRecord.skipMode = 0;
+  core::systemRecord.skipMode = 0;
   decide.TakePress();
 }
 
 TEST(DateCommands, GiveTheFieldsOfTheLocalDate) {
-  shell::LocalDateTime date;
+  core::LocalDateTime date;
   date.year = 2004;
   date.month = 7;
   date.day = 21;
@@ -169,20 +169,20 @@ TEST(DateCommands, ReadTheClockThroughTheInterpreter) {
 
 TEST(PlayTime, CountsFromTheResetAndAddsEarlierRuns) {
   ScriptRun run;
-  shell::systemRecord.playTimeSeconds = 500;
+  core::systemRecord.playTimeSeconds = 500;
   run.Call("PlayTimeReset");
   run.AssignCall(ScriptArg::Flag(0), "PlayTime");
   run.Run();
   EXPECT_EQ(run.context->Flag[0], 0);
-  EXPECT_EQ(shell::systemRecord.playTimeSeconds, 0);
+  EXPECT_EQ(core::systemRecord.playTimeSeconds, 0);
 
-  shell::systemRecord.playTimeSeconds = 100;
-  shell::systemRecord.playStartTick = platform::TimeGetTime() - 3500;
+  core::systemRecord.playTimeSeconds = 100;
+  core::systemRecord.playStartTick = platform::TimeGetTime() - 3500;
   CommandResultPtr result = PlayTimeCommand(*run.context, HandMadeArguments().Get());
   ASSERT_NE(result, nullptr);
   EXPECT_GE(result->value, 103);
   EXPECT_LT(result->value, 163);
-  shell::systemRecord.playTimeSeconds = 0;
+  core::systemRecord.playTimeSeconds = 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "core/play_time.h"
 #include "script/wait_loops.h"
 
 namespace script {
@@ -93,11 +94,11 @@ TEST(TimerArithmetic, ElapsedPlayTimeAndSavedForm) {
   EXPECT_EQ(TimerElapsed(4000, 5000), 1000);
   EXPECT_EQ(TimerElapsed(-10, 20), 30);  // a start tick across the wrap
 
-  EXPECT_EQ(PlayTimeValue(0, 5000, 5000), 0);
-  EXPECT_EQ(PlayTimeValue(0, 5000, 5999), 0);
-  EXPECT_EQ(PlayTimeValue(0, 5000, 6000), 1);
-  EXPECT_EQ(PlayTimeValue(100, UINT32_MAX - 499, 1500), 102);  // across the wrap
-  EXPECT_EQ(PlayTimeValue(INT_MAX, 0, 1000), INT_MIN);
+  EXPECT_EQ(core::PlayTimeValue(0, 5000, 5000), 0);
+  EXPECT_EQ(core::PlayTimeValue(0, 5000, 5999), 0);
+  EXPECT_EQ(core::PlayTimeValue(0, 5000, 6000), 1);
+  EXPECT_EQ(core::PlayTimeValue(100, UINT32_MAX - 499, 1500), 102);  // across the wrap
+  EXPECT_EQ(core::PlayTimeValue(INT_MAX, 0, 1000), INT_MIN);
 
   // A running timer keeps its elapsed time across a save and a load at another tick.
   const uint32_t saveTick = 90000;

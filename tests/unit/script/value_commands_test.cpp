@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "assignment_fixture.h"
-#include "shell/random.h"
-#include "shell/system_record.h"
+#include "core/random.h"
+#include "core/system_record.h"
 
 namespace script {
 namespace {
@@ -16,12 +16,12 @@ using scmdtest::ScriptRun;
 
 // The draws of the shared generator after seeding it, reduced the way Random(n) reduces them.
 std::vector<int32_t> ExpectedRandom(uint32_t seed, int32_t n, int count) {
-  shell::SeedRandom(seed);
+  core::SeedRandom(seed);
   const int32_t size = n + 1;
   const int32_t limit = 32767 - 32767 % size;
   std::vector<int32_t> values;
   while (static_cast<int>(values.size()) < count) {
-    const int32_t draw = shell::Random15();
+    const int32_t draw = core::Random15();
     if (draw < limit) values.push_back(draw % size);
   }
   return values;
@@ -36,14 +36,14 @@ TEST(RandomCommand, FollowsTheSharedGeneratorForAFixedSeed) {
     const std::vector<int32_t> expected = ExpectedRandom(c.seed, c.n, 12);
     ScriptRun run;
     for (int32_t i = 0; i < 12; ++i) run.AssignCall(ScriptArg::Flag(i), "Random", std::to_string(c.n));
-    shell::SeedRandom(c.seed);
+    core::SeedRandom(c.seed);
     run.Run();
     for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(run.context->Flag[i], expected[static_cast<size_t>(i)]) << c.seed << " " << i;
   }
 }
 
 TEST(RandomCommand, ArgumentFormsGiveTheirRanges) {
-  shell::SeedRandom(99);
+  core::SeedRandom(99);
   ScriptRun run;
   for (int32_t i = 0; i < 200; ++i) {
     run.AssignCall(ScriptArg::Flag(i), "Random", "5");
@@ -120,25 +120,25 @@ TEST(ValueCommands, FlagResetClearsEveryFlagButNotTheGlobalOnes) {
   run.context->Flag[0] = 1;
   run.context->Flag[65535] = 2;
   run.context->String.Set(4, "stays");
-  shell::systemRecord.globalFlags[4] = 5;
+  core::systemRecord.globalFlags[4] = 5;
   run.Call("FlagReset");
   run.Run();
   EXPECT_EQ(run.context->Flag[0], 0);
   EXPECT_EQ(run.context->Flag[65535], 0);
   EXPECT_EQ(run.context->String.Get(4), "stays");
-  EXPECT_EQ(shell::systemRecord.globalFlags[4], 5);
+  EXPECT_EQ(core::systemRecord.globalFlags[4], 5);
 }
 
 TEST(ValueCommands, NowScriptStateGetGivesTheMenuScriptOrigin) {
   for (int32_t origin : {0, 1}) {
     ScriptRun run;
-    shell::systemRecord.menuScriptOrigin = origin;
+    core::systemRecord.menuScriptOrigin = origin;
     run.context->Flag[0] = 77;
     run.AssignCall(ScriptArg::Flag(0), "NowScriptStateGet");
     run.Run();
     EXPECT_EQ(run.context->Flag[0], origin);
   }
-  shell::systemRecord.menuScriptOrigin = 0;
+  core::systemRecord.menuScriptOrigin = 0;
 }
 
 }  // namespace

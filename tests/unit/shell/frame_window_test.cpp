@@ -8,19 +8,28 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/seen_text_store.h"
+#include "core/system_record.h"
 #include "platform/platform.h"
 #include "platform/window.h"
-#include "save/seen_text_store.h"
-#include "shell/system_record.h"
-#include "shell/window_object.h"
 #include "support/game_run.h"
+#include "text/font_slot.h"
+#include "window/window_object.h"
 
 namespace {
 
-using shell::systemRecord;
+using core::systemRecord;
+
+// Start-up's load of "System.dat", with the font slots' settings.
+bool LoadWithSlots(core::SystemRecord& record) {
+  core::FontSettingsTable fonts = text::GetFontSettings();
+  const bool loaded = record.LoadSystemData(fonts);
+  text::SetFontSettings(fonts);
+  return loaded;
+}
 
 // A window object that records which of its operations the UI thread ran.
-class RecordingObject : public shell::WindowObject {
+class RecordingObject : public window::WindowObject {
  public:
   bool Create() override {
     createdOnUiThread = platform::IsUiThread();
@@ -83,14 +92,14 @@ TEST_F(FrameWindowTest, WindowObjectsAreCreatedAndDestroyedOnTheUiThread) {
 }
 
 TEST_F(FrameWindowTest, WriteRequestsAnswerOneWhenTheFileWasWritten) {
-  ASSERT_FALSE(systemRecord.LoadSystemData());  // no file yet: defaults, and writing is allowed
+  ASSERT_FALSE(LoadWithSlots(systemRecord));  // no file yet: defaults, and writing is allowed
   systemRecord.globalFlags[3] = 77;
   platform::LResult systemResult = 0;
   platform::LResult seenResult = 0;
   PumpWhile([&] {
-    systemResult = platform::SendMessage(systemRecord.frameWindow, shell::MsgWriteSystemData, 0, 0);
-    (void)save::seenTextStore.GetBlock("frame_window_test.mvs", 4);
-    seenResult = platform::SendMessage(systemRecord.frameWindow, shell::MsgWriteSeenData, 0, 0);
+    systemResult = platform::SendMessage(systemRecord.frameWindow, core::MsgWriteSystemData, 0, 0);
+    (void)core::seenTextStore.GetBlock("frame_window_test.mvs", 4);
+    seenResult = platform::SendMessage(systemRecord.frameWindow, core::MsgWriteSeenData, 0, 0);
   });
   EXPECT_EQ(systemResult, 1);
   EXPECT_EQ(seenResult, 1);
@@ -102,14 +111,14 @@ TEST_F(FrameWindowTest, WriteRequestsAnswerOneWhenTheFileWasWritten) {
 TEST_F(FrameWindowTest, AFailedSystemDataWriteAnswersZero) {
   std::filesystem::create_directory(folder.path() / "System.dat");
   systemRecord.fileWriteFalseContinue = 1;
-  (void)systemRecord.LoadSystemData();
+  (void)LoadWithSlots(systemRecord);
   platform::LResult result = 1;
-  PumpWhile([&] { result = platform::SendMessage(systemRecord.frameWindow, shell::MsgWriteSystemData, 0, 0); });
+  PumpWhile([&] { result = platform::SendMessage(systemRecord.frameWindow, core::MsgWriteSystemData, 0, 0); });
   EXPECT_EQ(result, 0);
 }
 
 TEST_F(FrameWindowTest, DestroyPostedByTheEngineWritesTheFilesAndEndsTheLoop) {
-  ASSERT_FALSE(systemRecord.LoadSystemData());
+  ASSERT_FALSE(LoadWithSlots(systemRecord));
   systemRecord.frameWindowClosed = 0;
   std::thread engine([] { platform::PostMessage(systemRecord.frameWindow, platform::WmDestroy, 0, 0); });
   platform::Message message;

@@ -1,0 +1,7 @@
+#include "core/plugin_module.h"
+
+namespace core {
+
+std::atomic<platform::LibraryHandle> pluginModule{nullptr};
+
+}  // namespace core

@@ -1,0 +1,173 @@
+#include "core/seen_text_store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+
+#include "core/system_file_io.h"
+#include "platform/byte_fields.h"
+
+namespace core {
+
+SeenTextStore seenTextStore;
+
+namespace {
+
+constexpr size_t HeaderSize = 20;  // magic (12 bytes), count, index offset
+
+struct IndexEntry {
+  uint32_t nameOffset = 0;
+  uint32_t nameLength = 0;  // name bytes + 2
+  uint32_t dataLength = 0;
+  uint32_t dataOffset = 0;
+};
+static_assert(sizeof(IndexEntry) == 16);
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+std::string FoldedKey(std::string_view name) {
+  std::string key(name);
+  std::transform(key.begin(), key.end(), key.begin(), FoldAscii);
+  return key;
+}
+
+using platform::AppendBytes;
+
+}  // namespace
+
+std::string SeenTextStore::FileName() const { return directory + std::string(SeenTextFileName); }
+
+SeenTextBlock* SeenTextStore::Append(std::string_view name, uint32_t size) {
+  auto block = std::make_unique<SeenTextBlock>();
+  block->data = std::make_unique<uint8_t[]>(size);  // zero-filled
+  block->name.assign(name);
+  block->size = size;
+  blocks.push_back(std::move(block));
+  return blocks.back().get();
+}
+
+uint8_t* SeenTextStore::GetBlock(std::string_view name, uint32_t size) {
+  std::lock_guard<std::mutex> guard(lock);
+  for (const auto& block : blocks)
+    if (block->size == size && SameNameIgnoringCase(block->name, name)) return block->data.get();
+  return Append(name, size)->data.get();
+}
+
+std::vector<SeenTextBlock*> SeenTextStore::Snapshot() const {
+  std::lock_guard<std::mutex> guard(lock);
+  std::vector<SeenTextBlock*> list;
+  list.reserve(blocks.size());
+  for (const auto& block : blocks) list.push_back(block.get());
+  return list;
+}
+
+bool SeenTextStore::BuildImage(std::vector<uint8_t>& image) {
+  const std::vector<SeenTextBlock*> list = Snapshot();
+  image.clear();
+  image.resize(HeaderSize, 0);
+  std::memcpy(image.data(), SeenTextMagic.data(), SeenTextMagic.size());
+
+  std::vector<IndexEntry> index;
+  for (SeenTextBlock* block : list) {
+    if (block->name.empty() || block->size == 0) continue;
+    const uint64_t needed = uint64_t{block->name.size()} + 2 + block->size + sizeof(IndexEntry) * (index.size() + 1);
+    if (image.size() + needed > std::numeric_limits<uint32_t>::max()) {
+      std::fprintf(stderr, "Already.dat: the blocks do not fit the file\n");
+      return false;
+    }
+    block->nameOffset = static_cast<uint32_t>(image.size());
+    image.insert(image.end(), block->name.begin(), block->name.end());
+    image.push_back(0);
+    image.push_back(0);
+    block->dataOffset = static_cast<uint32_t>(image.size());
+    // The engine thread may be setting marks meanwhile: each byte is written as it is at this moment.
+    image.insert(image.end(), block->data.get(), block->data.get() + block->size);
+    index.push_back({block->nameOffset, static_cast<uint32_t>(block->name.size() + 2), block->size,
+                     block->dataOffset});
+  }
+  const auto indexOffset = static_cast<uint32_t>(image.size());
+  for (const IndexEntry& entry : index) AppendBytes(image, entry);
+  const auto count = static_cast<int32_t>(index.size());
+  std::memcpy(image.data() + 12, &count, 4);
+  std::memcpy(image.data() + 16, &indexOffset, 4);
+  return true;
+}
+
+bool SeenTextStore::LoadImage(std::span<const uint8_t> image) {
+  if (image.size() < HeaderSize) return false;
+  if (std::memcmp(image.data(), SeenTextMagic.data(), SeenTextMagic.size()) != 0) return false;
+  int32_t count = 0;
+  uint32_t indexOffset = 0;
+  std::memcpy(&count, image.data() + 12, 4);
+  std::memcpy(&indexOffset, image.data() + 16, 4);
+  const uint64_t fileSize = image.size();
+  if (count <= 0 || indexOffset > fileSize) return true;
+  const uint64_t entries = std::min<uint64_t>(static_cast<uint64_t>(count), (fileSize - indexOffset) / sizeof(IndexEntry));
+
+  std::lock_guard<std::mutex> guard(lock);
+  // Blocks by folded name and size, so that a long index costs no more than its length.
+  std::map<std::pair<std::string, uint32_t>, SeenTextBlock*> found;
+  for (const auto& block : blocks) found.emplace(std::make_pair(FoldedKey(block->name), block->size), block.get());
+
+  uint64_t bytesTaken = 0;
+  for (uint64_t i = 0; i < entries; ++i) {
+    IndexEntry entry;
+    std::memcpy(&entry, image.data() + indexOffset + i * sizeof(IndexEntry), sizeof(entry));
+    if (entry.nameOffset == 0 || entry.dataLength == 0) continue;
+    if (entry.nameOffset >= fileSize) continue;
+    if (uint64_t{entry.dataOffset} + entry.dataLength > fileSize) continue;
+    const uint64_t nameEnd = std::min<uint64_t>(uint64_t{entry.nameOffset} + entry.nameLength, fileSize);
+    if (nameEnd <= entry.nameOffset) continue;
+    bytesTaken += (nameEnd - entry.nameOffset) + entry.dataLength;
+    if (bytesTaken > fileSize) continue;  // more than a genuine file can hold: the index is hostile
+
+    const uint8_t* nameBegin = image.data() + entry.nameOffset;
+    const uint8_t* nameStop = std::find(nameBegin, image.data() + nameEnd, uint8_t{0});
+    const std::string_view name(reinterpret_cast<const char*>(nameBegin), static_cast<size_t>(nameStop - nameBegin));
+    auto key = std::make_pair(FoldedKey(name), entry.dataLength);
+    auto at = found.find(key);
+    SeenTextBlock* block = at != found.end() ? at->second : nullptr;
+    if (block == nullptr) {
+      block = Append(name, entry.dataLength);
+      found.emplace(std::move(key), block);
+    }
+    std::memcpy(block->data.get(), image.data() + entry.dataOffset, entry.dataLength);
+  }
+  return true;
+}
+
+bool SeenTextStore::Load() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!blocks.empty()) return true;  // loads only into an empty store
+  }
+  const std::string name = FileName();
+  std::vector<uint8_t> image;
+  if (ReadSystemFile(name, noRetry != 0, image) != SystemFileRead::Read) return false;
+  if (!LoadImage(image)) {
+    std::fprintf(stderr, "%s: not a seen-text file\n", name.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool SeenTextStore::Save() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (blocks.empty()) return true;  // an existing file is left unchanged
+  }
+  std::vector<uint8_t> image;
+  if (!BuildImage(image)) return false;
+  return ReplaceSystemFile(FileName(), noRetry != 0, image);
+}
+
+}  // namespace core

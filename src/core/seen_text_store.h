@@ -1,0 +1,81 @@
+// The seen-text store (`seenTextStore`): named byte blocks that remember, across runs, which code words of
+// each script have run and which options of each choice were taken; kept in "Already.dat".
+//
+// A block is found by its name (ASCII case ignored) together with its size; the same name with another
+// size is another block. Blocks are never removed, resized or moved: a data pointer handed out stays valid
+// until the process ends. The store knows nothing of what the bytes mean.
+//
+// Threads: GetBlock runs on the engine thread (script loading, choices) while Save runs on the UI thread.
+// The block list is guarded by a lock that is held only to search or append and to take a snapshot of the
+// list; the block bytes themselves are written by the engine thread without a lock, so a write holds each
+// byte as it was at that moment.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+constexpr std::string_view SeenTextFileName = "Already.dat";
+constexpr std::string_view SeenTextMagic = "MVALREADY01";  // 11 bytes, followed by one zero byte in the file
+
+// One named block of the store.
+struct SeenTextBlock {
+  std::unique_ptr<uint8_t[]> data;  // size bytes, zero when created; never reallocated
+  std::string name;                 // code-page bytes, without terminating zeros
+  uint32_t size = 0;
+  uint32_t nameOffset = 0;  // where the last write put the name
+  uint32_t dataOffset = 0;  // where the last write put the data
+};
+
+class SeenTextStore {
+ public:
+  SeenTextStore() = default;
+  SeenTextStore(const SeenTextStore&) = delete;
+  SeenTextStore& operator=(const SeenTextStore&) = delete;
+
+  // The data of the first block whose name matches (ASCII case ignored) and whose size equals size; when
+  // there is none, a new zero-filled block of that size is appended. Never null; the pointer stays valid
+  // until the store is destroyed (the process ends). Safe from any thread.
+  uint8_t* GetBlock(std::string_view name, uint32_t size);
+
+  // Reads "Already.dat" into an empty store: false when the file is missing, unreadable, short or
+  // foreign; a store that already holds blocks is left alone (true).
+  [[nodiscard]] bool Load();
+  // Writes every block with a name and a nonzero size to "Already.dat" (replacing it whole; the old file
+  // stays intact when the write fails). An empty store writes nothing and returns true.
+  [[nodiscard]] bool Save();
+
+  // Applies the bytes of an "Already.dat" image to the store (the parsing step of Load, for tests and
+  // fuzzing): false when the image is short or foreign. The index count is clamped to the entries that fit
+  // the image; entries whose name or data lie outside the image are skipped, and so are entries once the
+  // names and data taken add up to more bytes than the image holds (a genuine file stores each block's
+  // name and data once, so it always fits).
+  [[nodiscard]] bool LoadImage(std::span<const uint8_t> image);
+  // The bytes that Save writes, built from a snapshot of the blocks; records the offsets in the blocks.
+  // False when the content does not fit the file's 32-bit offsets.
+  [[nodiscard]] bool BuildImage(std::vector<uint8_t>& image);
+
+  // The file name: directory followed by "Already.dat".
+  std::string FileName() const;
+
+  // Set by WinMain before any other thread starts.
+  uint8_t noRetry = 0;     // copied from fileWriteFalseContinue: no retries and no box when an open fails
+  std::string directory;   // saveDataDirectory ("\"-terminated code-page bytes), empty = working directory
+
+ private:
+  std::vector<SeenTextBlock*> Snapshot() const;
+  SeenTextBlock* Append(std::string_view name, uint32_t size);  // caller holds lock
+
+  mutable std::mutex lock;                            // guards blocks (the list, not the bytes)
+  std::vector<std::unique_ptr<SeenTextBlock>> blocks;  // creation order
+};
+
+extern SeenTextStore seenTextStore;
+
+}  // namespace core

@@ -1,0 +1,114 @@
+#include "core/system_record.h"
+
+#include "platform/clock.h"
+
+namespace core {
+
+SystemRecord systemRecord;
+std::optional<std::string> fileSearchVolumeName;
+std::array<std::atomic<uint8_t>, 2> logVolumeCurve{};
+
+bool SystemRecord::Reset(ModuleHandle instanceHandle) {
+  instance = instanceHandle;
+  fullScreen = 0;
+  skipKey = 17;             // VK_CONTROL
+  decideKey = 13;           // VK_RETURN
+  windowEraseKey = 32;      // VK_SPACE
+  historyBackKey = 37;      // VK_LEFT
+  historyForwardKey = 39;   // VK_RIGHT
+  historyPageUpKey = 33;    // VK_PRIOR
+  historyPageDownKey = 34;  // VK_NEXT
+  textSpeed = 30;
+  autoSpeed = 1000;
+  transitionMode = 2;
+  transitionSkip = 0;
+  silencedSoundNumbers.clear();
+  silencedSoundNumbers.shrink_to_fit();
+  silencedSoundCount = 0;
+  defaultFontEffect = 2;
+  textWindowGroupCount = 0;
+  textWindowGroup.fill(0);
+  scriptTimers.fill(0);
+  selectNormalColour = 0x030303;
+  selectFocusColour = 0xFFFFFF;
+  selectChosenNormalColour = -1;
+  selectChosenFocusColour = -1;
+  selectModeKind = 0;
+  selectModeValue1 = 0;
+  selectModeValue2 = 0;
+  selectPositionLayer = 0;
+  selectPositionX = 0;
+  selectPositionY = 0;
+  selectPositionStepX = 0;
+  selectPositionStepY = 30;
+  windowWidth = 640;
+  windowHeight = 480;
+  keepVoicesAtKeyIn = 0;
+  normalCursor = nullptr;  // the standard arrow
+  selectCursor = nullptr;
+  normalCursorFile.fill(0);
+  selectCursorFile.fill(0);
+  defaultNormalCursorFile.fill(0);
+  defaultSelectCursorFile.fill(0);
+  transitionWaitType = 0;
+  saveDataIndexCommentStartLength = 0;
+  saveDataIntoSelectPointData = 0;
+  saveDataIntoHistoryData = 1;
+  historyStringVisibleCompleteOnly = 0;
+  saveDataDirectory.clear();
+  fileWriteFalseContinue = 0;
+  historyRowsMargin = 30;
+  historySoundIconPositionType = 9;
+  historySoundIconX = 0;
+  historySoundIconY = 0;
+  popmenuDisableViewMode = 0;
+  popmenuDisableHistoryMode = 0;
+  skipDrawSmooth = 0;
+  selectIdAutoSet = 0;
+  fontShadowThickSize = 2;
+  fontBorderThickSize = 2;
+  saveDataIntoKeyWaitIconNumber = 0;
+  saveDataIntoMouseCursor = 0;
+  saveDataWithoutScriptData = 0;
+  historyExitToNext = 0;
+  saveDataWithoutGraphicTransmittance.clear();
+  saveDataWithoutGraphicLayer.clear();
+  spriteWithoutGraphicAttribute.clear();
+  playTimeSeconds = 0;
+  playStartTick = platform::TimeGetTime();
+  cursorAutoHideMs = 0;
+  autoModeCancelLKey = 1;
+  alreadySkipModeCancelLKey = 1;
+  skipModeCancelLKey = 1;
+  alreadyReadColour = -1;
+  renderModeInEffect = 0;
+  renderMode = 0;
+  keepDesktopResolution = 0;
+  waitForVerticalSync = 0;
+  SetProtagonistName({});
+  return true;
+}
+
+std::string SystemRecord::GetGlobalString(int index) const {
+  if (index < 0 || index >= GlobalStringCount) return {};
+  std::lock_guard<std::mutex> guard(stringLock);
+  return globalStrings[static_cast<size_t>(index)];
+}
+
+void SystemRecord::SetGlobalString(int index, std::string_view bytes) {
+  if (index < 0 || index >= GlobalStringCount) return;
+  std::lock_guard<std::mutex> guard(stringLock);
+  globalStrings[static_cast<size_t>(index)].assign(bytes);
+}
+
+std::string SystemRecord::GetProtagonistName() const {
+  std::lock_guard<std::mutex> guard(stringLock);
+  return protagonistName;
+}
+
+void SystemRecord::SetProtagonistName(std::string_view bytes) {
+  std::lock_guard<std::mutex> guard(stringLock);
+  protagonistName.assign(bytes);
+}
+
+}  // namespace core

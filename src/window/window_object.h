@@ -1,0 +1,49 @@
+// Window objects: a C++ object that owns one window of the UI thread and handles its messages.
+//
+// Other threads ask the frame window to create or destroy the object's window (RequestCreate,
+// RequestDestroy); the work then happens on the UI thread, where every window lives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/window.h"
+
+namespace window {
+
+class WindowObject {
+ public:
+  WindowObject() = default;
+  virtual ~WindowObject() = default;
+  WindowObject(const WindowObject&) = delete;
+  WindowObject& operator=(const WindowObject&) = delete;
+
+  // The object's message handling; everything it does not consume goes to DefWindowProc.
+  virtual platform::LResult HandleMessage(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
+                                          platform::LParam lParam);
+  // UI thread: registers the class (once) and creates the window from the fields below.
+  virtual bool Create();
+  // UI thread: destroys the window; true when it was destroyed.
+  virtual bool Destroy();
+
+  // Any thread: has the frame window create or destroy the window; returns when it is done.
+  bool RequestCreate();
+  bool RequestDestroy();
+  // Shows (and brings to the front) or hides the window.
+  bool Show(bool visible);
+
+  // The procedure of every class registered by window objects: hands each message to the object.
+  static platform::LResult StaticWndProc(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
+                                         platform::LParam lParam);
+
+  platform::WindowHandle window = nullptr;
+  uint32_t style = platform::WsPopup;
+  std::string className;
+  std::string title;  // code-page bytes
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;   // client size in pixels
+  int32_t height = 0;
+};
+
+}  // namespace window

@@ -17,11 +17,18 @@ run: all
 	python3 demo/build.py build/demo
 	cd build/demo && ../release/morv
 
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test headless.
+HEADLESS = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+TSAN_OPTIONS_TEST = halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp
+
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test headless; then builds
+# with ThreadSanitizer and runs the unit and end-to-end tests again (the fuzz replays are single-threaded).
 test: deps
 	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
-	cd build/test && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+	cd build/test && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DMORV_TSAN=ON
+	cmake --build build/tsan -j $(JOBS)
+	cd build/tsan && $(HEADLESS) TSAN_OPTIONS="$(TSAN_OPTIONS_TEST)" ctest --output-on-failure -j $(JOBS) -E '^fuzz_replay_'
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DMORV_TESTS=OFF -DMORV_BENCH=ON

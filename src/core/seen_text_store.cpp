@@ -90,7 +90,9 @@ bool SeenTextStore::BuildImage(std::vector<uint8_t>& image) {
     image.push_back(0);
     block->dataOffset = static_cast<uint32_t>(image.size());
     // The engine thread may be setting marks meanwhile: each byte is written as it is at this moment.
-    image.insert(image.end(), block->data.get(), block->data.get() + block->size);
+    const size_t start = image.size();
+    image.resize(start + block->size);
+    for (uint32_t i = 0; i < block->size; ++i) image[start + i] = LoadSeenMark(block->data.get(), i);
     index.push_back({block->nameOffset, static_cast<uint32_t>(block->name.size() + 2), block->size,
                      block->dataOffset});
   }

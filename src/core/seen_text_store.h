@@ -7,10 +7,13 @@
 //
 // Threads: GetBlock runs on the engine thread (script loading, choices) while Save runs on the UI thread.
 // The block list is guarded by a lock that is held only to search or append and to take a snapshot of the
-// list; the block bytes themselves are written by the engine thread without a lock, so a write holds each
-// byte as it was at that moment.
+// list. The block bytes are written by the engine thread while a save may copy them on the UI thread, so
+// every access to them goes through LoadSeenMark and StoreSeenMark (relaxed atomic byte accesses): a
+// write holds each byte as it was at that moment, and nobody waits.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,6 +26,14 @@ namespace core {
 
 constexpr std::string_view SeenTextFileName = "Already.dat";
 constexpr std::string_view SeenTextMagic = "MVALREADY01";  // 11 bytes, followed by one zero byte in the file
+
+// A byte of a block, read or written while another thread may save the store.
+inline uint8_t LoadSeenMark(const uint8_t* marks, size_t index) {
+  return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(marks[index])).load(std::memory_order_relaxed);
+}
+inline void StoreSeenMark(uint8_t* marks, size_t index, uint8_t value) {
+  std::atomic_ref<uint8_t>(marks[index]).store(value, std::memory_order_relaxed);
+}
 
 // One named block of the store.
 struct SeenTextBlock {

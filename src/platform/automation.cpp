@@ -59,7 +59,9 @@ struct Runner {
   bool waiting = false;               // commands[next] is a wait in progress
   UiClock::time_point deadline;       // end of "wait", limit of the other waits
   uint64_t targetFrames = 0;
-  uint64_t generationAtStart = 0;
+  // The wait generation when the previous command finished (for the first command, when the script was
+  // read): "wait-input" ends on any wait that began after it, even one that has already ended.
+  uint64_t generationAfterPrevious = 0;
   uint64_t generationAnswered = NoGeneration;  // the wait that injected input has already answered
   std::vector<HeldKey> held;
 };
@@ -159,7 +161,6 @@ Outcome Execute(Runner& runner, const AutomationCommand& command, UiClock::time_
       runner.deadline = now + WaitFramesLimit;
       return Outcome::Waiting;
     case AutomationOp::WaitInput:
-      runner.generationAtStart = shared.waitGeneration.load();
       runner.deadline = now + std::chrono::milliseconds(command.number);
       return Outcome::Waiting;
     case AutomationOp::Move: {
@@ -260,7 +261,7 @@ bool WaitOver(Runner& runner, const AutomationCommand& command, UiClock::time_po
       break;
     case AutomationOp::WaitInput: {
       const uint64_t generation = SharedState().waitGeneration.load();
-      if (generation != runner.generationAtStart) return true;  // a wait began since
+      if (generation != runner.generationAfterPrevious) return true;  // a wait began since
       if (InputWaitActive() && generation != runner.generationAnswered) return true;
       break;
     }
@@ -348,6 +349,7 @@ void StartAutomation(std::vector<AutomationCommand> commands) {
   runner.commands = std::move(commands);
   runner.active = !runner.commands.empty();
   Shared& shared = SharedState();
+  runner.generationAfterPrevious = shared.waitGeneration.load();
   std::lock_guard lock(shared.mutex);
   shared.boxAnswers.clear();
   shared.menuAnswers.clear();
@@ -380,11 +382,15 @@ void StepAutomation() {
   if (!runner.active) return;
   const UiClock::time_point now = UiClock::now();
   if (RepeatHeldKeys(runner, now)) return;
+  const auto finishCommand = [&runner] {
+    ++runner.next;
+    runner.generationAfterPrevious = SharedState().waitGeneration.load();
+  };
   for (;;) {
     if (runner.waiting) {
       if (!WaitOver(runner, runner.commands[runner.next], now)) return;
       runner.waiting = false;
-      ++runner.next;
+      finishCommand();
     }
     if (runner.next >= runner.commands.size()) {
       // The script has run out: nothing more is injected, held keys no longer repeat.
@@ -394,10 +400,10 @@ void StepAutomation() {
     }
     switch (Execute(runner, runner.commands[runner.next], now)) {
       case Outcome::Done:
-        ++runner.next;
+        finishCommand();
         break;
       case Outcome::Injected:
-        ++runner.next;
+        finishCommand();
         return;  // let the input be dispatched before the next command
       case Outcome::Waiting:
         runner.waiting = true;

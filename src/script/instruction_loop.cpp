@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/seen_text_store.h"
 #include "core/system_record.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -320,8 +321,8 @@ bool ScriptContext::RunFrame() {
 
     const int32_t pc = frame->pc;
     if (frame->seenMarks != nullptr && pc >= 0 && static_cast<uint32_t>(pc) < frame->seenMarkCount) {
-      alreadyExecuted = frame->seenMarks[pc];
-      frame->seenMarks[pc] = 1;
+      alreadyExecuted = core::LoadSeenMark(frame->seenMarks, static_cast<size_t>(pc));
+      core::StoreSeenMark(frame->seenMarks, static_cast<size_t>(pc), 1);
     } else {
       alreadyExecuted = 0;
     }

@@ -1,6 +1,7 @@
 #include "support/game_run.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,12 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
   }
   if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   result.errorOutput = scratch.ReadText("stderr.txt");
+  // A sanitizer build of the program reports what it finds on standard error; whatever the test checks,
+  // such a report fails it.
+  for (const char* report : {"ThreadSanitizer:", "AddressSanitizer:", "LeakSanitizer:", "runtime error:"}) {
+    if (result.errorOutput.find(report) != std::string::npos)
+      ADD_FAILURE() << "the program's sanitizer reported a fault:\n" << result.errorOutput;
+  }
   return result;
 }
 

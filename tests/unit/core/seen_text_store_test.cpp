@@ -130,8 +130,14 @@ TEST(SeenTextStoreTest, FailedWriteKeepsThePreviousFile) {
 TEST(SeenTextStoreTest, SaveWhileBlocksAreAdded) {
   TempWorkFolder folder;
   core::SeenTextStore store;
+  // The engine thread marks code words of one script again and again, and loads new scripts, while the
+  // UI thread saves: the mark bytes are written as the instruction loop writes them.
+  uint8_t* const running = store.GetBlock("running", 4096);
   std::thread engine([&] {
-    for (int i = 0; i < 3000; ++i) store.GetBlock("script" + std::to_string(i), 16)[i % 16] = 1;
+    for (int i = 0; i < 3000; ++i) {
+      core::StoreSeenMark(store.GetBlock("script" + std::to_string(i), 16), i % 16, 1);
+      for (int k = 0; k < 4096; k += 64) core::StoreSeenMark(running, (k + i) % 4096, 1);
+    }
   });
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(store.Save());
   engine.join();
@@ -139,6 +145,7 @@ TEST(SeenTextStoreTest, SaveWhileBlocksAreAdded) {
   core::SeenTextStore reader;
   ASSERT_TRUE(reader.Load());
   EXPECT_EQ(reader.GetBlock("script2999", 16)[2999 % 16], 1);
+  EXPECT_EQ(reader.GetBlock("running", 4096)[4095], 1);
 }
 
 TEST(SeenTextStoreTest, ImagesThatLoadAndImagesThatDoNot) {

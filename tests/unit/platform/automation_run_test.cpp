@@ -243,7 +243,37 @@ TEST_F(AutomationRunTest, WaitInputAfterAClickWaitsForTheNextWait) {
   EXPECT_EQ(Only({WmClose}).size(), 1u);
 }
 
+// Stands for an engine that, on a click, shows a box that is answered at once: the wait for the player
+// begins and ends while the UI thread dispatches the click, before the next automation command starts.
+LResult BoxOnClickProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  if (message == WmLButtonDown) {
+    SetWaitingForInput(true);
+    SetWaitingForInput(false);
+  }
+  return testing_support::RecordingProcedure(window, message, wParam, lParam);
+}
+
+TEST_F(AutomationRunTest, WaitInputEndsOnAWaitThatBeganAndEndedAfterThePreviousCommand) {
+  ASSERT_TRUE(RegisterWindowClass(WindowClass{"BoxOnClick", BoxOnClickProcedure, 0}));
+  CreateWindow("BoxOnClick", "", WsVisible, 0, 0, 100, 100, nullptr);
+  Start("click 1 1\nwait-input 60000\nclose\n");
+  RunLoop();
+  EXPECT_EQ(Only({WmClose}).size(), 1u);
+}
+
 using AutomationDeathTest = AutomationRunTest;
+
+TEST_F(AutomationDeathTest, WaitInputDoesNotTakeAWaitThatEndedBeforeTheScriptWasRead) {
+  EXPECT_EXIT(
+      {
+        MakeWindow();
+        SetWaitingForInput(true);
+        SetWaitingForInput(false);
+        Start("wait-input 50\nclose\n");
+        RunLoop();
+      },
+      ::testing::ExitedWithCode(3), "automation: timeout at line 1\n");
+}
 
 TEST_F(AutomationDeathTest, WaitInputPastItsLimitEndsTheRunWithStatus3) {
   EXPECT_EXIT(

@@ -75,6 +75,17 @@ constexpr WParam MkControl = 0x0008;
 constexpr WParam MkMButton = 0x0010;
 constexpr int WheelDelta = 120;
 
+// lParam of key messages: bit 30 is set when the key was already down (an auto-repeat).
+constexpr LParam KeyRepeatBit = LParam{1} << 30;
+// The low word of WmActivate's wParam.
+constexpr WParam WaInactive = 0;
+constexpr WParam WaActive = 1;
+constexpr WParam WaClickActive = 2;
+
+// Virtual-key codes the program itself acts on.
+constexpr WParam VkReturn = 0x0D;
+constexpr WParam VkEscape = 0x1B;
+
 // Window styles (the subset the program uses).
 constexpr uint32_t WsPopup = 0x80000000u;
 constexpr uint32_t WsChild = 0x40000000u;       // lives inside its parent: no system window of its own

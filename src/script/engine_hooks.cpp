@@ -1,18 +1,20 @@
 #include "script/engine_hooks.h"
 
-#include <array>
+#include "window/game_window.h"
 
 namespace script {
 
-namespace {
-// Stand-in counters until the game window keeps its own.
-std::array<InputCounter, 6> standInCounters;
-}  // namespace
-
-// Filled by the game window's input code (its skipInput, decideInput, windowEraseInput, leftInput,
-// rightInput and middleInput).
 InputCounter& GameInputCounter(PlayerInput input) {
-  return standInCounters[static_cast<size_t>(input)];
+  window::GameWindow& game = window::gameWindow;
+  switch (input) {
+    case PlayerInput::Skip: return game.skipInput;
+    case PlayerInput::Decide: return game.decideInput;
+    case PlayerInput::WindowErase: return game.windowEraseInput;
+    case PlayerInput::Left: return game.leftInput;
+    case PlayerInput::Right: return game.rightInput;
+    case PlayerInput::Middle: return game.middleInput;
+  }
+  return game.middleInput;
 }
 
 // Filled by the skip, read-skip and auto modes (their icons).

@@ -6,8 +6,9 @@
 // the interpreter does not change. Until then each does the least that keeps scripts running.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "window/input_counter.h"
 
 namespace graphics {
 class GraphicLayer;
@@ -18,22 +19,12 @@ namespace script {
 
 class ScriptContext;
 
-// An input of the game window as its consumers see it: a new press is there while count differs from
-// seen, and a consumer takes it by copying count into seen. Written by the UI thread, read and
-// acknowledged by the engine thread.
-struct InputCounter {
-  std::atomic<uint8_t> held{0};
-  std::atomic<int32_t> count{0};
-  std::atomic<int32_t> seen{0};
-
-  bool HasNewPress() const { return count.load() != seen.load(); }
-  void TakePress() { seen.store(count.load()); }
-};
+// An input of the game window as its consumers see it (window/input_counter.h).
+using InputCounter = window::InputCounter;
 
 enum class PlayerInput { Skip, Decide, WindowErase, Left, Right, Middle };
 
-// The game window's counter of the input. Filled by the game window's input code; until then a counter
-// kept here, which the UI thread never changes.
+// The game window's counter of the input.
 InputCounter& GameInputCounter(PlayerInput input);
 
 // Shows the mode icons that match the three mode flags. Filled by the skip, read-skip and auto modes.

@@ -32,8 +32,24 @@ platform::LResult GameWindow::HandleMessage(platform::WindowHandle handle, uint3
                                             platform::WParam wParam, platform::LParam lParam) {
   switch (message) {
     case platform::WmDestroy:
+      // Every listener sees the destruction first, so a command waiting for the player wakes and the
+      // engine thread can end; then each is taken out.
+      NotifyListeners(handle, message, wParam, lParam);
+      for (auto& slot : listeners) {
+        if (InputListener* listener = slot.load()) RemoveListener(listener);
+      }
       destroyed = 1;
+      return platform::DefWindowProc(handle, message, wParam, lParam);
+    case platform::WmMove:
+      x = static_cast<int16_t>(lParam & 0xFFFF);
+      y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
       return 0;
+    case core::MsgListenerRemoved: {
+      // The listener being removed still sees this message; its slot is cleared afterwards.
+      NotifyListeners(handle, message, wParam, lParam);
+      ClearListenerSlot(reinterpret_cast<InputListener*>(lParam));
+      return platform::DefWindowProc(handle, message, wParam, lParam);
+    }
     case core::MsgConfirmOkCancel:
       return Confirm(handle, wParam, lParam, platform::MbOkCancel);
     case core::MsgConfirmOk:
@@ -43,9 +59,120 @@ platform::LResult GameWindow::HandleMessage(platform::WindowHandle handle, uint3
     case core::MsgSaveFileDialog:
       return platform::GetSaveFileName(*reinterpret_cast<platform::SaveFileRequest*>(wParam)) ? 1 : 0;
     default:
+      CountInput(message, wParam, lParam);
       break;
   }
+  NotifyListeners(handle, message, wParam, lParam);
   return WindowObject::HandleMessage(handle, message, wParam, lParam);
+}
+
+void GameWindow::CountInput(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  const core::SystemRecord& record = core::systemRecord;
+  switch (message) {
+    case platform::WmActivate:
+      // Switching away stops a held skip key or button from skipping on.
+      if ((wParam & 0xFFFF) == platform::WaInactive) {
+        skipInput.held = 0;
+        leftInput.held = 0;
+      }
+      break;
+    case platform::WmKeyDown: {
+      if ((lParam & platform::KeyRepeatBit) != 0) break;  // auto-repeat is not a new press
+      const auto key = static_cast<int32_t>(wParam);
+      if (key == record.skipKey) skipInput.held = 1;
+      if (key == record.decideKey) ++decideInput.count;
+      if (key == record.windowEraseKey) ++windowEraseInput.count;
+      break;
+    }
+    case platform::WmKeyUp:
+      if (static_cast<int32_t>(wParam) == record.skipKey) skipInput.held = 0;
+      break;
+    case platform::WmLButtonDown:
+      leftInput.held = 1;
+      ++leftInput.count;
+      break;
+    case platform::WmLButtonUp:
+      leftInput.held = 0;
+      break;
+    case platform::WmRButtonDown:
+      rightInput.held = 1;
+      ++rightInput.count;
+      break;
+    case platform::WmRButtonUp:
+      rightInput.held = 0;
+      break;
+    case platform::WmMButtonDown:
+      middleInput.held = 1;
+      break;
+    case platform::WmMButtonUp:
+      middleInput.held = 0;
+      break;
+    case platform::WmMouseWheel:
+      // The signed high word in wheel units; whole notches, rounded toward zero.
+      wheelNotches += static_cast<int16_t>((wParam >> 16) & 0xFFFF) / platform::WheelDelta;
+      break;
+    default:
+      break;
+  }
+}
+
+void GameWindow::NotifyListeners(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) {
+  const int32_t count = listenerCount.load();
+  for (int32_t i = 0; i < count && i < ListenerCapacity; ++i) {
+    if (InputListener* listener = listeners[i].load()) listener->HandleMessage(handle, message, wParam, lParam);
+  }
+}
+
+bool GameWindow::AddListener(InputListener* listener) {
+  if (listener == nullptr) return false;
+  for (const auto& slot : listeners)
+    if (slot.load() == listener) return false;
+  for (auto& slot : listeners) {
+    InputListener* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, listener)) {
+      RecountListeners();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GameWindow::RemoveListener(InputListener* listener) {
+  if (listener == nullptr) return false;
+  bool registered = false;
+  for (const auto& slot : listeners)
+    if (slot.load() == listener) registered = true;
+  if (!registered) return false;
+  // The UI thread clears the slot while it handles the message; without a window nobody else reads it.
+  if (window != nullptr && platform::IsWindow(window))
+    platform::SendMessage(window, core::MsgListenerRemoved, 0, reinterpret_cast<platform::LParam>(listener));
+  ClearListenerSlot(listener);
+  return false;
+}
+
+bool GameWindow::HasListenerOfKind(int32_t kind) const {
+  for (const auto& slot : listeners) {
+    const InputListener* listener = slot.load();
+    if (listener != nullptr && listener->kind == kind) return true;
+  }
+  return false;
+}
+
+void GameWindow::ClearListenerSlot(InputListener* listener) {
+  if (listener == nullptr) return;
+  for (auto& slot : listeners) {
+    InputListener* expected = listener;
+    slot.compare_exchange_strong(expected, nullptr);
+  }
+  RecountListeners();
+}
+
+void GameWindow::RecountListeners() {
+  int32_t count = 0;
+  for (int32_t i = 0; i < ListenerCapacity; ++i)
+    if (listeners[i].load() != nullptr) count = i + 1;
+  listenerCount = count;
 }
 
 EngineWindow::EngineWindow() { style = platform::WsCaption | platform::WsSysMenu | platform::WsMinimizeBox; }
@@ -67,11 +194,13 @@ platform::LResult EngineWindow::HandleMessage(platform::WindowHandle handle, uin
       platform::PostQuitMessage(0);
       return GameWindow::HandleMessage(handle, message, wParam, lParam);
     case platform::WmKeyDown:
-      if (wParam == 0x1B) {  // Escape asks to close, as the close button does
-        platform::PostMessage(handle, platform::WmClose, 0, 0);
-        return 0;
-      }
+      if (wParam == platform::VkEscape) platform::PostMessage(handle, platform::WmClose, 0, 0);  // as the close button
       break;
+    case platform::WmSysKeyDown:
+      if (wParam != platform::VkReturn) break;
+      // Alt+Enter switches the screen mode, except while a movie plays.
+      if (!HasListenerOfKind(InputListener::MovieKind)) SetFullScreenMode(core::systemRecord.fullScreen == 0);
+      return 0;
     case platform::WmCommand:
       switch (wParam & 0xFFFF) {
         case core::CmdFullScreen:

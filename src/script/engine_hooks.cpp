@@ -1,8 +1,15 @@
 #include "script/engine_hooks.h"
 
+#include "script/script_context.h"
+#include "sound/sound_manager.h"
 #include "window/game_window.h"
 
 namespace script {
+
+namespace {
+// Fade rate of every sound at a return to the title: its volume × 0.002 per ms, 500 ms for any volume.
+constexpr double RestartFadeRatePerMs = 0.002;
+}  // namespace
 
 InputCounter& GameInputCounter(PlayerInput input) {
   window::GameWindow& game = window::gameWindow;
@@ -33,9 +40,9 @@ void RunLoadTransition() {}
 void CdPlay(int32_t, int32_t) {}
 void CdStop() {}
 
-// Filled by the sound manager.
-void FadeOutAllSounds(ScriptContext&) {}
-void DeleteAllSounds(ScriptContext&) {}
+// Every sound fades to silence in 500 ms and is deleted at the end of its fade; then every sound goes.
+void FadeOutAllSounds(ScriptContext& context) { context.soundManager->FadeOutAndDeleteAll(RestartFadeRatePerMs); }
+void DeleteAllSounds(ScriptContext& context) { context.soundManager->DeleteAll(); }
 
 // Filled by the layer manager.
 graphics::GraphicLayer* FindLayer(graphics::GraphicLayerManager&, int32_t) { return nullptr; }

@@ -46,7 +46,7 @@ void CdPlay(int32_t track, int32_t loop);
 void CdStop();
 
 // At a return to the title: under the sound lock, gives every sound a fade to silence that removes it
-// (500 ms), and later deletes every sound. Filled by the sound manager.
+// (500 ms), and later deletes every sound.
 void FadeOutAllSounds(ScriptContext& context);
 void DeleteAllSounds(ScriptContext& context);
 

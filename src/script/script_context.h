@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/sync.h"
+#include "sound/sound_manager.h"
 #include "script/script_frame.h"
 #include "script/variables.h"
 
@@ -20,9 +21,6 @@ namespace graphics {
 class GraphicLayer;
 class GraphicLayerManager;
 }  // namespace graphics
-namespace sound {
-class SoundManager;
-}  // namespace sound
 namespace text {
 class HistoryRing;
 struct AreaSetRecord;
@@ -39,6 +37,11 @@ constexpr int32_t KeyWaitLayerCapacity = 16;
 constexpr int32_t AreaButtonCount = 13;
 
 class ScriptContext {
+ private:
+  // Every sound of the game state; built before the rest of the context and destroyed after it. Reached
+  // through soundManager.
+  sound::SoundManager embeddedSoundManager;
+
  public:
   // No frames, every variable and setting at its start value, pauseEvent created and signalled.
   ScriptContext();
@@ -90,8 +93,8 @@ class ScriptContext {
   graphics::GraphicLayerManager* layerManager = nullptr;
 
   // --- state kept by other subsystems; each is created and owned by its subsystem, which attaches it
-  // here at start-up (null until then) ---
-  sound::SoundManager* soundManager = nullptr;   // every sound of the game state
+  // here at start-up (null until then), except the sounds, which the context embeds ---
+  sound::SoundManager* soundManager = &embeddedSoundManager;  // every sound of the game state; never null
   text::HistoryRing* historyRing = nullptr;      // the text history
   text::AreaSetRecord* areaButtons = nullptr;    // AreaButtonCount script-defined buttons
   text::AreaScriptEntry* mouseLeftScripts = nullptr;  // AreaSetMouseLeftScript / AreaSetIndicate list

@@ -8,6 +8,7 @@
 #include "script/control_flow_commands.h"
 #include "script/time_commands.h"
 #include "script/value_commands.h"
+#include "sound/commands/sound_commands.h"
 
 namespace script {
 
@@ -17,6 +18,7 @@ void BindCommandFamilies() {
   BindValueCommands();
   BindTimeCommands();
   core::BindFileExtractCommands();
+  sound::BindSoundCommands();
 }
 
 }  // namespace script

@@ -1,10 +1,15 @@
 #include "shell/engine_stage_hooks.h"
 
+#include "script/engine_hooks.h"
+#include "script/script_context.h"
+#include "shell/frame_window.h"
+#include "sound/session_pause.h"
+#include "sound/sound_device.h"
+
 namespace shell {
 
-// Sound device: filled by the sound device and sound threads.
-bool InitSoundDevice(platform::WindowHandle) { return true; }
-void ShutdownSoundDevice() {}
+bool InitSoundDevice(platform::WindowHandle) { return sound::InitSoundDevice(); }
+void ShutdownSoundDevice() { sound::ShutdownSoundDevice(); }
 
 // Display device: filled by the display device and frame thread.
 bool InitDisplayDevice(platform::WindowHandle, int32_t) { return true; }
@@ -17,9 +22,25 @@ void ShutdownMidiPlayer() {}
 void CreateMovieGraph(platform::WindowHandle) {}
 void ReleaseMovieGraph() {}
 
-// Session pause: filled by the CD audio player together with the sound manager.
-void PauseSoundForSession() {}
-void ResumeSoundForSession() {}
+// Session pause: the sounds of the script context; nothing more while the pause lasts.
+void PauseSoundForSession(LockPauseState& state) {
+  if (state.paused != 0) return;
+  state.paused = 1;
+  state.savedCdTrack = CdRequestedTrack();
+  sound::PauseSoundsForSession(*script::scriptContext.soundManager);
+  if (state.savedCdTrack != 0) script::CdStop();
+}
+
+void ResumeSoundForSession(LockPauseState& state) {
+  if (state.paused == 0) return;
+  state.paused = 0;
+  if (state.savedCdTrack != 0) script::CdPlay(state.savedCdTrack, CdPlayMode());
+  sound::ResumeSoundsForSession(*script::scriptContext.soundManager);
+}
+
+// CD audio: filled by the CD player.
+int32_t CdRequestedTrack() { return 0; }
+int32_t CdPlayMode() { return 0; }
 
 // The "SYSTEM CONFIG" dialog: filled by the dialog; until then it is as if the player cancelled.
 bool RunSystemConfigDialog(int32_t&, uint8_t&, uint8_t&, uint8_t&) { return false; }

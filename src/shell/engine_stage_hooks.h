@@ -11,6 +11,8 @@
 
 namespace shell {
 
+struct LockPauseState;
+
 // Sound device and sound threads: start and stop (DirectSound mode asked for). False makes start-up warn
 // and go on in the fall-back mode.
 bool InitSoundDevice(platform::WindowHandle frameWindow);
@@ -26,9 +28,14 @@ void ShutdownCdPlayer();
 void ShutdownMidiPlayer();
 void CreateMovieGraph(platform::WindowHandle frameWindow);
 void ReleaseMovieGraph();
-// Desktop lock and console notifications: fade out or stop what plays, and bring it back.
-void PauseSoundForSession();
-void ResumeSoundForSession();
+// Desktop lock and console notifications (the frame window's pause state): once per pause, the CD track
+// requested is kept and stopped and the playing sounds fade out; the resume requests that track again and
+// plays the looping sounds again.
+void PauseSoundForSession(LockPauseState& state);
+void ResumeSoundForSession(LockPauseState& state);
+// The CD track requested last (0 none) and the CD play mode (1 loop). Filled by the CD player.
+int32_t CdRequestedTrack();
+int32_t CdPlayMode();
 // The "SYSTEM CONFIG" dialog before start-up; true when the player chose OK. The four values are
 // in/out copies of the stored choices.
 bool RunSystemConfigDialog(int32_t& renderMode, uint8_t& keepDesktopResolution, uint8_t& waitForVerticalSync,

@@ -16,17 +16,17 @@ void HandleSessionChange(platform::WParam event) {
   switch (event) {
     case platform::WtsConsoleConnect:
       lockPauseState.consoleDisconnected = 0;
-      ResumeSoundForSession();
+      ResumeSoundForSession(lockPauseState);
       break;
     case platform::WtsConsoleDisconnect:
       lockPauseState.consoleDisconnected = 1;
-      PauseSoundForSession();
+      PauseSoundForSession(lockPauseState);
       break;
     case platform::WtsSessionLock:
-      PauseSoundForSession();
+      PauseSoundForSession(lockPauseState);
       break;
     case platform::WtsSessionUnlock:
-      if (lockPauseState.consoleDisconnected == 0) ResumeSoundForSession();
+      if (lockPauseState.consoleDisconnected == 0) ResumeSoundForSession(lockPauseState);
       break;
     default:
       break;

@@ -1,0 +1,78 @@
+// The mixer behind platform/audio.h: the state of each buffer as the mix sees it, the list of playing
+// buffers, and the mixing of one pass. Private to the platform layer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace platform {
+
+// Frames the device asks for in one pass; the write cursor runs this far ahead of the play cursor.
+constexpr uint32_t MixPassFrames = 1024;
+
+struct SoundBuffer::State {
+  PcmFormat format;
+  // The bytes, kept in 16-bit words so that 16-bit samples are read as what they are; never resized after
+  // creation, so locked parts stay valid.
+  std::unique_ptr<int16_t[]> words;
+  uint32_t size = 0;          // bytes
+  uint32_t frameCount = 0;    // whole frames in the bytes
+  uint64_t session = 0;       // the device session the buffer belongs to
+
+  // Guarded by the mixer's lock.
+  uint32_t frame = 0;         // next frame to mix
+  uint32_t fraction = 0;      // position between frame and frame + 1, in 1/2^32
+  uint64_t step = 0;          // frames per output frame, 32.32 fixed point
+  bool playing = false;
+  bool looping = false;
+  bool listed = false;        // in the mixer's list of playing buffers
+  int32_t attenuation = 0;
+  float gain = 1.0f;          // amplitude factor of the attenuation
+
+  uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(words.get()); }
+  const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(words.get()); }
+};
+
+class Mixer {
+ public:
+  // The one mixer of the process; never destroyed, so buffers released at exit find it.
+  static Mixer& Get();
+
+  // Mixing state of the device session. A new session makes every older buffer inert.
+  bool Open(AudioOutput output);
+  void Close();
+  bool IsOpen(uint64_t session);
+  uint64_t CurrentSession();
+  AudioOutput Output();
+
+  // Mixes the next frames into out (interleaved stereo). Silence when nothing plays.
+  void Render(int16_t* out, uint32_t frames);
+
+  // Adds the buffer to the playing list / takes it out; the caller holds lock.
+  void ListLocked(SoundBuffer::State& state);
+  void UnlistLocked(SoundBuffer::State& state);
+
+  std::mutex lock;  // the mixer's only lock: the list, every State's guarded fields, the session
+
+ private:
+  Mixer() = default;
+  std::vector<SoundBuffer::State*> voices;
+  std::vector<float> accumulator;  // one pass, interleaved stereo
+  uint64_t session = 0;
+  bool open = false;
+  AudioOutput output = AudioOutput::Device;
+};
+
+// Amplitude factor of an attenuation in hundredths of a decibel; 0 at -10000 and below.
+float GainOfAttenuation(int32_t attenuation);
+
+// Adds `frames` output frames of the buffer, from its position, at its gain, into acc (interleaved
+// stereo), and moves the position on: looping wraps, a buffer played once stops at its end and returns to
+// position 0. The caller holds the mixer's lock.
+void MixVoice(SoundBuffer::State& state, float* acc, uint32_t frames);
+
+}  // namespace platform

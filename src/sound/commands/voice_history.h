@@ -1,0 +1,21 @@
+// The voices of the history page being shown: SoundPlay adds the file name of each voice it starts.
+//
+// They belong to the text history (the ring's pending voice names, which the next history entry takes).
+// Filled by the history; until it lands the names are kept here, so that the first voice of a page is
+// still told from the ones after it.
+#pragma once
+
+#include <string_view>
+
+namespace script {
+class ScriptContext;
+}  // namespace script
+
+namespace sound {
+
+// True when a voice was added since the page's voices were last taken.
+bool HasPendingVoiceNames(script::ScriptContext& context);
+// Adds a voice's file name (code-page bytes) after a TAB, or as the first name.
+void AppendPendingVoiceName(script::ScriptContext& context, std::string_view name);
+
+}  // namespace sound

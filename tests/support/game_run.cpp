@@ -51,6 +51,7 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     dup2(nullDescriptor, 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     if (!options.automation.empty())
       setenv("MORV_AUTOMATION", automationFile.c_str(), 1);
     else

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -15,6 +16,9 @@ struct GameRunOptions {
   std::vector<std::string> arguments;
   bool chineseEdition = false;     // run morv-gb instead of morv
   int timeoutMs = 60000;           // the run is killed and reported as a timeout after this
+  // Further environment of the run, set after the headless defaults (so SDL_AUDIODRIVER may be replaced,
+  // for example by "disk" with SDL_DISKAUDIOFILE to capture what the program plays).
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 struct GameRunResult {

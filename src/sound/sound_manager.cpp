@@ -52,6 +52,12 @@ SoundManager::~SoundManager() {
   DeleteAll();
 }
 
+void SoundManager::JoinFadeTimer() {
+  if (fadeTimerRegistered != 0) return;
+  (void)RegisterWithFadeTimer(this, true);
+  fadeTimerRegistered = 1;
+}
+
 std::unique_ptr<SoundObject> SoundManager::MakeSound() {
   if (soundDeviceMode == SoundDeviceMode::DirectSound) return std::make_unique<DirectSoundObject>();
   return std::make_unique<PlaySoundObject>();
@@ -60,10 +66,7 @@ std::unique_ptr<SoundObject> SoundManager::MakeSound() {
 SoundObject* SoundManager::CreateSound(int32_t number) {
   ReapFinished();
   std::lock_guard guard(soundLock);
-  if (fadeTimerRegistered == 0) {
-    (void)RegisterWithFadeTimer(this, true);
-    fadeTimerRegistered = 1;
-  }
+  JoinFadeTimer();
   std::unique_ptr<SoundObject> sound = MakeSound();
   sound->number = number;
   sound->owner = this;
@@ -207,6 +210,7 @@ int32_t SoundManager::FadeGroupVolume(int32_t group, int32_t target, int32_t ms)
     g->volume = target;
     return target;
   }
+  JoinFadeTimer();
   g->fadeTarget = target;
   g->restoreOnFadeEnd = 0;
   g->restoreVolume = target;
@@ -238,6 +242,7 @@ int32_t SoundManager::FadeGroupSilent(int32_t group, int32_t on, int32_t ms) {
   std::lock_guard guard(soundLock);
   SoundGroup* g = Group(group);
   if (g == nullptr) return 0;
+  JoinFadeTimer();
   const int32_t v = g->volume;
   const bool running = g->fadeSpeed != 0.0;
   if (on == 1) {

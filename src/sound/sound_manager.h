@@ -60,7 +60,9 @@ class SoundManager {
   SoundManager& operator=(const SoundManager&) = delete;
 
   // Reaps finished sounds, then makes a sound of the device's kind with the number and inserts it after
-  // the sounds of lower or equal number. The first call registers the manager with the fade timer.
+  // the sounds of lower or equal number. The manager registers with the fade timer at its first sound, or
+  // at its first group fade when that comes earlier (a group fade before any sound would otherwise stand
+  // still).
   SoundObject* CreateSound(int32_t number);
   // The first sound with the number, or null.
   SoundObject* FindSound(int32_t number);
@@ -117,6 +119,7 @@ class SoundManager {
 
  private:
   SoundGroup* Group(int32_t group);
+  void JoinFadeTimer();
   void EndGroupFade(SoundGroup& group);
   bool VoicePlaying();
   std::unique_ptr<SoundObject> MakeSound();

@@ -1,0 +1,249 @@
+// What a player hears: scripts play sounds in the real program, whose mixed output SDL's disk audio
+// driver writes to a file (16-bit stereo at 44100 Hz, from the moment the device opens). Levels, lengths,
+// fades, groups, ducking and streams are measured in that file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sound/ogg_decoder.h"
+#include "support/game_run.h"
+#include "support/sound_maker.h"
+
+namespace {
+
+using testsupport::ConstantLevel;
+using testsupport::GlobalFlagIn;
+using testsupport::MakeWave16;
+using testsupport::TempFolder;
+
+constexpr int Rate = 44100;
+constexpr int16_t Level = 16000;
+
+// Frames of ms milliseconds.
+constexpr long Frames(long ms) { return ms * Rate / 1000; }
+
+struct Captured {
+  testsupport::GameRunResult run;
+  std::vector<int16_t> samples;
+};
+
+Captured RunCaptured(const TempFolder& game, const std::string& script) {
+  game.Write("start.mvs", script);
+  TempFolder capture;
+  testsupport::GameRunOptions options;
+  options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.File("out.raw")}};
+  Captured result;
+  result.run = testsupport::RunGame(game.path(), options);
+  result.samples = testsupport::ReadCapture(capture.File("out.raw"));
+  return result;
+}
+
+// A run of frames whose level stays above a threshold.
+struct Segment {
+  long first = 0;
+  long last = 0;
+  int level = 0;  // the level in its middle
+};
+
+// The runs of sound in the capture (gaps of at least 20 ms separate them).
+std::vector<Segment> Segments(const std::vector<int16_t>& samples, int threshold) {
+  std::vector<Segment> found;
+  const long frames = static_cast<long>(samples.size() / 2);
+  long at = 0;
+  while (true) {
+    long first = testsupport::FirstFrameAbove(samples, threshold, static_cast<size_t>(at));
+    if (first < 0) break;
+    long last = first;
+    long quiet = 0;
+    for (long f = first; f < frames && quiet < Frames(20); ++f) {
+      if (std::abs(int{samples[2 * f]}) > threshold) {
+        last = f;
+        quiet = 0;
+      } else {
+        ++quiet;
+      }
+    }
+    found.push_back({first, last, std::abs(int{samples[2 * ((first + last) / 2)]})});
+    at = last + 1;
+  }
+  return found;
+}
+
+// First frame at or after `from` whose level is at most `level`.
+long FirstFrameAtOrBelow(const std::vector<int16_t>& samples, int level, long from) {
+  for (long f = from; f < static_cast<long>(samples.size() / 2); ++f)
+    if (std::abs(int{samples[2 * f]}) <= level) return f;
+  return -1;
+}
+
+class SoundCapture : public testing::Test {
+ protected:
+  void SetUp() override {
+    game.Write("tone.wav", MakeWave16(ConstantLevel(Frames(200), 2, Level), 2, Rate));
+  }
+  TempFolder game;
+};
+
+TEST_F(SoundCapture, TheLevelLawOnTheLinearCurve) {
+  Captured c = RunCaptured(game,
+                           "SoundLoad(1, \"tone.wav\")\r\nSoundPlay(1)\r\nWait(400)\r\n"
+                           "SoundLoad(2, \"tone.wav\")\r\nSoundVolume(2, 900)\r\nSoundPlay(2)\r\nWait(400)\r\n"
+                           "SoundLoad(3, \"tone.wav\")\r\nSoundVolume(3, 0)\r\nSoundPlay(3)\r\nWait(400)\r\n");
+  ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+  std::vector<Segment> heard = Segments(c.samples, 0);
+  ASSERT_EQ(heard.size(), 2u) << "volume 0 is digital silence";
+  EXPECT_EQ(heard[0].level, Level) << "1000 is unity";
+  EXPECT_NEAR(heard[1].level, Level * 0.31623, 2) << "900 is -10 dB";
+  EXPECT_NEAR(heard[0].last - heard[0].first + 1, Frames(200), 2) << "the whole sound, once";
+  EXPECT_GT(heard[1].first - heard[0].last, Frames(150));
+}
+
+TEST_F(SoundCapture, TheLogCurveAndGroupVolumes) {
+  game.Write("default.ini", std::string("SoundVolumeType = 1\r\n"));
+  Captured c = RunCaptured(game,
+                           "SoundGroupSet(0, 1, 9)\r\nSoundGroupSet(1, 5, 20)\r\n"
+                           "SoundLoad(30, \"tone.wav\")\r\nSoundVolume(30, 500)\r\nSoundPlay(30)\r\nWait(400)\r\n"
+                           "SoundGroupVolumeSet(0, 500)\r\nSoundGroupVolumeSet(1, 500)\r\n"
+                           "SoundLoad(7, \"tone.wav\")\r\nSoundPlay(7)\r\nWait(400)\r\n"
+                           "SoundGroupSilentSet(1, 1)\r\n"
+                           "SoundLoad(8, \"tone.wav\")\r\nSoundPlay(8)\r\nWait(400)\r\n"
+                           "SoundLoad(3, \"tone.wav\")\r\nSoundPlay(3)\r\nWait(400)\r\n");
+  ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+  std::vector<Segment> heard = Segments(c.samples, 0);
+  ASSERT_EQ(heard.size(), 3u) << "the sound in a silent group is not heard";
+  EXPECT_NEAR(heard[0].level, Level * std::pow(10.0, -1003 / 2000.0), 2) << "500 on the log curve: about -10 dB";
+  EXPECT_NEAR(heard[1].level, Level * std::pow(10.0, -2006 / 2000.0), 2) << "two groups at 500: 250";
+  EXPECT_NEAR(heard[2].level, Level * std::pow(10.0, -1003 / 2000.0), 2) << "group 0 alone: 500";
+}
+
+TEST_F(SoundCapture, SoundStopFadesOutOverASecondAndWaitsForIt) {
+  Captured c = RunCaptured(game,
+                           "SoundPlayLoop(1, \"tone.wav\")\r\nWait(300)\r\n"
+                           "TimerStart(0)\r\nSoundStop(1)\r\nGlobalFlag[1] TimerGet(0)\r\nWait(300)\r\n");
+  ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+  std::vector<uint8_t> system = game.Read("System.dat");
+  EXPECT_GE(GlobalFlagIn(system, 1), 990);
+  EXPECT_LE(GlobalFlagIn(system, 1), 1150);
+  // On the linear curve the level falls by 20 dB every 200 ms of the fade.
+  long start = testsupport::FirstFrameAbove(c.samples, Level - 1);
+  ASSERT_GE(start, 0);
+  long fading = FirstFrameAtOrBelow(c.samples, Level * 9 / 10, start);
+  long at20dB = FirstFrameAtOrBelow(c.samples, Level / 10, start);
+  long at60dB = FirstFrameAtOrBelow(c.samples, Level / 1000, start);
+  ASSERT_GT(fading, start);
+  EXPECT_NEAR(at60dB - at20dB, Frames(400), Frames(50));
+  EXPECT_NEAR(at20dB - fading, Frames(200), Frames(60));
+  EXPECT_LT(testsupport::LastFrameAbove(c.samples, 0) - fading, Frames(1000)) << "silent before the fade ends";
+}
+
+TEST_F(SoundCapture, AVolumeFadeEndsOnTime) {
+  Captured c = RunCaptured(game,
+                           "SoundLoad(1, \"tone.wav\")\r\nSoundVolume(1, 0)\r\nSoundPlayLoop(1)\r\nWait(200)\r\n"
+                           "SoundVolumeToFade(1, 1000, 500)\r\nWait(800)\r\nSoundStop(1, 0)\r\n");
+  ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+  // The first audible frame comes when the volume passes 99 (50 ms into the fade), the full level exactly
+  // when the fade ends.
+  long audible = testsupport::FirstFrameAbove(c.samples, 0);
+  long full = testsupport::FirstFrameAbove(c.samples, Level - 1);
+  ASSERT_GT(audible, 0);
+  ASSERT_GT(full, audible);
+  EXPECT_NEAR(full - (audible - Frames(50)), Frames(500), Frames(40));
+}
+
+TEST_F(SoundCapture, AVoiceDucksTheMusicAndItComesBack) {
+  game.Write("default.ini", std::string("SoundVolumeType = 1\r\n"));
+  game.Write("voice.wav", MakeWave16(ConstantLevel(Frames(600), 2, 4000), 2, Rate));
+  Captured c = RunCaptured(game,
+                           "SoundGroupSet(1, 1, 9)\r\nSoundGroupSet(2, 50, 59)\r\nHistorySoundGroupSet(2)\r\n"
+                           "SoundGroupRestrainTarget(300, 1)\r\n"
+                           "SoundPlayLoop(1, \"tone.wav\")\r\nWait(400)\r\n"
+                           "SoundPlay(50, \"voice.wav\")\r\nWait(1500)\r\n");
+  ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+  const int together = Level + 4000;
+  const int ducked = static_cast<int>(Level * std::pow(10.0, -1742 / 2000.0)) + 4000;
+  long voice = testsupport::FirstFrameAbove(c.samples, Level + 100);
+  ASSERT_GT(voice, 0) << "the voice joins the music";
+  long down = FirstFrameAtOrBelow(c.samples, ducked + 20, voice);
+  ASSERT_GT(down, 0);
+  EXPECT_LE(down - voice, Frames(200 + 60)) << "ducked within 200 ms";
+  EXPECT_LE(std::abs(int{c.samples[2 * (down + Frames(100))]}), ducked + 20);
+  long voiceEnd = voice + Frames(600);
+  long back = testsupport::FirstFrameAbove(c.samples, Level - 1, static_cast<size_t>(voiceEnd));
+  ASSERT_GT(back, 0) << "the music comes back to full level";
+  EXPECT_NEAR(back - voiceEnd, Frames(500), Frames(100));
+  EXPECT_LT(testsupport::PeakInFrames(c.samples, static_cast<size_t>(down), static_cast<size_t>(back)), together);
+}
+
+TEST_F(SoundCapture, ALoopingStreamPlaysItsIntroOnceAndItsLoopWithoutGaps) {
+  std::vector<int16_t> introTone = testsupport::SineTone(50000, 2, Rate, 330, 9000);
+  std::vector<int16_t> loopTone = testsupport::SineTone(30001, 2, Rate, 550, 9000);
+  std::vector<uint8_t> intro = testsupport::EncodeOgg(introTone, 2, Rate);
+  std::vector<uint8_t> loop = testsupport::EncodeOgg(loopTone, 2, Rate);
+  game.Write("intro.ogg", intro);
+  game.Write("loop.ogg", loop);
+  Captured c = RunCaptured(game, "SoundLoadStream(1, \"intro.ogg\tloop.ogg\", 1)\r\nSoundPlayLoop(1)\r\nWait(4500)\r\n");
+  ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+
+  auto decode = [](const std::vector<uint8_t>& image) {
+    platform::PcmFormat format;
+    std::vector<uint8_t> pcm;
+    EXPECT_TRUE(sound::DecodeOggToPcm(image, format, pcm));
+    std::vector<int16_t> samples(pcm.size() / 2);
+    std::memcpy(samples.data(), pcm.data(), pcm.size());
+    return samples;
+  };
+  std::vector<int16_t> expected = decode(intro);
+  std::vector<int16_t> loopSamples = decode(loop);
+  for (int i = 0; i < 6; ++i) expected.insert(expected.end(), loopSamples.begin(), loopSamples.end());
+
+  // Find where a stretch of the intro lies in the capture, then compare sample by sample from there.
+  const size_t probe = 2 * 20000;
+  auto found = std::search(c.samples.begin(), c.samples.end(), expected.begin() + probe, expected.begin() + probe + 200);
+  ASSERT_NE(found, c.samples.end()) << "the intro is heard unchanged";
+  size_t offset = static_cast<size_t>(found - c.samples.begin()) - probe;
+  const size_t compared = 2 * static_cast<size_t>(Frames(3800));
+  ASSERT_GE(c.samples.size(), offset + compared);
+  size_t difference = 0;
+  while (difference < compared && c.samples[offset + difference] == expected[difference]) ++difference;
+  EXPECT_EQ(difference, compared) << "first difference at frame " << difference / 2;
+}
+
+TEST_F(SoundCapture, SoundZeroAndHostileFilesMakeNoSound) {
+  std::vector<uint8_t> wave = MakeWave16(ConstantLevel(1000, 2, Level), 2, Rate);
+  std::vector<uint8_t> huge = wave;
+  huge[40] = huge[41] = huge[42] = huge[43] = 0xFF;  // data size 0xFFFFFFFF
+  std::vector<uint8_t> badTag = wave;
+  badTag[20] = 2;
+  std::vector<uint8_t> sixChannels = wave;
+  sixChannels[22] = 6;
+  std::vector<uint8_t> truncated(wave.begin(), wave.begin() + 60);
+  std::vector<uint8_t> notOgg(4000, 0x33);
+  std::memcpy(notOgg.data(), "OggS", 4);
+  game.Write("huge.wav", huge);
+  game.Write("badtag.wav", badTag);
+  game.Write("six.wav", sixChannels);
+  game.Write("cut.wav", truncated);
+  game.Write("bad.ogg", notOgg);
+  game.Write("text.wav", std::string("RIFF but nothing more"));
+  game.Write("ok.wav", wave);
+  std::string script;
+  int number = 1;
+  for (const char* name : {"huge.wav", "badtag.wav", "six.wav", "cut.wav", "bad.ogg", "text.wav", "missing.wav",
+                           "bad.ogg\tcut.wav\t\t", "ok.wav\tsix.wav"}) {
+    script += "SoundPlay(" + std::to_string(number) + ", \"" + name + "\")\r\n";
+    script += "SoundLoadStream(" + std::to_string(number + 100) + ", \"" + name + "\", 3)\r\nSoundPlayLoop(" +
+              std::to_string(number + 100) + ")\r\n";
+    ++number;
+  }
+  script += "SoundPlay(0, \"ok.wav\")\r\nGlobalFlag[1] SoundPlayCheck(0)\r\nWait(500)\r\n";
+  Captured c = RunCaptured(game, script);
+  ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+  EXPECT_EQ(testsupport::FirstFrameAbove(c.samples, 0), -1) << "nothing is heard";
+  EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 1), 0);
+}
+
+}  // namespace

@@ -1,6 +1,5 @@
 // SoundBuffer: the buffer operations over the mixer's state.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/audio.h"

@@ -21,6 +21,7 @@ SoundObject::SoundObject() : serial(NextSerial()) {}
 
 void SoundObject::SetName(std::string_view name) {
   Unload();
+  std::lock_guard guard(soundLock);
   fileName = std::string(name);
 }
 

@@ -49,6 +49,7 @@ TEST(SoundStreamThread, ManyStreamsFitAndTheThreadStopsWhenAsked) {
 }
 
 TEST(FadeTimer, TicksAddUpToTheRealTime) {
+  sound::fadeTimer.StopThread(1000);  // only the timer under test ticks the manager
   sound::FadeTimer timer;
   sound::SoundManager manager;
   // A group fade of 1 per ms from 1000 to 0 measures the time the ticks handed over.

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "platform/audio.h"
 
 namespace {
@@ -109,33 +109,17 @@ void SdlMixAudioFormat(benchmark::State& state) {
   }
 }
 
-// Keeps the real time per iteration of every run while the console reporter prints as usual.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("ours/mix_32_voices", OurMixer)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("sdl/mix_32_voices", SdlMixAudioFormat)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.times.find("ours/mix_32_voices");
-  auto theirs = reporter.times.find("sdl/mix_32_voices");
-  if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0) {
-    std::printf("10 s of 32 voices mixed in %.1f ms (%.2f%% of 10 s of one core)\n", ours->second,
-                ours->second / 100.0);
-    std::printf("ratio mix_32_voices %.2f\n", ours->second / theirs->second);
-  }
+  const double ours = reporter.TimeOf("ours/mix_32_voices");
+  if (ours >= 0) std::printf("10 s of 32 voices mixed in %.1f ms (%.2f%% of 10 s of one core)\n", ours, ours / 100.0);
+  reporter.PrintRatio("mix_32_voices", "sdl");
   benchmark::Shutdown();
   return 0;
 }

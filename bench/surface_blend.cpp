@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "graphics/blit.h"
 #include "graphics/surface.h"
 
@@ -89,18 +89,6 @@ struct Comparison {
 
 const Comparison comparisons[] = {{"alpha_640x480", 640, 480}, {"alpha_1920x1080", 1920, 1080}};
 
-// Keeps the real time per iteration of every run while the console reporter prints as usual.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,14 +99,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const Comparison& c : comparisons) {
-    auto ours = reporter.times.find(std::string("ours/") + c.name);
-    auto theirs = reporter.times.find(std::string("pixman/") + c.name);
-    if (ours == reporter.times.end() || theirs == reporter.times.end() || theirs->second <= 0) continue;
-    std::printf("ratio %s %.2f\n", c.name, ours->second / theirs->second);
-  }
+  for (const Comparison& c : comparisons) reporter.PrintRatio(c.name, "pixman");
   benchmark::Shutdown();
   return 0;
 }

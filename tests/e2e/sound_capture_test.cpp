@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "sound/ogg_decoder.h"
 #include "support/game_run.h"
 #include "support/sound_maker.h"
 
@@ -188,16 +187,8 @@ TEST_F(SoundCapture, ALoopingStreamPlaysItsIntroOnceAndItsLoopWithoutGaps) {
   Captured c = RunCaptured(game, "SoundLoadStream(1, \"intro.ogg\tloop.ogg\", 1)\r\nSoundPlayLoop(1)\r\nWait(4500)\r\n");
   ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
 
-  auto decode = [](const std::vector<uint8_t>& image) {
-    platform::PcmFormat format;
-    std::vector<uint8_t> pcm;
-    EXPECT_TRUE(sound::DecodeOggToPcm(image, format, pcm));
-    std::vector<int16_t> samples(pcm.size() / 2);
-    std::memcpy(samples.data(), pcm.data(), pcm.size());
-    return samples;
-  };
-  std::vector<int16_t> expected = decode(intro);
-  std::vector<int16_t> loopSamples = decode(loop);
+  std::vector<int16_t> expected = testsupport::DecodedOgg(intro);
+  std::vector<int16_t> loopSamples = testsupport::DecodedOgg(loop);
   for (int i = 0; i < 6; ++i) expected.insert(expected.end(), loopSamples.begin(), loopSamples.end());
 
   // Find where a stretch of the intro lies in the capture, then compare sample by sample from there.

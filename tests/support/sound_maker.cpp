@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "sound/ogg_decoder.h"
+
 namespace testsupport {
 namespace {
 
@@ -139,6 +141,15 @@ std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, int channels
   vorbis_comment_clear(&comment);
   vorbis_info_clear(&info);
   return out;
+}
+
+std::vector<int16_t> DecodedOgg(const std::vector<uint8_t>& image) {
+  platform::PcmFormat format;
+  std::vector<uint8_t> pcm;
+  if (!sound::DecodeOggToPcm(image, format, pcm)) return {};
+  std::vector<int16_t> samples(pcm.size() / 2);
+  std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
+  return samples;
 }
 
 std::vector<int16_t> ReadCapture(const std::string& path) {

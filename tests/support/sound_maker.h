@@ -31,6 +31,9 @@ std::vector<uint8_t> MakeWave16(const std::vector<int16_t>& samples, int channel
 // An Ogg Vorbis image of the samples (quality 0.4); decoding it gives exactly as many frames.
 std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, int channels, int rate);
 
+// The interleaved samples the program decodes from an Ogg Vorbis image (empty when it does not decode).
+std::vector<int16_t> DecodedOgg(const std::vector<uint8_t>& image);
+
 // The samples of a raw capture file (16-bit stereo); empty when it cannot be read.
 std::vector<int16_t> ReadCapture(const std::string& path);
 // Largest absolute sample in [first, last) frames of interleaved stereo samples.

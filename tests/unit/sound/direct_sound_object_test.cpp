@@ -22,12 +22,7 @@ class DirectSoundObjectTest : public SoundTest {
   std::vector<int16_t> WriteOgg(const std::string& name, int frames, double frequency) {
     std::vector<uint8_t> image = testsupport::EncodeOgg(testsupport::SineTone(frames, 2, 44100, frequency, 12000), 2, 44100);
     WriteFile(name, image);
-    platform::PcmFormat format;
-    std::vector<uint8_t> pcm;
-    EXPECT_TRUE(sound::DecodeOggToPcm(image, format, pcm));
-    std::vector<int16_t> samples(pcm.size() / 2);
-    std::memcpy(samples.data(), pcm.data(), pcm.size());
-    return samples;
+    return testsupport::DecodedOgg(image);
   }
   void WriteLevel(const std::string& name, int frames, int16_t level) {
     WriteFile(name, testsupport::MakeWave16(testsupport::ConstantLevel(frames, 2, level), 2, 44100));

@@ -30,10 +30,11 @@ struct Captured {
   std::vector<int16_t> samples;
 };
 
-Captured RunCaptured(const TempFolder& game, const std::string& script) {
+Captured RunCaptured(const TempFolder& game, const std::string& script, const std::string& automation = "") {
   game.Write("start.mvs", script);
   TempFolder capture;
   testsupport::GameRunOptions options;
+  options.automation = automation;
   options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.File("out.raw")}};
   Captured result;
   result.run = testsupport::RunGame(game.path(), options);
@@ -175,6 +176,28 @@ TEST_F(SoundCapture, AVoiceDucksTheMusicAndItComesBack) {
   ASSERT_GT(back, 0) << "the music comes back to full level";
   EXPECT_NEAR(back - voiceEnd, Frames(500), Frames(100));
   EXPECT_LT(testsupport::PeakInFrames(c.samples, static_cast<size_t>(down), static_cast<size_t>(back)), together);
+}
+
+TEST_F(SoundCapture, ADesktopLockFadesOutAndTheUnlockResumesTheLoopingSoundsOnly) {
+  game.Write("default.ini", std::string("SoundVolumeType = 1\r\n"));
+  game.Write("once.wav", MakeWave16(ConstantLevel(Frames(4000), 2, 4000), 2, Rate));
+  Captured c = RunCaptured(game,
+                           "SoundPlayLoop(1, \"tone.wav\")\r\nSoundVolume(1, 600)\r\n"
+                           "SoundPlay(2, \"once.wav\")\r\nWait(5500)\r\n",
+                           "wait 600\nsession lock\nwait 500\nsession unlock\n");
+  ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+  const int loopLevel = static_cast<int>(Level * std::pow(10.0, -739 / 2000.0));
+  long both = testsupport::FirstFrameAbove(c.samples, loopLevel + 3000);
+  ASSERT_GE(both, 0) << "both sounds play";
+  long silent = FirstFrameAtOrBelow(c.samples, 0, both);
+  ASSERT_GT(silent, both) << "the lock fades them out";
+  long resumed = testsupport::FirstFrameAbove(c.samples, 0, static_cast<size_t>(silent));
+  ASSERT_GT(resumed, silent) << "the unlock resumes the looping sound";
+  long end = testsupport::LastFrameAbove(c.samples, 0);
+  const long middle = (resumed + end) / 2;
+  EXPECT_NEAR(std::abs(int{c.samples[2 * static_cast<size_t>(middle)]}), loopLevel, 2)
+      << "at its former volume, without the sound that played once";
+  EXPECT_LE(testsupport::PeakInFrames(c.samples, static_cast<size_t>(resumed), static_cast<size_t>(end)), loopLevel);
 }
 
 TEST_F(SoundCapture, ALoopingStreamPlaysItsIntroOnceAndItsLoopWithoutGaps) {

@@ -18,7 +18,7 @@ Event::Event(Reset kind, bool initiallySet) : autoReset(kind == Reset::Auto), se
 void Event::Set() {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    set = true;
+    set.store(true, std::memory_order_release);
   }
   if (autoReset) {
     changed.notify_one();
@@ -29,24 +29,19 @@ void Event::Set() {
 
 void Event::ResetEvent() {
   std::lock_guard<std::mutex> lock(mutex);
-  set = false;
+  set.store(false, std::memory_order_release);
 }
 
 bool Event::Wait(uint32_t milliseconds) {
   std::unique_lock<std::mutex> lock(mutex);
-  auto isSet = [this] { return set; };
+  auto isSet = [this] { return set.load(std::memory_order_relaxed); };
   if (milliseconds == Infinite) {
     changed.wait(lock, isSet);
   } else if (!changed.wait_for(lock, std::chrono::milliseconds(milliseconds), isSet)) {
     return false;
   }
-  if (autoReset) set = false;  // this waiter takes the event
+  if (autoReset) set.store(false, std::memory_order_relaxed);  // this waiter takes the event
   return true;
-}
-
-bool Event::IsSet() {
-  std::lock_guard<std::mutex> lock(mutex);
-  return set;
 }
 
 // Priorities

@@ -1,6 +1,7 @@
 // Events and thread priorities, the Windows-shaped waits the engine uses.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -19,13 +20,16 @@ class Event {
   void ResetEvent();
   // Waits until set or the time has passed (Infinite waits for ever). True when the event was set.
   bool Wait(uint32_t milliseconds);
-  bool IsSet();
+  // Whether the event is set now, without taking the lock or waiting: a poll for hot loops, which then
+  // wait only when it is reset. Does not clear an auto-reset event.
+  bool IsSet() const { return set.load(std::memory_order_acquire); }
 
  private:
   std::mutex mutex;
   std::condition_variable changed;
   bool autoReset;
-  bool set;
+  // Written under the mutex; atomic so that IsSet may read it without the mutex.
+  std::atomic<bool> set;
 };
 
 enum class ThreadPriority { Lowest, BelowNormal, Normal, AboveNormal, Highest, TimeCritical };

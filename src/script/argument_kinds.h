@@ -6,8 +6,31 @@
 namespace script {
 
 // NamedInt, IntConstant, FlagName, FlagElement, LocalInt.
-bool IsIntegerKind(CodeRecordType type);
+constexpr bool IsIntegerKind(CodeRecordType type) {
+  switch (type) {
+    case CodeRecordType::NamedInt:
+    case CodeRecordType::IntConstant:
+    case CodeRecordType::FlagName:
+    case CodeRecordType::FlagElement:
+    case CodeRecordType::LocalInt:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // StringValue, StringLiteral, StringVariable, StringElement, LocalString.
-bool IsTextKind(CodeRecordType type);
+constexpr bool IsTextKind(CodeRecordType type) {
+  switch (type) {
+    case CodeRecordType::StringValue:
+    case CodeRecordType::StringLiteral:
+    case CodeRecordType::StringVariable:
+    case CodeRecordType::StringElement:
+    case CodeRecordType::LocalString:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace script

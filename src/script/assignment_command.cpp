@@ -1,11 +1,14 @@
 #include "script/assignment_command.h"
 
+#include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "script/argument_kinds.h"
 #include "script/expression.h"
+#include "script/expression_forms.h"
 #include "script/instruction_loop.h"
 #include "script/script_context.h"
 
@@ -15,10 +18,25 @@ namespace {
 
 enum class ComputationKind { Integer, Text, NoValue };
 
-// The record of an argument of the running instruction; null without a frame or such an argument.
-const CodeRecord* TopArgumentRecord(const ScriptContext& context, int32_t index) {
-  if (context.topFrame == nullptr) return nullptr;
-  return ArgumentRecord(*context.topFrame, index);
+// The argument records of the instruction at the frame's pc: the position of the first argument word and
+// the argument count, or a count of 0 when pc is not at a command.
+struct ArgumentWords {
+  int64_t first = 0;
+  int32_t count = 0;
+};
+
+ArgumentWords ArgumentWordsOf(const ScriptFrame& frame) {
+  const CodeRecord* command = RecordAt(frame, frame.pc);
+  if (command == nullptr || command->type != CodeRecordType::Command) return {};
+  const int64_t countPosition = static_cast<int64_t>(frame.pc) + 1;
+  if (countPosition >= frame.script.CodeCount()) return {};
+  return {countPosition + 1, frame.script.code[static_cast<size_t>(countPosition)]};
+}
+
+// The record of argument `index`, or null when the instruction has no such argument.
+const CodeRecord* ArgumentAt(const ScriptFrame& frame, const ArgumentWords& words, int32_t index) {
+  if (index < 0 || index >= words.count) return nullptr;
+  return RecordAt(frame, words.first + index);
 }
 
 ComputationKind KindOf(const CodeRecord* first) {
@@ -28,45 +46,87 @@ ComputationKind KindOf(const CodeRecord* first) {
   return ComputationKind::NoValue;
 }
 
-CommandResultPtr Concatenate(const ScriptContext& context, const Arguments& arguments) {
-  std::string joined;
+// False when the concatenation is empty.
+bool Concatenate(const ScriptFrame& frame, const ArgumentWords& words, const Arguments& arguments,
+                 std::string& joined) {
   for (int32_t i = 0; i < arguments.Count(); ++i) {
-    const CodeRecord* record = TopArgumentRecord(context, i);
+    const CodeRecord* record = ArgumentAt(frame, words, i);
     if (record == nullptr || !IsTextKind(record->type) || !arguments.IsText(i)) continue;
     joined.append(arguments.Text(i));
   }
-  if (joined.empty()) return nullptr;
-  return CommandResult::MakeText(joined);
+  return !joined.empty();
 }
 
-int32_t Compute(const ScriptContext& context, const Arguments& arguments) {
-  std::vector<ExpressionItem> items;
-  items.reserve(static_cast<size_t>(arguments.Count()));
-  for (int32_t i = 0; i < arguments.Count(); ++i) {
-    const CodeRecord* record = TopArgumentRecord(context, i);
-    if (record == nullptr) continue;
-    if (IsIntegerKind(record->type)) {
-      // A table without index or an element outside its table has no cell: it counts as 0.
-      items.push_back({ExpressionItem::Kind::Operand, arguments.Int(i), 0});
-      continue;
+// The part an argument takes: an integer-kind record is an operand (a table without index or an element
+// outside its table has no cell and counts as 0), a keyword whose text begins with an operator sign is that
+// operator, and every other argument is skipped.
+uint8_t PartOf(const CodeRecord* record, const Arguments& arguments, int32_t index) {
+  if (record == nullptr) return ArgumentPart::Skipped;
+  if (IsIntegerKind(record->type)) return ArgumentPart::Operand;
+  if (record->type != CodeRecordType::Keyword) return ArgumentPart::Skipped;
+  const std::string_view text = arguments.Text(index);
+  if (text.empty() || !IsOperatorSign(text[0])) return ArgumentPart::Skipped;
+  return static_cast<uint8_t>(text[0]);
+}
+
+int32_t Compute(ScriptFrame& frame, const ArgumentWords& words, const Arguments& arguments) {
+  const int32_t count = arguments.Count();
+  if (count > MaxArgumentCells) {
+    // More cells than an instruction hands over: only callers outside the interpreter get here.
+    std::vector<ExpressionItem> items;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t part = PartOf(ArgumentAt(frame, words, i), arguments, i);
+      if (part == ArgumentPart::Operand) items.push_back({ExpressionItem::Kind::Operand, arguments.Int(i), 0});
+      if (part != ArgumentPart::Operand && part != ArgumentPart::Skipped) {
+        items.push_back({ExpressionItem::Kind::Operator, 0, static_cast<char>(part)});
+      }
     }
-    if (record->type == CodeRecordType::Keyword) items.push_back(KeywordItem(arguments.Text(i)));
+    return EvaluateIntegerExpression(items);
   }
-  return EvaluateIntegerExpression(items);
+  std::array<uint8_t, MaxArgumentCells> parts;
+  for (int32_t i = 0; i < count; ++i) parts[static_cast<size_t>(i)] = PartOf(ArgumentAt(frame, words, i), arguments, i);
+  const std::span<const PostfixStep> steps =
+      frame.expressionForms.Steps(frame.pc, std::span<const uint8_t>(parts.data(), static_cast<size_t>(count)));
+  std::array<int32_t, MaxArgumentCells> stack;
+  return RunPostfix(steps, [&arguments](uint32_t item) { return arguments.Int(static_cast<int32_t>(item)); }, stack);
 }
 
 }  // namespace
 
-CommandResultPtr EvaluateAssignment(ScriptContext& context, const Arguments& arguments) {
-  const ComputationKind kind = KindOf(TopArgumentRecord(context, 0));
-  if (kind == ComputationKind::NoValue) return CommandResult::MakeNone();
+bool EvaluateAssignmentInPlace(ScriptContext& context, const Arguments& arguments, CommandResult& result) {
+  result.type = CommandResult::None;
+  result.value = 0;
+  result.text.clear();
+  ScriptFrame* frame = context.topFrame;
+  if (frame == nullptr) return true;  // no instruction: no value
+  const ArgumentWords words = ArgumentWordsOf(*frame);
+  const ComputationKind kind = KindOf(ArgumentAt(*frame, words, 0));
+  if (kind == ComputationKind::NoValue) return true;
   if (arguments.Count() == 1) {
-    if (kind == ComputationKind::Integer) return CommandResult::MakeInteger(arguments.Int(0));
-    if (!arguments.IsText(0)) return nullptr;  // a named string never assigned: the target keeps its value
-    return CommandResult::MakeText(arguments.Text(0));
+    if (kind == ComputationKind::Integer) {
+      result.type = CommandResult::Integer;
+      result.value = arguments.Int(0);
+      return true;
+    }
+    if (!arguments.IsText(0)) return false;  // a named string never assigned: the target keeps its value
+    result.type = CommandResult::Text;
+    result.text.assign(arguments.Text(0));
+    return true;
   }
-  if (kind == ComputationKind::Text) return Concatenate(context, arguments);
-  return CommandResult::MakeInteger(Compute(context, arguments));
+  if (kind == ComputationKind::Text) {
+    if (!Concatenate(*frame, words, arguments, result.text)) return false;
+    result.type = CommandResult::Text;
+    return true;
+  }
+  result.type = CommandResult::Integer;
+  result.value = Compute(*frame, words, arguments);
+  return true;
+}
+
+CommandResultPtr EvaluateAssignment(ScriptContext& context, const Arguments& arguments) {
+  auto result = std::make_unique<CommandResult>();
+  if (!EvaluateAssignmentInPlace(context, arguments, *result)) return nullptr;
+  return result;
 }
 
 void BindAssignmentCommand() {

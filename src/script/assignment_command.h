@@ -16,6 +16,12 @@ namespace script {
 // target keeps its value).
 CommandResultPtr EvaluateAssignment(ScriptContext& context, const Arguments& arguments);
 
+// EvaluateAssignment without the result record on the heap: writes what the handler would return into
+// `result` and returns true, or returns false where the handler returns null. An integer computation
+// keeps its postfix order in the running frame (ScriptFrame::expressionForms) and allocates nothing.
+[[nodiscard]] bool EvaluateAssignmentInPlace(ScriptContext& context, const Arguments& arguments,
+                                             CommandResult& result);
+
 // Binds "=".
 void BindAssignmentCommand();
 

@@ -308,8 +308,6 @@ void BindAll() {
   }
 }
 
-const ArgumentCell nullCell{};
-
 }  // namespace
 
 const CommandTable& GetCommandTable() {
@@ -340,25 +338,6 @@ CommandHandler SwapCommandHandler(std::string_view name, CommandHandler handler)
   CommandHandler old = commandTable[index].handler;
   commandTable[index].handler = handler;
   return old;
-}
-
-const ArgumentCell& Arguments::Cell(int32_t index) const {
-  if (index < 0 || index >= Count()) return nullCell;
-  return cells[static_cast<size_t>(index)];
-}
-
-int32_t Arguments::Int(int32_t index) const {
-  const ArgumentCell& cell = Cell(index);
-  if (cell.kind != ArgumentCell::Kind::Integer || cell.data == nullptr) return 0;
-  int32_t value = 0;
-  std::memcpy(&value, cell.data, sizeof value);
-  return value;
-}
-
-std::string_view Arguments::Text(int32_t index) const {
-  const ArgumentCell& cell = Cell(index);
-  if (cell.kind != ArgumentCell::Kind::Text || cell.data == nullptr) return {};
-  return {static_cast<const char*>(cell.data), cell.length};
 }
 
 bool Arguments::SetInt(int32_t index, int32_t value) const {

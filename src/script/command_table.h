@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,14 +47,28 @@ class Arguments {
   // Number of cells handed over (at most MaxArgumentCells).
   int32_t Count() const { return static_cast<int32_t>(cells.size()); }
   // The cell, or a null cell when index is outside.
-  const ArgumentCell& Cell(int32_t index) const;
+  const ArgumentCell& Cell(int32_t index) const {
+    static constexpr ArgumentCell nullCell{};
+    if (index < 0 || index >= Count()) return nullCell;
+    return cells[static_cast<size_t>(index)];
+  }
   bool IsNull(int32_t index) const { return Cell(index).kind == ArgumentCell::Kind::Null; }
   bool IsInteger(int32_t index) const { return Cell(index).kind == ArgumentCell::Kind::Integer; }
   bool IsText(int32_t index) const { return Cell(index).kind == ArgumentCell::Kind::Text; }
   // The integer of an integer cell; 0 for any other cell.
-  int32_t Int(int32_t index) const;
+  int32_t Int(int32_t index) const {
+    const ArgumentCell& cell = Cell(index);
+    if (cell.kind != ArgumentCell::Kind::Integer || cell.data == nullptr) return 0;
+    int32_t value = 0;
+    std::memcpy(&value, cell.data, sizeof value);
+    return value;
+  }
   // The text of a text cell, without its terminating zero; empty for any other cell.
-  std::string_view Text(int32_t index) const;
+  std::string_view Text(int32_t index) const {
+    const ArgumentCell& cell = Cell(index);
+    if (cell.kind != ArgumentCell::Kind::Text || cell.data == nullptr) return {};
+    return {static_cast<const char*>(cell.data), cell.length};
+  }
   // Writes an integer cell (a Flag or GlobalFlag element, a pool integer, an integer local). False, with
   // nothing written, for any other cell.
   bool SetInt(int32_t index, int32_t value) const;

@@ -72,36 +72,6 @@ void CompiledScript::SetPool(std::span<const uint8_t> bytes) {
   poolBytes.push_back(0);
 }
 
-const char* CompiledScript::PoolText(uint32_t offset) const {
-  if (offset >= static_cast<uint32_t>(PoolLength())) return nullptr;
-  return reinterpret_cast<const char*>(poolBytes.data() + offset);
-}
-
-uint8_t* CompiledScript::PoolIntAddress(uint32_t offset) {
-  if (!RangeInside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
-  return poolBytes.data() + offset;
-}
-
-const uint8_t* CompiledScript::PoolIntAddress(uint32_t offset) const {
-  if (!RangeInside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
-  return poolBytes.data() + offset;
-}
-
-bool CompiledScript::ReadPoolInt(uint32_t offset, int32_t& value) const {
-  const uint8_t* address = PoolIntAddress(offset);
-  if (address == nullptr) return false;
-  value = static_cast<int32_t>(ReadU32(address));
-  return true;
-}
-
-bool CompiledScript::WritePoolInt(uint32_t offset, int32_t value) {
-  uint8_t* address = PoolIntAddress(offset);
-  if (address == nullptr) return false;
-  const uint32_t bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) address[i] = static_cast<uint8_t>(bits >> (8 * i));
-  return true;
-}
-
 void CompiledScript::Clear() {
   code.clear();
   records.clear();

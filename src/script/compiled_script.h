@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/byte_fields.h"
 
 namespace script {
 
@@ -95,13 +98,42 @@ class CompiledScript {
 
   // The zero-terminated text at a pool offset, or null when the offset is not inside the pool. The text
   // always ends inside the buffer (at the latest at the guard byte). Valid until the pool is replaced.
-  const char* PoolText(uint32_t offset) const;
+  const char* PoolText(uint32_t offset) const {
+    if (offset >= static_cast<uint32_t>(PoolLength())) return nullptr;
+    return reinterpret_cast<const char*>(poolBytes.data() + offset);
+  }
+  // True when the text at the offset is exactly `word`; false when the offset is outside the pool. Reads no
+  // byte past the text's terminator.
+  bool PoolTextEquals(uint32_t offset, std::string_view word) const {
+    const char* text = PoolText(offset);
+    if (text == nullptr) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+      if (text[i] == '\0' || text[i] != word[i]) return false;
+    }
+    return text[word.size()] == '\0';
+  }
   // Address of the 4 pool bytes of a signed 32-bit value, or null when they do not lie inside the pool.
   // Pool integers are not aligned: read and write them with memcpy (or ReadPoolInt/WritePoolInt).
-  uint8_t* PoolIntAddress(uint32_t offset);
-  const uint8_t* PoolIntAddress(uint32_t offset) const;
-  [[nodiscard]] bool ReadPoolInt(uint32_t offset, int32_t& value) const;
-  [[nodiscard]] bool WritePoolInt(uint32_t offset, int32_t value);
+  uint8_t* PoolIntAddress(uint32_t offset) {
+    if (!platform::RangeInside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
+    return poolBytes.data() + offset;
+  }
+  const uint8_t* PoolIntAddress(uint32_t offset) const {
+    if (!platform::RangeInside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
+    return poolBytes.data() + offset;
+  }
+  [[nodiscard]] bool ReadPoolInt(uint32_t offset, int32_t& value) const {
+    const uint8_t* address = PoolIntAddress(offset);
+    if (address == nullptr) return false;
+    value = platform::ReadI32(address);
+    return true;
+  }
+  [[nodiscard]] bool WritePoolInt(uint32_t offset, int32_t value) {
+    uint8_t* address = PoolIntAddress(offset);
+    if (address == nullptr) return false;
+    platform::WriteU32(address, static_cast<uint32_t>(value));
+    return true;
+  }
 
   // Empties the script (no code, records, pool or locals).
   void Clear();

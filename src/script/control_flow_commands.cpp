@@ -61,7 +61,7 @@ int32_t JumpTarget(const ScriptFrame& frame, int32_t value) {
 // there is none or its position is undefined (below 0).
 bool FindLabel(const ScriptFrame& frame, std::string_view label, int32_t& position) {
   for (const CodeRecord& record : frame.script.records) {
-    if (record.type != CodeRecordType::Keyword || RecordText(frame, record) != label) continue;
+    if (record.type != CodeRecordType::Keyword || !RecordTextIs(frame, record, label)) continue;
     int32_t value = -1;
     if (!frame.script.ReadPoolInt(record.valueOffset, value)) return false;
     if (value < 0) return false;
@@ -115,7 +115,7 @@ void RunPushedFramesInRestrictedMode(ScriptContext& context, ScriptFrame* caller
 
 void SkipFollowingBlock(ScriptFrame& frame) {
   const CodeRecord* record = RecordAt(frame, frame.nextPc);
-  if (record == nullptr || record->type != CodeRecordType::Keyword || RecordText(frame, *record) != "{") return;
+  if (record == nullptr || record->type != CodeRecordType::Keyword || !RecordTextIs(frame, *record, "{")) return;
   int32_t value = 0;
   if (!frame.script.ReadPoolInt(record->valueOffset, value)) return;
   frame.nextPc = JumpTarget(frame, value);

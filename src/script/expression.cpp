@@ -74,48 +74,32 @@ int32_t ApplyOperator(char sign, int32_t left, int32_t right) {
   }
 }
 
-int32_t EvaluateIntegerExpression(std::span<const ExpressionItem> items) {
-  // Infix to postfix: operands go straight to the output, an operator first moves every stacked
-  // operator of the same or a higher priority to the output.
-  std::vector<ExpressionItem> postfix;
-  std::vector<char> operators;
-  postfix.reserve(items.size());
-  for (const ExpressionItem& item : items) {
+size_t ToPostfix(std::span<const ExpressionItem> items, std::span<PostfixStep> out) {
+  // An operator first moves every stacked operator of the same or a higher priority to the output, so the
+  // stacked priorities rise strictly from the bottom: with three priorities the stack holds at most three.
+  char operators[3];
+  size_t stacked = 0;
+  size_t count = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ExpressionItem& item = items[i];
     if (item.kind == ExpressionItem::Kind::Operand) {
-      postfix.push_back(item);
+      out[count++] = {static_cast<uint32_t>(i), 0};
       continue;
     }
     if (item.kind != ExpressionItem::Kind::Operator || !IsOperatorSign(item.sign)) continue;
     const int priority = OperatorPriority(item.sign);
-    while (!operators.empty() && OperatorPriority(operators.back()) >= priority) {
-      postfix.push_back({ExpressionItem::Kind::Operator, 0, operators.back()});
-      operators.pop_back();
-    }
-    operators.push_back(item.sign);
+    while (stacked > 0 && OperatorPriority(operators[stacked - 1]) >= priority) out[count++] = {0, operators[--stacked]};
+    operators[stacked++] = item.sign;
   }
-  while (!operators.empty()) {
-    postfix.push_back({ExpressionItem::Kind::Operator, 0, operators.back()});
-    operators.pop_back();
-  }
+  while (stacked > 0) out[count++] = {0, operators[--stacked]};
+  return count;
+}
 
-  std::vector<int32_t> values;
-  values.reserve(postfix.size());
-  auto pop = [&values]() -> int32_t {
-    if (values.empty()) return 0;  // a missing operand counts as 0
-    const int32_t v = values.back();
-    values.pop_back();
-    return v;
-  };
-  for (const ExpressionItem& item : postfix) {
-    if (item.kind == ExpressionItem::Kind::Operand) {
-      values.push_back(item.value);
-      continue;
-    }
-    const int32_t right = pop();
-    const int32_t left = pop();
-    values.push_back(ApplyOperator(item.sign, left, right));
-  }
-  return values.empty() ? 0 : values.back();
+int32_t EvaluateIntegerExpression(std::span<const ExpressionItem> items) {
+  std::vector<PostfixStep> steps(items.size());
+  std::vector<int32_t> stack(items.size());
+  steps.resize(ToPostfix(items, steps));
+  return RunPostfix(steps, [&items](uint32_t item) { return items[item].value; }, stack);
 }
 
 }  // namespace script

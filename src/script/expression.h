@@ -34,9 +34,38 @@ int OperatorPriority(char sign);
 // INT32_MIN / -1 gives INT32_MIN and INT32_MIN % -1 gives 0; < = > give 1 or 0.
 int32_t ApplyOperator(char sign, int32_t left, int32_t right);
 
-// Evaluates the items as an infix expression with the priorities above, equal priorities grouping
-// from the left. An operator that lacks an operand takes 0 in its place; an empty expression is 0.
+// One step of an expression in postfix order: push the value of item `item`, or, when `sign` is not 0,
+// take the right and then the left value off the top and push the sign applied to them.
+struct PostfixStep {
+  uint32_t item = 0;  // index of the operand among the items (operand steps)
+  char sign = 0;      // the operator sign; 0 for an operand step
+};
+
+// Orders the operands and operators of `items` (infix, source order) as postfix steps with the priorities
+// above, equal priorities grouping from the left; skipped items give no step. Only the kinds and signs of
+// the items are read, so the steps serve every evaluation of items of the same shape. `out` must hold
+// items.size() steps; returns the number written. Allocates nothing.
+size_t ToPostfix(std::span<const ExpressionItem> items, std::span<PostfixStep> out);
+
+// Runs postfix steps. `valueOf(item)` gives the value of an operand step's item; `stack` must hold one
+// value per operand step. An operator that lacks an operand takes 0 in its place; an empty program is 0.
 // When operands are left over, the result is the last value computed (the top of the value stack).
+template <typename OperandValue>
+int32_t RunPostfix(std::span<const PostfixStep> steps, OperandValue&& valueOf, std::span<int32_t> stack) {
+  size_t depth = 0;
+  for (const PostfixStep& step : steps) {
+    if (step.sign == 0) {
+      stack[depth++] = valueOf(step.item);
+      continue;
+    }
+    const int32_t right = depth > 0 ? stack[--depth] : 0;  // a missing operand counts as 0
+    const int32_t left = depth > 0 ? stack[--depth] : 0;
+    stack[depth++] = ApplyOperator(step.sign, left, right);
+  }
+  return depth > 0 ? stack[depth - 1] : 0;
+}
+
+// Evaluates the items as an infix expression: ToPostfix, then RunPostfix with the operands' values.
 int32_t EvaluateIntegerExpression(std::span<const ExpressionItem> items);
 
 }  // namespace script

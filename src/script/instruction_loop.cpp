@@ -10,6 +10,7 @@
 #include "core/system_record.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "script/assignment_command.h"
 #include "script/command_table.h"
 #include "script/engine_hooks.h"
 #include "script/not_built_commands.h"
@@ -41,9 +42,37 @@ ArgumentCell IntegerCell(void* data) {
   return {ArgumentCell::Kind::Integer, data, 0};
 }
 
+// Length of a zero-terminated text. Keywords and most pool texts are a few bytes long: count those here
+// rather than call out for each.
+uint32_t TextLength(const char* text) {
+  for (uint32_t i = 0; i < 16; ++i) {
+    if (text[i] == '\0') return i;
+  }
+  return static_cast<uint32_t>(16 + std::strlen(text + 16));
+}
+
 ArgumentCell PoolTextCell(const char* text) {
   if (text == nullptr) return {};
-  return {ArgumentCell::Kind::Text, const_cast<char*>(text), static_cast<uint32_t>(std::strlen(text))};
+  return {ArgumentCell::Kind::Text, const_cast<char*>(text), TextLength(text)};
+}
+
+// The table a `FlagElement` or `StringElement` record names by its text (TableOfName of RecordText).
+VariableTable TableOfRecord(const ScriptFrame& frame, const CodeRecord& record) {
+  const CompiledScript& script = frame.script;
+  const char* text = script.PoolText(record.textOffset);
+  if (text == nullptr) return VariableTable::None;
+  switch (text[0]) {
+    case 'F':
+      return script.PoolTextEquals(record.textOffset, "Flag") ? VariableTable::Flag : VariableTable::None;
+    case 'S':
+      return script.PoolTextEquals(record.textOffset, "String") ? VariableTable::String : VariableTable::None;
+    case 'G':
+      if (script.PoolTextEquals(record.textOffset, "GlobalFlag")) return VariableTable::GlobalFlag;
+      return script.PoolTextEquals(record.textOffset, "GlobalString") ? VariableTable::GlobalString
+                                                                       : VariableTable::None;
+    default:
+      return VariableTable::None;
+  }
 }
 
 ArgumentCell CopiedTextCell(std::string& slot, std::string_view text) {
@@ -73,7 +102,7 @@ ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame, const CodeRec
       return CopiedTextCell(slot, *value);
     }
     case CodeRecordType::FlagElement: {
-      VariableTable table = TableOfName(RecordText(frame, record));
+      VariableTable table = TableOfRecord(frame, record);
       int32_t index = 0;
       if (table != VariableTable::Flag && table != VariableTable::GlobalFlag) return {};
       if (!ReadElementIndex(frame, record, index)) return {};
@@ -85,7 +114,7 @@ ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame, const CodeRec
       return IntegerCell(&context.Flag[static_cast<size_t>(index)]);
     }
     case CodeRecordType::StringElement: {
-      VariableTable table = TableOfName(RecordText(frame, record));
+      VariableTable table = TableOfRecord(frame, record);
       int32_t index = 0;
       if (table != VariableTable::String && table != VariableTable::GlobalString) return {};
       if (!ReadElementIndex(frame, record, index)) return {};
@@ -127,7 +156,7 @@ void StoreResult(ScriptContext& context, ScriptFrame& frame, const CommandResult
       WriteNamedString(context, NamedStringOfName(RecordText(frame, target)), text);
       return;
     case CodeRecordType::FlagElement: {
-      VariableTable table = TableOfName(RecordText(frame, target));
+      VariableTable table = TableOfRecord(frame, target);
       int32_t index = 0;
       if (table != VariableTable::Flag && table != VariableTable::GlobalFlag) return;
       if (!ReadElementIndex(frame, target, index)) return;
@@ -143,7 +172,7 @@ void StoreResult(ScriptContext& context, ScriptFrame& frame, const CommandResult
       return;
     }
     case CodeRecordType::StringElement: {
-      VariableTable table = TableOfName(RecordText(frame, target));
+      VariableTable table = TableOfRecord(frame, target);
       int32_t index = 0;
       if (!ReadElementIndex(frame, target, index) || !IsValidIndex(table, index)) return;
       if (table == VariableTable::GlobalString) core::systemRecord.SetGlobalString(index, text);
@@ -223,25 +252,34 @@ void CancelAllModes() {
   core::systemRecord.skipMode = 0;
 }
 
-// New input ends the skip and auto modes before each instruction.
-void CancelModesByInput() {
+// The game window's counters that end the modes, looked up once per run of a frame.
+struct ModeInputs {
   InputCounter& decide = GameInputCounter(PlayerInput::Decide);
   InputCounter& left = GameInputCounter(PlayerInput::Left);
   InputCounter& windowErase = GameInputCounter(PlayerInput::WindowErase);
   InputCounter& right = GameInputCounter(PlayerInput::Right);
-  if (decide.HasNewPress()) CancelModesByDecide();
-  if (left.HasNewPress()) CancelModesByDecide();
-  if (windowErase.HasNewPress()) CancelAllModes();
-  if (right.HasNewPress()) CancelAllModes();
-  // The decide and left presses stay for IsSkipping and the key wait.
-  windowErase.TakePress();
-  right.TakePress();
+};
+
+// New input ends the skip and auto modes before each instruction. Without new input this reads the four
+// counters and the three mode flags and writes nothing.
+void CancelModesByInput(ModeInputs& inputs) {
+  if (inputs.decide.HasNewPress()) CancelModesByDecide();
+  if (inputs.left.HasNewPress()) CancelModesByDecide();
+  if (inputs.windowErase.HasNewPress()) CancelAllModes();
+  if (inputs.right.HasNewPress()) CancelAllModes();
+  // The decide and left presses stay for IsSkipping and the key wait. A counter is written only when it
+  // has a new press.
+  if (inputs.windowErase.HasNewPress()) inputs.windowErase.TakePress();
+  if (inputs.right.HasNewPress()) inputs.right.TakePress();
   const core::SystemRecord& record = core::systemRecord;
   UpdateModeIcons(record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
 }
 
-// Waits until the interpreter may run. False when the program ends meanwhile.
+// Waits until the interpreter may run. While the event is set this is one atomic read; only a reset event
+// (a save from the popup menu) waits, in steps of PauseCheckIntervalMs between which the quit and
+// closed-window requests are looked at. False when the program ends meanwhile.
 bool WaitForPauseEvent(platform::Event& pauseEvent) {
+  if (pauseEvent.IsSet()) return true;
   while (!pauseEvent.Wait(PauseCheckIntervalMs)) {
     if (IsQuitting()) return false;
   }
@@ -268,13 +306,6 @@ void EndFrame(ScriptFrame& frame) {
 }
 
 }  // namespace
-
-const CodeRecord* RecordAt(const ScriptFrame& frame, int64_t position) {
-  if (position < 0 || position >= frame.script.CodeCount()) return nullptr;
-  int32_t recordIndex = frame.script.code[static_cast<size_t>(position)];
-  if (recordIndex < 0 || recordIndex >= frame.script.RecordCount()) return nullptr;
-  return &frame.script.records[static_cast<size_t>(recordIndex)];
-}
 
 const CodeRecord* ArgumentRecord(const ScriptFrame& frame, int32_t index) {
   const CodeRecord* command = RecordAt(frame, frame.pc);
@@ -310,10 +341,11 @@ bool ScriptContext::RunFrame() {
   if (frame == nullptr || frame->HasEnded()) return true;
   const CommandTable& table = GetCommandTable();
   CellStorage storage;
+  ModeInputs modeInputs;
 
   for (;;) {
     if (!WaitForPauseEvent(*pauseEvent)) return false;
-    CancelModesByInput();
+    CancelModesByInput(modeInputs);
     if (frame->frameSkipMode == 2 && IsSkipping()) {
       EndFrame(*frame);
       return true;
@@ -386,7 +418,16 @@ bool ScriptContext::RunFrame() {
       frame->nextPc = static_cast<int32_t>(countPosition + 1 + count);
 
       const bool call = !entry.name.empty() && entry.handler != nullptr && !(entryIndex == AssignIndex && count == 0);
-      if (call) {
+      if (call && entry.handler == EvaluateAssignment) {
+        // "=" evaluates into a result on the stack: it removes no frame and never repeats.
+        Arguments arguments(std::span<const ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)));
+        CommandResult result;
+        const bool produced = EvaluateAssignmentInPlace(*this, arguments, result);
+        if (frame->pendingAssignment == 1) {
+          if (produced) StoreResult(*this, *frame, result);
+          frame->pendingAssignment = 0;
+        }
+      } else if (call) {
         Arguments arguments(std::span<const ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)));
         CommandResultPtr result = entry.handler(*this, arguments);
         // A command that removed the running frame leaves nothing to continue here.
@@ -413,10 +454,10 @@ bool ScriptContext::RunFrame() {
         frame->pendingAssignment = 0;
       }
       frame->nextPc = pc + 1;
-      if (instruction->type == CodeRecordType::Keyword && RecordText(*frame, *instruction) == "else") {
+      if (instruction->type == CodeRecordType::Keyword && RecordTextIs(*frame, *instruction, "else")) {
         const CodeRecord* next = RecordAt(*frame, static_cast<int64_t>(pc) + 1);
         int32_t target = 0;
-        if (next != nullptr && next->type == CodeRecordType::Keyword && RecordText(*frame, *next) == "{" &&
+        if (next != nullptr && next->type == CodeRecordType::Keyword && RecordTextIs(*frame, *next, "{") &&
             frame->script.ReadPoolInt(next->valueOffset, target)) {
           // Past the end of the alternative: the block before "else" ran to its end. A target outside the
           // code ends the frame at the next look.

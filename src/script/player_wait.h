@@ -2,13 +2,21 @@
 // the automation of headless runs that the engine waits for the player.
 #pragma once
 
+#include "core/system_record.h"
+
 namespace script {
 
 // True when a quit, a load, a return to the title or the closing of the frame window is requested: the
-// current wait and the running frame end.
-bool HasStopRequest();
+// current wait and the running frame end. Read before every instruction.
+inline bool HasStopRequest() {
+  const core::SystemRecord& record = core::systemRecord;
+  return record.quitRequested == 1 || record.loadRequest == 1 || record.restartRequest == 1 ||
+         record.frameWindowClosed == 1;
+}
 // True when the program is ending (quit requested or the frame window closed).
-bool IsQuitting();
+inline bool IsQuitting() {
+  return core::systemRecord.quitRequested == 1 || core::systemRecord.frameWindowClosed == 1;
+}
 
 // Marks the engine as waiting for the player (a key wait, selection areas, a choice) for the life of the
 // object. Create one around every wait for the player's input.

@@ -10,6 +10,7 @@ void ScriptFrame::Release() {
   scriptName.clear();
   scriptName.shrink_to_fit();
   script.Clear();
+  expressionForms.Clear();
   for (LocalVariable& local : locals) local.Clear();
   locals.clear();
   locals.shrink_to_fit();
@@ -23,6 +24,7 @@ void ScriptFrame::Release() {
 
 void ScriptFrame::Adopt(std::string_view name, CompiledScript&& loaded, uint8_t* marks, uint32_t markCount) {
   script = std::move(loaded);
+  expressionForms.Clear();
   codeCount = script.CodeCount();
   locals.assign(script.localCount > 0 ? static_cast<size_t>(script.localCount) : 0, LocalVariable{});
   scriptName.assign(name);

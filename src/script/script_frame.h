@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/compiled_script.h"
+#include "script/expression_forms.h"
 #include "script/variables.h"
 
 namespace script {
@@ -44,6 +45,8 @@ struct ScriptFrame {
   uint8_t* seenMarks = nullptr;
   uint32_t seenMarkCount = 0;
   std::array<uint8_t, FrameSaveRecordHeaderSize> saveRecordHeader{};
+  // The postfix order of the script's integer expressions, worked out as they first run.
+  ExpressionForms expressionForms;
 
   int32_t localCount() const { return static_cast<int32_t>(locals.size()); }
   // True when pc is not below codeCount: Run pops the frame. A negative pc has ended too.

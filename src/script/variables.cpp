@@ -57,17 +57,6 @@ VariableTable TableOfName(std::string_view name) {
   return VariableTable::None;
 }
 
-bool IsValidIndex(VariableTable table, int32_t index) {
-  switch (table) {
-    case VariableTable::Flag: return index >= 0 && index < FlagCount;
-    case VariableTable::String: return index >= 0 && index < StringCount;
-    case VariableTable::GlobalFlag: return index >= 0 && index < GlobalFlagCount;
-    case VariableTable::GlobalString: return index >= 0 && index < GlobalStringCount;
-    case VariableTable::None: return false;
-  }
-  return false;
-}
-
 void ShowOutOfAreaBox(VariableTable table, int32_t index) {
   const char* format = nullptr;
   const char* caption = nullptr;

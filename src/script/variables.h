@@ -60,7 +60,16 @@ class StringTable {
 enum class VariableTable { None, Flag, GlobalFlag, String, GlobalString };
 VariableTable TableOfName(std::string_view name);
 // True when the index lies inside the table (0..65535 for Flag and String, 0..9999 for the global ones).
-bool IsValidIndex(VariableTable table, int32_t index);
+constexpr bool IsValidIndex(VariableTable table, int32_t index) {
+  switch (table) {
+    case VariableTable::Flag: return index >= 0 && index < FlagCount;
+    case VariableTable::String: return index >= 0 && index < StringCount;
+    case VariableTable::GlobalFlag: return index >= 0 && index < GlobalFlagCount;
+    case VariableTable::GlobalString: return index >= 0 && index < GlobalStringCount;
+    case VariableTable::None: return false;
+  }
+  return false;
+}
 // Shows the "... Out Of Area" error box of the table for an index outside it.
 void ShowOutOfAreaBox(VariableTable table, int32_t index);
 

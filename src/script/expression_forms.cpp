@@ -1,0 +1,90 @@
+#include "script/expression_forms.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace script {
+
+namespace {
+
+size_t SlotOf(int32_t position, size_t slotCount) {
+  return (static_cast<uint32_t>(position) * 0x9E3779B1u) & (slotCount - 1);
+}
+
+}  // namespace
+
+int32_t ExpressionForms::Find(int32_t position) const {
+  if (slots.empty()) return -1;
+  for (size_t slot = SlotOf(position, slots.size());; slot = (slot + 1) & (slots.size() - 1)) {
+    const uint32_t entry = slots[slot];
+    if (entry == 0) return -1;
+    if (forms[entry - 1].position == position) return static_cast<int32_t>(entry - 1);
+  }
+}
+
+void ExpressionForms::Insert(int32_t position, int32_t formIndex) {
+  if ((forms.size()) * 2 > slots.size()) {
+    std::vector<uint32_t> grown(std::max<size_t>(16, slots.size() * 2), 0);
+    slots.swap(grown);
+    for (size_t i = 0; i + 1 < forms.size(); ++i) {
+      size_t slot = SlotOf(forms[i].position, slots.size());
+      while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
+      slots[slot] = static_cast<uint32_t>(i + 1);
+    }
+  }
+  size_t slot = SlotOf(position, slots.size());
+  while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
+  slots[slot] = static_cast<uint32_t>(formIndex + 1);
+}
+
+void ExpressionForms::Build(Form& form, std::span<const uint8_t> parts) {
+  if (!parts.empty()) std::memcpy(partBytes.data() + form.partOffset, parts.data(), parts.size());
+  std::vector<ExpressionItem> items(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i] == ArgumentPart::Operand) {
+      items[i].kind = ExpressionItem::Kind::Operand;
+    } else if (parts[i] != ArgumentPart::Skipped) {
+      items[i] = KeywordItem(std::string_view(reinterpret_cast<const char*>(&parts[i]), 1));
+    }
+  }
+  form.stepCount = static_cast<uint32_t>(ToPostfix(items, std::span<PostfixStep>(steps.data() + form.stepOffset, parts.size())));
+}
+
+std::span<const PostfixStep> ExpressionForms::Steps(int32_t position, std::span<const uint8_t> parts) {
+  int32_t index = Find(position);
+  if (index < 0 || forms[static_cast<size_t>(index)].partCount != parts.size()) {
+    // A new form; a form of another length at the same position (the code was replaced) is left unused.
+    Form form;
+    form.position = position;
+    form.partCount = static_cast<uint32_t>(parts.size());
+    form.partOffset = static_cast<uint32_t>(partBytes.size());
+    form.stepOffset = static_cast<uint32_t>(steps.size());
+    partBytes.resize(partBytes.size() + parts.size());
+    steps.resize(steps.size() + parts.size());
+    const bool replace = index >= 0;
+    if (replace) {
+      forms[static_cast<size_t>(index)] = form;
+    } else {
+      forms.push_back(form);
+      index = static_cast<int32_t>(forms.size() - 1);
+      Insert(position, index);
+    }
+    Build(forms[static_cast<size_t>(index)], parts);
+  } else {
+    Form& form = forms[static_cast<size_t>(index)];
+    if (!parts.empty() && std::memcmp(partBytes.data() + form.partOffset, parts.data(), parts.size()) != 0) {
+      Build(form, parts);
+    }
+  }
+  const Form& form = forms[static_cast<size_t>(index)];
+  return {steps.data() + form.stepOffset, form.stepCount};
+}
+
+void ExpressionForms::Clear() {
+  forms.clear();
+  partBytes.clear();
+  steps.clear();
+  slots.clear();
+}
+
+}  // namespace script

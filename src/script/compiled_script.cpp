@@ -20,14 +20,24 @@ void SetReason(std::string* reason, const char* format, uint64_t a = 0, uint64_t
 
 using platform::RangeInside;
 
-bool TextInside(std::span<const uint8_t> pool, uint32_t offset) {
-  if (offset >= pool.size()) return false;
-  return std::memchr(pool.data() + offset, 0, pool.size() - offset) != nullptr;
-}
+// The pool as the record checks see it: its bytes and where its last zero byte lies.
+struct PoolView {
+  explicit PoolView(std::span<const uint8_t> bytes) : bytes(bytes) {
+    const void* zero = bytes.empty() ? nullptr : memrchr(bytes.data(), 0, bytes.size());
+    endOfTexts = zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - bytes.data()) + 1 : 0;
+  }
+  size_t size() const { return bytes.size(); }
 
-bool IntInside(std::span<const uint8_t> pool, uint32_t offset) { return RangeInside(offset, 4, pool.size()); }
+  std::span<const uint8_t> bytes;
+  size_t endOfTexts = 0;  // one past the last zero byte; 0 when there is none
+};
 
-bool CheckRecord(const CodeRecord& record, std::span<const uint8_t> pool, int32_t localCount, size_t index,
+// A text at the offset ends inside the pool when a zero byte lies at or after it.
+bool TextInside(const PoolView& pool, uint32_t offset) { return offset < pool.endOfTexts; }
+
+bool IntInside(const PoolView& pool, uint32_t offset) { return RangeInside(offset, 4, pool.size()); }
+
+bool CheckRecord(const CodeRecord& record, const PoolView& pool, int32_t localCount, size_t index,
                  std::string* reason) {
   bool ok = true;
   switch (record.type) {
@@ -72,6 +82,11 @@ void CompiledScript::SetPool(std::span<const uint8_t> bytes) {
   poolBytes.push_back(0);
 }
 
+void CompiledScript::SetPool(std::vector<uint8_t>&& bytes) {
+  poolBytes = std::move(bytes);
+  poolBytes.push_back(0);
+}
+
 void CompiledScript::Clear() {
   code.clear();
   records.clear();
@@ -95,7 +110,7 @@ bool ValidateCompiledScript(const CompiledScript& script, std::string* reason) {
     SetReason(reason, "table too large");
     return false;
   }
-  const std::span<const uint8_t> pool = script.Pool();
+  const PoolView pool(script.Pool());
   for (size_t i = 0; i < script.records.size(); ++i) {
     if (!CheckRecord(script.records[i], pool, script.localCount, i, reason)) return false;
   }
@@ -134,13 +149,20 @@ bool ValidateCompiledScript(const CompiledScript& script, std::string* reason) {
 bool BuildCompiledScript(std::span<const int32_t> code, std::span<const CodeRecord> records,
                          std::span<const uint8_t> pool, int32_t localCount, CompiledScript& out,
                          std::string* reason) {
+  return BuildCompiledScript(std::vector<int32_t>(code.begin(), code.end()),
+                             std::vector<CodeRecord>(records.begin(), records.end()),
+                             std::vector<uint8_t>(pool.begin(), pool.end()), localCount, out, reason);
+}
+
+bool BuildCompiledScript(std::vector<int32_t>&& code, std::vector<CodeRecord>&& records, std::vector<uint8_t>&& pool,
+                         int32_t localCount, CompiledScript& out, std::string* reason) {
   CompiledScript script;
-  script.code.assign(code.begin(), code.end());
-  script.records.assign(records.begin(), records.end());
+  script.code = std::move(code);
+  script.records = std::move(records);
   for (CodeRecord& record : script.records) {
     if (record.type == CodeRecordType::Command) record.extra = 0;
   }
-  script.SetPool(pool);
+  script.SetPool(std::move(pool));
   script.localCount = localCount;
   if (!ValidateCompiledScript(script, reason)) return false;
   out = std::move(script);

@@ -95,6 +95,8 @@ class CompiledScript {
   std::span<uint8_t> Pool() { return {poolBytes.data(), static_cast<size_t>(PoolLength())}; }
   // Replaces the pool with a copy of the bytes.
   void SetPool(std::span<const uint8_t> bytes);
+  // Replaces the pool with the bytes, taking them over.
+  void SetPool(std::vector<uint8_t>&& bytes);
 
   // The zero-terminated text at a pool offset, or null when the offset is not inside the pool. The text
   // always ends inside the buffer (at the latest at the guard byte). Valid until the pool is replaced.
@@ -158,6 +160,10 @@ bool IsCompiledScriptImage(std::span<const uint8_t> bytes);
 // when the tables fail `ValidateCompiledScript`.
 [[nodiscard]] bool BuildCompiledScript(std::span<const int32_t> code, std::span<const CodeRecord> records,
                                        std::span<const uint8_t> pool, int32_t localCount, CompiledScript& out,
+                                       std::string* reason = nullptr);
+// The same, taking the tables over instead of copying them.
+[[nodiscard]] bool BuildCompiledScript(std::vector<int32_t>&& code, std::vector<CodeRecord>&& records,
+                                       std::vector<uint8_t>&& pool, int32_t localCount, CompiledScript& out,
                                        std::string* reason = nullptr);
 
 // Checks the invariants listed at the top of this file, and that `localCount` lies in 0..MaxLocalCount.

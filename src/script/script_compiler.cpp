@@ -1,10 +1,12 @@
 #include "script/script_compiler.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/byte_fields.h"
 #include "platform/message_box.h"
 #include "resources/script_texts.h"
 #include "script/command_table.h"
@@ -17,39 +19,66 @@ namespace script {
 
 namespace {
 
-using source::CharLength;
-using source::GroupEnd;
-using source::IsDelimiter;
 using source::IsDigit;
-using source::LiteralEnd;
-using source::WordEnd;
 
 constexpr uint32_t NoValue = 0xFFFFFFFF;
 
-// Code of an expression and the record that holds its value.
+// A token of an expression: a view into the source text, or, after a sign was joined to the number that
+// follows it, that sign and the number's view.
+struct Token {
+  std::string_view text;
+  char sign = 0;  // '+' or '-' joined in front of `text`; 0 for a plain token
+
+  char First() const { return sign != 0 ? sign : text[0]; }
+  bool Is(std::string_view word) const { return sign == 0 && text == word; }
+};
+
+// Code of an expression, emitted in place at the end of the compiler's code (from `start` on), and the
+// record that holds its value.
 struct Expression {
-  std::vector<int32_t> code;
+  size_t start = 0;
   int32_t result = -1;
 };
 
-// Code of an argument list and one result record per argument.
-struct ArgumentList {
-  std::vector<int32_t> code;
-  std::vector<int32_t> results;
+// The result records of an argument list: a range of the compiler's result stack.
+struct ResultRange {
+  size_t start = 0;
+  size_t end = 0;
+  size_t size() const { return end - start; }
 };
 
-bool IsSignToken(std::string_view token) {
-  return token.size() == 1 && std::strchr("<>=*/+-%&|^", token[0]) != nullptr;
+bool IsSignToken(const Token& token) {
+  if (token.sign != 0 || token.text.size() != 1) return false;
+  switch (token.text[0]) {
+    case '<': case '>': case '=': case '*': case '/': case '+': case '-': case '%': case '&': case '|': case '^':
+      return true;
+    default:
+      return false;
+  }
 }
 
-bool IsPlusOrMinus(std::string_view token) { return token == "+" || token == "-"; }
+bool IsPlusOrMinus(const Token& token) { return token.Is("+") || token.Is("-"); }
 
-bool StartsWithDigit(std::string_view token) {
-  return !token.empty() && IsDigit(static_cast<uint8_t>(token[0]));
+bool StartsWithDigit(std::string_view token) { return !token.empty() && IsDigit(static_cast<uint8_t>(token[0])); }
+
+// A single-character token of its own in an expression.
+bool IsOperatorCharacter(char c) {
+  switch (c) {
+    case '+': case '-': case '<': case '>': case '=': case '*': case '/': case ')': case '^': case '%':
+      return true;
+    default:
+      return false;
+  }
 }
 
-void Append(std::vector<int32_t>& code, const std::vector<int32_t>& more) {
-  code.insert(code.end(), more.begin(), more.end());
+// A calculation sign that the right-hand side of an assignment passes over.
+bool IsRightHandSideSign(char c) {
+  switch (c) {
+    case '%': case '*': case '+': case '-': case '/': case '<': case '=': case '>': case '^':
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The text inside a group: without its opening character and, when present, its closing one.
@@ -60,9 +89,79 @@ std::string_view GroupInside(std::string_view group, char close) {
   return group;
 }
 
+// Words of the source mapped to a value (a record index, or whether the word names a command). The keys
+// are views into the text being compiled or into static texts. Open addressing; never shrinks.
+class WordIndex {
+ public:
+  // The value of the word, or null.
+  const int32_t* Find(std::string_view word) const {
+    if (slots.empty()) return nullptr;
+    const uint32_t hash = Hash(word);
+    for (size_t i = hash & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
+      const Slot& slot = slots[i];
+      if (!slot.used) return nullptr;
+      if (slot.hash == hash && slot.word == word) return &slot.value;
+    }
+  }
+
+  // Sets the value of the word.
+  void Set(std::string_view word, int32_t value) {
+    if ((count + 1) * 2 > slots.size()) Grow();
+    const uint32_t hash = Hash(word);
+    for (size_t i = hash & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
+      Slot& slot = slots[i];
+      if (!slot.used) {
+        slot = Slot{word, hash, value, true};
+        ++count;
+        return;
+      }
+      if (slot.hash == hash && slot.word == word) {
+        slot.value = value;
+        return;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view word;
+    uint32_t hash = 0;
+    int32_t value = 0;
+    bool used = false;
+  };
+
+  static uint32_t Hash(std::string_view word) {
+    uint32_t hash = 2166136261u;
+    for (const char c : word) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return hash;
+  }
+
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, slots.size() * 2));
+    old.swap(slots);
+    count = 0;
+    for (const Slot& slot : old) {
+      if (slot.used) Set(slot.word, slot.value);
+    }
+  }
+
+  std::vector<Slot> slots;
+  size_t count = 0;
+};
+
 class Compiler {
  public:
-  explicit Compiler(std::string_view normalised) : text(normalised) {}
+  explicit Compiler(std::string_view normalised) : text(normalised) {
+    for (const CommandEntry& entry : GetCommandTable()) {
+      if (entry.name.empty()) continue;
+      commandFirstBytes[static_cast<uint8_t>(entry.name[0])] = true;
+      longestCommandName = std::max(longestCommandName, entry.name.size());
+    }
+    // Typical scripts give about one code word and one record per five source bytes.
+    code.reserve(text.size() / 5 + 16);
+    records.reserve(text.size() / 6 + 16);
+    pool.reserve(text.size() + 16);
+  }
 
   // Compiles the statements and runs the brace and label pass. False when groups nest too deep.
   bool Run() {
@@ -77,6 +176,7 @@ class Compiler {
   std::vector<CodeRecord> records;
   std::vector<uint8_t> pool;
   int32_t localCount = 0;
+  int boxesShown = 0;
 
  private:
   // --- Pool and records -------------------------------------------------------------------------------
@@ -90,8 +190,8 @@ class Compiler {
 
   uint32_t AddInt(int32_t value) {
     const uint32_t offset = static_cast<uint32_t>(pool.size());
-    const uint32_t bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) pool.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    pool.resize(pool.size() + 4);
+    platform::WriteU32(pool.data() + offset, static_cast<uint32_t>(value));
     return offset;
   }
 
@@ -107,42 +207,50 @@ class Compiler {
     return std::string_view(start, strnlen(start, pool.size() - offset));
   }
 
+  // RecordText(index) == word, without measuring the text first.
+  bool RecordTextIs(int32_t index, std::string_view word) const {
+    const uint32_t offset = records[index].textOffset;
+    if (offset >= pool.size() || pool.size() - offset < word.size() + 1) return false;
+    const uint8_t* start = pool.data() + offset;
+    for (size_t i = 0; i < word.size(); ++i) {
+      if (start[i] != static_cast<uint8_t>(word[i])) return false;
+    }
+    return start[word.size()] == 0;
+  }
+
   int32_t RecordValue(int32_t index) const {
     const uint32_t offset = records[index].valueOffset;
     if (offset > pool.size() || pool.size() - offset < 4) return -1;
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(pool[offset + i]) << (8 * i);
-    return static_cast<int32_t>(bits);
+    return platform::ReadI32(pool.data() + offset);
   }
 
   void SetRecordValue(int32_t index, int32_t value) {
     const uint32_t offset = records[index].valueOffset;
     if (offset > pool.size() || pool.size() - offset < 4) return;
-    const uint32_t bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) pool[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+    platform::WriteU32(pool.data() + offset, static_cast<uint32_t>(value));
   }
 
   bool IsKeyword(int32_t index, std::string_view word) const {
     if (index < 0 || static_cast<size_t>(index) >= records.size()) return false;
-    return records[index].type == CodeRecordType::Keyword && RecordText(index) == word;
+    return records[index].type == CodeRecordType::Keyword && RecordTextIs(index, word);
   }
 
   // One `Command` record per name.
   int32_t CommandRecord(std::string_view name) {
-    const auto found = commandRecords.find(std::string(name));
-    if (found != commandRecords.end() && records[found->second].type == CodeRecordType::Command) return found->second;
+    const int32_t* found = commandRecords.Find(name);
+    if (found != nullptr && records[*found].type == CodeRecordType::Command) return *found;
     const int32_t index = AddRecord(CodeRecordType::Command, AddText(name), 0, 0);
-    commandRecords[std::string(name)] = index;
+    commandRecords.Set(name, index);
     return index;
   }
 
   // One `Keyword` record per text (labels, "else", operator signs).
   int32_t KeywordRecord(std::string_view word) {
-    const auto found = keywordRecords.find(std::string(word));
-    if (found != keywordRecords.end()) return found->second;
+    const int32_t* found = keywordRecords.Find(word);
+    if (found != nullptr) return *found;
     const uint32_t textOffset = AddText(word);
     const int32_t index = AddRecord(CodeRecordType::Keyword, textOffset, AddInt(-1), NoValue);
-    keywordRecords[std::string(word)] = index;
+    keywordRecords.Set(word, index);
     return index;
   }
 
@@ -182,10 +290,14 @@ class Compiler {
   }
 
   bool IsCommandWord(std::string_view word) {
-    const auto found = commandNames.find(std::string(word));
-    if (found != commandNames.end()) return found->second;
+    // Most words of a script cannot name a command by their first byte or length; those need no lookup.
+    if (word.empty() || !commandFirstBytes[static_cast<uint8_t>(word[0])] || word.size() > longestCommandName) {
+      return false;
+    }
+    const int32_t* found = commandNames.Find(word);
+    if (found != nullptr) return *found != 0;
     const bool isCommand = IsCommandName(word);
-    commandNames[std::string(word)] = isCommand;
+    commandNames.Set(word, isCommand ? 1 : 0);
     return isCommand;
   }
 
@@ -194,37 +306,55 @@ class Compiler {
            source::IsNamedStringName(word);
   }
 
+  void ShowBox(const std::string& textUtf8) {
+    ++boxesShown;
+    ShowCompilerBox(textUtf8, platform::MbOk);
+  }
+
   // --- Emitting ---------------------------------------------------------------------------------------
 
-  void EmitCall(std::vector<int32_t>& out, int32_t command, const std::vector<int32_t>& arguments) {
-    out.push_back(command);
-    out.push_back(static_cast<int32_t>(arguments.size()));
-    Append(out, arguments);
+  void EmitCall(int32_t command, ResultRange arguments) {
+    code.push_back(command);
+    code.push_back(static_cast<int32_t>(arguments.size()));
+    for (size_t i = arguments.start; i < arguments.end; ++i) code.push_back(results[i]);
+  }
+
+  void EmitCall(int32_t command, std::initializer_list<int32_t> arguments) {
+    code.push_back(command);
+    code.push_back(static_cast<int32_t>(arguments.size()));
+    code.insert(code.end(), arguments.begin(), arguments.end());
   }
 
   // target = (arguments): [target, "=", n, arguments...].
-  void EmitAssignment(std::vector<int32_t>& out, int32_t target, const std::vector<int32_t>& arguments) {
-    out.push_back(target);
-    EmitCall(out, CommandRecord("="), arguments);
+  void EmitAssignment(int32_t target, ResultRange arguments) {
+    code.push_back(target);
+    EmitCall(CommandRecord("="), arguments);
   }
 
-  // Words of an instruction starting at `position`.
-  size_t InstructionLength(const std::vector<int32_t>& words, size_t position) const {
-    const int32_t word = words[position];
+  void EmitAssignment(int32_t target, std::initializer_list<int32_t> arguments) {
+    code.push_back(target);
+    EmitCall(CommandRecord("="), arguments);
+  }
+
+  // Words of the instruction starting at `position` of the code that ends at `end`.
+  size_t InstructionLength(size_t position, size_t end) const {
+    const int32_t word = code[position];
     if (word < 0 || static_cast<size_t>(word) >= records.size()) return 1;
     if (records[word].type != CodeRecordType::Command) return 1;
-    if (position + 1 >= words.size()) return words.size() - position;
-    const int64_t count = words[position + 1];
+    if (position + 1 >= end) return end - position;
+    const int64_t count = code[position + 1];
     const int64_t length = 2 + (count > 0 ? count : 0);
-    const int64_t left = static_cast<int64_t>(words.size() - position);
+    const int64_t left = static_cast<int64_t>(end - position);
     return static_cast<size_t>(length < left ? length : left);
   }
 
-  // The last instruction position at which `record` stands, if any.
-  bool FindLastInstruction(const std::vector<int32_t>& words, int32_t record, size_t& found) const {
+  // The last instruction position, counted over the code from `start` to its end, at which `record`
+  // stands, if any.
+  bool FindLastInstruction(size_t start, int32_t record, size_t& found) const {
     bool any = false;
-    for (size_t position = 0; position < words.size(); position += InstructionLength(words, position)) {
-      if (words[position] == record) {
+    const size_t end = code.size();
+    for (size_t position = start; position < end; position += InstructionLength(position, end)) {
+      if (code[position] == record) {
         found = position;
         any = true;
       }
@@ -244,11 +374,11 @@ class Compiler {
         continue;
       }
       if (c == '(') {
-        const size_t end = GroupEnd(text, i, '(', ')');
+        const size_t end = classes.GroupEnd(text, i, '(', ')');
         if (pending >= 0) {
-          const ArgumentList arguments = CompileArguments(text.substr(i, end - i));
-          Append(code, arguments.code);
-          EmitCall(code, pending, arguments.results);
+          const ResultRange arguments = CompileArguments(text.substr(i, end - i));
+          EmitCall(pending, arguments);
+          results.resize(arguments.start);
           pending = -1;
         } else {
           ShowCommandNotFound(text.substr(i));
@@ -262,7 +392,7 @@ class Compiler {
           // starts empty: the extra of a former table element is a pool offset, not an index.
           records[pending].type = CodeRecordType::Command;
           records[pending].extra = 0;
-          EmitCall(code, pending, {});
+          EmitCall(pending, {});
           pending = -1;
         }
         ++i;
@@ -272,14 +402,12 @@ class Compiler {
         const size_t end = RightHandSideEnd(i + 1);
         if (pending >= 0 && records[pending].type != CodeRecordType::Command &&
             records[pending].type != CodeRecordType::Keyword) {
-          Expression value = CompileExpression(text.substr(i + 1, end - i - 1));
+          const Expression value = CompileExpression(text.substr(i + 1, end - i - 1));
           size_t position = 0;
-          if (FindLastInstruction(value.code, value.result, position)) {
-            value.code[position] = pending;
-            Append(code, value.code);
+          if (FindLastInstruction(value.start, value.result, position)) {
+            code[position] = pending;
           } else {
-            Append(code, value.code);
-            EmitAssignment(code, pending, {value.result});
+            EmitAssignment(pending, {value.result});
           }
         }
         pending = -1;
@@ -287,13 +415,12 @@ class Compiler {
         continue;
       }
       if (c == '[') {
-        const size_t end = GroupEnd(text, i, '[', ']');
+        const size_t end = classes.GroupEnd(text, i, '[', ']');
         const Expression index = CompileExpression(GroupInside(text.substr(i, end - i), ']'));
         int32_t indexRecord = index.result;
-        if (!index.code.empty()) {
-          Append(code, index.code);
+        if (code.size() > index.start) {
           const int32_t constant = NewIntConstant(0);
-          EmitAssignment(code, constant, {indexRecord});
+          EmitAssignment(constant, {indexRecord});
           indexRecord = constant;
         }
         if (pending >= 0) MakeElement(pending, indexRecord);
@@ -306,8 +433,7 @@ class Compiler {
           // record of its own, so the calls that share the command record stay calls.
           const std::string name(RecordText(pending));
           pending = NewKeyword(name, static_cast<int32_t>(code.size()));
-          ShowCompilerBox(FormatBoxText(resources::CommandParameterNotFoundFormat, ScriptBytesForBox(name).c_str()),
-                          platform::MbOk);
+          ShowBox(FormatBoxText(resources::CommandParameterNotFoundFormat, ScriptBytesForBox(name).c_str()));
         }
         code.push_back(pending);
         pending = -1;
@@ -317,11 +443,11 @@ class Compiler {
         ++i;
         continue;
       }
-      if (IsDelimiter(static_cast<uint8_t>(c))) {
+      if (classes.IsDelimiter(static_cast<uint8_t>(c))) {
         ++i;
         continue;
       }
-      const size_t end = WordEnd(text, i);
+      const size_t end = classes.WordEnd(text, i);
       const std::string_view word = text.substr(i, end - i);
       lastWord = word;
       i = end;
@@ -342,9 +468,8 @@ class Compiler {
     // As "%128.128s": at most 128 bytes, padded on the left to 128.
     std::string after(from.substr(0, 128));
     if (after.size() < 128) after.insert(0, 128 - after.size(), ' ');
-    ShowCompilerBox(FormatBoxText(resources::CommandNotFoundFormat, ScriptBytesForBox(lastWord).c_str(),
-                                  ScriptBytesForBox(after).c_str()),
-                    platform::MbOk);
+    ShowBox(FormatBoxText(resources::CommandNotFoundFormat, ScriptBytesForBox(lastWord).c_str(),
+                          ScriptBytesForBox(after).c_str()));
   }
 
   // The end of the right-hand side of an assignment whose "=" lies just before `start`.
@@ -359,31 +484,31 @@ class Compiler {
       }
       if (c == ',' || c == ':' || c == ';' || c == '{' || c == '}') break;
       if (c == '"') {
-        j = LiteralEnd(text, j);
+        j = classes.LiteralEnd(text, j);
         operandExpected = false;
         continue;
       }
       if (IsDigit(static_cast<uint8_t>(c))) {
-        j = WordEnd(text, j);
+        j = classes.WordEnd(text, j);
         operandExpected = false;
         continue;
       }
-      if (std::strchr("%*+-/<=>^", c) != nullptr) {
+      if (IsRightHandSideSign(c)) {
         ++j;
         operandExpected = true;
         continue;
       }
       if (c == '(') {
-        j = GroupEnd(text, j, '(', ')');
+        j = classes.GroupEnd(text, j, '(', ')');
         operandExpected = false;
         continue;
       }
       if (c == '[') {
-        j = GroupEnd(text, j, '[', ']');
+        j = classes.GroupEnd(text, j, '[', ']');
         continue;
       }
-      if (IsDelimiter(static_cast<uint8_t>(c))) break;
-      const size_t end = WordEnd(text, j);
+      if (classes.IsDelimiter(static_cast<uint8_t>(c))) break;
+      const size_t end = classes.WordEnd(text, j);
       if (!operandExpected || !IsNameWord(text.substr(j, end - j))) break;
       j = end;
       operandExpected = false;
@@ -393,9 +518,10 @@ class Compiler {
 
   // --- Argument lists and expressions -----------------------------------------------------------------
 
-  // `group` is the text of a parenthesised group, parentheses included.
-  ArgumentList CompileArguments(std::string_view group) {
-    ArgumentList list;
+  // `group` is the text of a parenthesised group, parentheses included. The code of the pieces is emitted
+  // in place; their result records are pushed onto `results`, and the range is returned. The caller pops
+  // the range when it has used it.
+  ResultRange CompileArguments(std::string_view group) {
     size_t start = 0;
     while (start < group.size() && group[start] == ' ') ++start;
     std::string_view inside = group.substr(start);
@@ -405,14 +531,16 @@ class Compiler {
       while (end > 0 && inside[end - 1] == ' ') --end;
       if (end > 0 && inside[end - 1] == ')') inside = inside.substr(0, end - 1);
     }
-    std::vector<std::string_view> pieces;
+    // Split at commas outside literals and parentheses; the pieces go onto `pieces` for the time of the
+    // call (nested lists push theirs above).
+    const size_t firstPiece = pieces.size();
     int64_t depth = 0;
     size_t pieceStart = 0;
     size_t k = 0;
     while (k < inside.size()) {
       const char c = inside[k];
       if (c == '"') {
-        k = LiteralEnd(inside, k);
+        k = classes.LiteralEnd(inside, k);
         continue;
       }
       if (c == '(') {
@@ -423,35 +551,40 @@ class Compiler {
         pieces.push_back(inside.substr(pieceStart, k - pieceStart));
         pieceStart = k + 1;
       }
-      k += CharLength(inside, k);
+      k += classes.CharLength(inside, k);
     }
     const std::string_view last = inside.substr(pieceStart < inside.size() ? pieceStart : inside.size());
     if (last.find_first_not_of(' ') != std::string_view::npos) pieces.push_back(last);
+    const size_t pieceEnd = pieces.size();
 
-    for (std::string_view piece : pieces) {
-      Expression value = CompileExpression(piece);
+    // Nested lists push their results above these and pop them before they return.
+    ResultRange range{results.size(), results.size()};
+    for (size_t p = firstPiece; p < pieceEnd; ++p) {
+      Expression value = CompileExpression(pieces[p]);
       // "R = (x)" at the very end: x itself is the argument.
       size_t position = 0;
-      if (FindLastInstruction(value.code, value.result, position) && position + 4 == value.code.size() &&
-          value.code[position + 1] == EqualsRecord() && value.code[position + 2] == 1) {
-        const int32_t single = value.code[position + 3];
-        value.code.resize(position);
+      if (FindLastInstruction(value.start, value.result, position) && position + 4 == code.size() &&
+          code[position + 1] == EqualsRecord() && code[position + 2] == 1) {
+        const int32_t single = code[position + 3];
+        code.resize(position);
         value.result = single;
       }
-      Append(list.code, value.code);
-      list.results.push_back(value.result);
+      results.push_back(value.result);
     }
-    return list;
+    pieces.resize(firstPiece);
+    range.end = results.size();
+    return range;
   }
 
   // The "=" command record, or -1 while there is none yet.
   int32_t EqualsRecord() const {
-    const auto found = commandRecords.find("=");
-    return found == commandRecords.end() ? -1 : found->second;
+    const int32_t* found = commandRecords.Find("=");
+    return found == nullptr ? -1 : *found;
   }
 
-  std::vector<std::string> Tokenize(std::string_view expression) {
-    std::vector<std::string> tokens;
+  // Splits an expression into tokens pushed onto `tokens`; returns the index of the first.
+  size_t Tokenize(std::string_view expression) {
+    const size_t first = tokens.size();
     size_t i = 0;
     while (i < expression.size()) {
       const char c = expression[i];
@@ -461,148 +594,176 @@ class Compiler {
       }
       size_t end = 0;
       if (c == '"') {
-        end = LiteralEnd(expression, i);
+        end = classes.LiteralEnd(expression, i);
       } else if (c == '(') {
-        end = GroupEnd(expression, i, '(', ')');
+        end = classes.GroupEnd(expression, i, '(', ')');
       } else if (c == '[') {
-        end = GroupEnd(expression, i, '[', ']');
-      } else if (std::strchr("+-<>=*/)^%", c) != nullptr) {
+        end = classes.GroupEnd(expression, i, '[', ']');
+      } else if (IsOperatorCharacter(c)) {
         end = i + 1;
-      } else if (!IsDelimiter(static_cast<uint8_t>(c))) {
-        end = WordEnd(expression, i);
+      } else if (!classes.IsDelimiter(static_cast<uint8_t>(c))) {
+        end = classes.WordEnd(expression, i);
       } else {
         break;  // "?", "|", "&", "!" and the like cut the expression short
       }
-      tokens.emplace_back(expression.substr(i, end - i));
+      tokens.push_back(Token{expression.substr(i, end - i)});
       i = end;
     }
-    return tokens;
+    return first;
   }
 
   // A sign directly before a number that follows an operator belongs to the number. Left to right: a
-  // sign token followed by "+" or "-" and a token that begins with a digit joins the last two.
-  static void JoinSigns(std::vector<std::string>& tokens) {
-    if (tokens.size() == 2) {
-      if (IsPlusOrMinus(tokens[0]) && StartsWithDigit(tokens[1])) {
-        tokens[0] += tokens[1];
+  // sign token followed by "+" or "-" and a token that begins with a digit joins the last two. Works on
+  // the tokens from `first` to the end of `tokens`.
+  void JoinSigns(size_t first) {
+    const size_t count = tokens.size() - first;
+    if (count == 2) {
+      if (IsPlusOrMinus(tokens[first]) && StartsWithDigit(tokens[first + 1].text)) {
+        tokens[first] = Token{tokens[first + 1].text, tokens[first].text[0]};
         tokens.pop_back();
       }
       return;
     }
-    std::vector<std::string> joined;
-    joined.reserve(tokens.size());
-    for (std::string& token : tokens) {
-      const size_t count = joined.size();
-      if (count >= 2 && IsSignToken(joined[count - 2]) && IsPlusOrMinus(joined[count - 1]) &&
-          StartsWithDigit(token)) {
-        joined[count - 1] += token;
+    size_t joined = first;  // the joined tokens are written over the originals, from `first` on
+    for (size_t t = first; t < tokens.size(); ++t) {
+      const Token token = tokens[t];
+      const size_t done = joined - first;
+      if (done >= 2 && IsSignToken(tokens[joined - 2]) && IsPlusOrMinus(tokens[joined - 1]) &&
+          token.sign == 0 && StartsWithDigit(token.text)) {
+        tokens[joined - 1] = Token{token.text, tokens[joined - 1].text[0]};
         continue;
       }
-      joined.push_back(std::move(token));
+      tokens[joined++] = token;
     }
-    tokens = std::move(joined);
+    tokens.resize(joined);
   }
 
   Expression CompileExpression(std::string_view expression) {
     if (depth >= MaxSourceNesting) {
       tooDeep = true;
-      return Expression{{}, NewIntConstant(0)};
+      return Expression{code.size(), NewIntConstant(0)};
     }
     ++depth;
-    Expression compiled = CompileExpressionAt(expression);
+    const Expression compiled = CompileExpressionAt(expression);
     --depth;
     return compiled;
   }
 
   Expression CompileExpressionAt(std::string_view expression) {
-    std::vector<std::string> tokens = Tokenize(expression);
-    JoinSigns(tokens);
-    if (tokens.size() == 1) {
-      if (tokens[0][0] == '(') return CompileExpression(GroupInside(tokens[0], ')'));
-      return Expression{{}, Operand(tokens[0])};
+    const size_t first = Tokenize(expression);
+    JoinSigns(first);
+    const size_t count = tokens.size() - first;
+    if (count == 1) {
+      const Token token = tokens[first];
+      tokens.resize(first);
+      if (token.First() == '(') return CompileExpression(GroupInside(token.text, ')'));
+      return Expression{code.size(), Operand(token)};
     }
-    Expression compiled;
-    std::vector<int32_t> operands;
+    Expression compiled{code.size(), -1};
+    const size_t operandStart = operands.size();
     bool firstIsCall = false;
-    for (size_t t = 0; t < tokens.size() && !tooDeep; ++t) {
-      const std::string& token = tokens[t];
-      const bool nextIsBracket = t + 1 < tokens.size() && tokens[t + 1][0] == '[';
-      const bool nextIsGroup = t + 1 < tokens.size() && tokens[t + 1][0] == '(';
+    for (size_t t = 0; t < count && !tooDeep; ++t) {
+      // Nested expressions push their tokens above these and pop them again; copy what is needed.
+      const Token token = tokens[first + t];
+      const bool hasNext = t + 1 < count;
+      const Token next = hasNext ? tokens[first + t + 1] : Token{};
+      const bool nextIsBracket = hasNext && next.First() == '[';
+      const bool nextIsGroup = hasNext && next.First() == '(';
       if (nextIsBracket) {
-        Expression index = CompileExpression(GroupInside(tokens[t + 1], ']'));
+        const Expression index = CompileExpression(GroupInside(next.text, ']'));
         int32_t indexRecord = index.result;
-        if (!index.code.empty()) {
+        if (code.size() > index.start) {
           size_t position = 0;
-          if (FindLastInstruction(index.code, index.result, position)) {
+          if (FindLastInstruction(index.start, index.result, position)) {
             indexRecord = NewIntConstant(0);
-            index.code[position] = indexRecord;
+            code[position] = indexRecord;
           }
-          Append(compiled.code, index.code);
         }
-        const int32_t element = source::IsFlagTableName(token) ? NewFlagName(token) : NewStringVariable(token);
+        const int32_t element = TokenIsFlagTable(token) ? NewFlagName(TokenText(token)) : NewStringVariable(TokenText(token));
         MakeElement(element, indexRecord);
         operands.push_back(element);
         ++t;
         continue;
       }
-      if (token != "=" && nextIsGroup && IsCommandWord(token)) {
-        const ArgumentList arguments = CompileArguments(tokens[t + 1]);
+      if (!token.Is("=") && nextIsGroup && token.sign == 0 && IsCommandWord(token.text)) {
+        const ResultRange arguments = CompileArguments(next.text);
         const int32_t target = NewLocal();
-        Append(compiled.code, arguments.code);
-        EmitAssignment(compiled.code, target, {});
-        EmitCall(compiled.code, CommandRecord(token), arguments.results);
+        // The argument code is in place already; "T = ()" and the call follow it.
+        EmitAssignment(target, {});
+        EmitCall(CommandRecord(token.text), arguments);
+        results.resize(arguments.start);
         if (t == 0) firstIsCall = true;
         operands.push_back(target);
         ++t;
         continue;
       }
-      if (token == "=") {
+      if (token.Is("=")) {
         operands.push_back(KeywordRecord("="));
         continue;
       }
-      if (token[0] == '(') {
-        const ArgumentList arguments = CompileArguments(token);
-        Append(compiled.code, arguments.code);
-        if (arguments.results.size() == 1) {
-          operands.push_back(arguments.results[0]);
+      if (token.First() == '(') {
+        const ResultRange arguments = CompileArguments(token.text);
+        if (arguments.size() == 1) {
+          operands.push_back(results[arguments.start]);
         } else {
           const int32_t constant = NewIntConstant(0);
-          EmitAssignment(compiled.code, constant, {});
+          EmitAssignment(constant, {});
           operands.push_back(constant);
         }
+        results.resize(arguments.start);
         continue;
       }
       operands.push_back(Operand(token));
     }
-    if (firstIsCall && operands.size() == 1) {
-      compiled.result = operands[0];
+    tokens.resize(first);
+    if (firstIsCall && operands.size() - operandStart == 1) {
+      compiled.result = operands[operandStart];
+      operands.resize(operandStart);
       return compiled;
     }
     const int32_t result = NewLocal();
-    EmitAssignment(compiled.code, result, operands);
+    // The operands go onto the result stack for the emit.
+    const ResultRange range{results.size(), results.size() + (operands.size() - operandStart)};
+    results.insert(results.end(), operands.begin() + static_cast<ptrdiff_t>(operandStart), operands.end());
+    operands.resize(operandStart);
+    EmitAssignment(result, range);
+    results.resize(range.start);
     compiled.result = result;
     return compiled;
   }
 
-  int32_t Operand(std::string_view token) {
-    if (token[0] == '"') {
-      const size_t close = token.find('"', 1);
-      return NewStringLiteral(token.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+  // The token's text with a joined sign in front (a joined token is always a signed number).
+  std::string_view TokenText(const Token& token) {
+    if (token.sign == 0) return token.text;
+    joinedText.assign(1, token.sign);
+    joinedText.append(token.text);
+    return joinedText;
+  }
+
+  bool TokenIsFlagTable(const Token& token) { return token.sign == 0 && source::IsFlagTableName(token.text); }
+
+  int32_t Operand(const Token& token) {
+    if (token.sign != 0) return NewIntConstant(ParseScriptNumber(TokenText(token)));
+    const std::string_view text = token.text;
+    if (text[0] == '"') {
+      const size_t close = text.find('"', 1);
+      return NewStringLiteral(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
-    if (StartsWithDigit(token) || ((token[0] == '+' || token[0] == '-') && StartsWithDigit(token.substr(1)))) {
-      return NewIntConstant(ParseScriptNumber(token));
+    if (StartsWithDigit(text) || ((text[0] == '+' || text[0] == '-') && StartsWithDigit(text.substr(1)))) {
+      return NewIntConstant(ParseScriptNumber(text));
     }
-    if (IsCommandWord(token)) return CommandRecord(token);
-    if (source::IsFlagTableName(token)) return NewFlagName(token);
-    if (source::IsStringTableName(token) || source::IsNamedStringName(token)) return NewStringVariable(token);
-    return KeywordRecord(token);
+    if (IsCommandWord(text)) return CommandRecord(text);
+    if (source::IsFlagTableName(text)) return NewFlagName(text);
+    if (source::IsStringTableName(text) || source::IsNamedStringName(text)) return NewStringVariable(text);
+    return KeywordRecord(text);
   }
 
   // --- Brace and label pass ---------------------------------------------------------------------------
 
   void ResolveBracesAndLabels() {
     std::vector<size_t> starts;
-    for (size_t position = 0; position < code.size(); position += InstructionLength(code, position)) {
+    starts.reserve(code.size());
+    for (size_t position = 0; position < code.size(); position += InstructionLength(position, code.size())) {
       starts.push_back(position);
     }
     // Each "{" holds the position of its matching "}" (or of the "{" of an "else" alternative right after
@@ -623,61 +784,67 @@ class Compiler {
       }
     }
     // A "{" without its "}" keeps no target; the interpreter then finds no block there.
-    for (size_t unmatched = 0; unmatched < open.size(); ++unmatched) {
-      ShowCompilerBox(resources::BraceMismatchText, platform::MbOk);
-    }
+    for (size_t unmatched = 0; unmatched < open.size(); ++unmatched) ShowBox(resources::BraceMismatchText);
     for (size_t s = 0; s < starts.size(); ++s) {
       const size_t position = starts[s];
       const int32_t word = code[position];
       if (word < 0 || static_cast<size_t>(word) >= records.size()) continue;
       const CodeRecord& record = records[word];
       if (record.type == CodeRecordType::Keyword) {
-        const std::string_view label = RecordText(word);
-        if (label == "{" || label == "}" || label == "else") continue;
+        if (RecordTextIs(word, "{") || RecordTextIs(word, "}") || RecordTextIs(word, "else")) continue;
         if (RecordValue(word) < 0) {
           SetRecordValue(word, static_cast<int32_t>(position));
         } else {
-          ShowCompilerBox(FormatBoxText(resources::LabelRepetitionFormat, ScriptBytesForBox(label).c_str()),
-                          platform::MbOk);
+          ShowBox(FormatBoxText(resources::LabelRepetitionFormat, ScriptBytesForBox(RecordText(word)).c_str()));
         }
         continue;
       }
-      if (record.type == CodeRecordType::Command && RecordText(word) == "if") {
+      if (record.type == CodeRecordType::Command && RecordTextIs(word, "if")) {
         const bool blockFollows = s + 1 < starts.size() && IsKeyword(code[starts[s + 1]], "{");
-        if (!blockFollows) ShowCompilerBox(resources::BraceMismatchText, platform::MbOk);
+        if (!blockFollows) ShowBox(resources::BraceMismatchText);
       }
     }
   }
 
   void CheckLabelArguments() {
-    for (size_t position = 0; position < code.size(); position += InstructionLength(code, position)) {
+    const size_t end = code.size();
+    for (size_t position = 0; position < end; position += InstructionLength(position, end)) {
       const int32_t word = code[position];
       if (word < 0 || static_cast<size_t>(word) >= records.size()) continue;
       if (records[word].type != CodeRecordType::Command) continue;
-      const size_t length = InstructionLength(code, position);
-      const std::string_view command = RecordText(word);
-      const bool namesOtherScript = command == "ScriptJump" || command == "ScriptCall";
+      const size_t length = InstructionLength(position, end);
+      bool namesOtherScript = false;
       for (size_t k = 2; k < length; ++k) {
         const int32_t argument = code[position + k];
         if (argument < 0 || static_cast<size_t>(argument) >= records.size()) continue;
         if (records[argument].type != CodeRecordType::Keyword) continue;
+        if (k == 3) namesOtherScript = RecordTextIs(word, "ScriptJump") || RecordTextIs(word, "ScriptCall");
         if (namesOtherScript && k == 3) continue;
+        if (RecordValue(argument) >= 0) continue;
         const std::string_view label = RecordText(argument);
         static constexpr std::string_view exempt[] = {"{", "}", "else", "%", "-", "+", "/", "*", "=", ">", "<"};
         bool isExempt = false;
         for (std::string_view e : exempt) isExempt = isExempt || label == e;
-        if (isExempt || RecordValue(argument) >= 0) continue;
-        ShowCompilerBox(FormatBoxText(resources::LabelNotFoundFormat, ScriptBytesForBox(label).c_str()),
-                        platform::MbOk);
+        if (isExempt) continue;
+        ShowBox(FormatBoxText(resources::LabelNotFoundFormat, ScriptBytesForBox(label).c_str()));
       }
     }
   }
 
+  const source::ByteClasses classes;
   std::string_view text;
-  std::unordered_map<std::string, int32_t> commandRecords;
-  std::unordered_map<std::string, int32_t> keywordRecords;
-  std::unordered_map<std::string, bool> commandNames;
-  std::string lastWord;
+  WordIndex commandRecords;
+  WordIndex keywordRecords;
+  WordIndex commandNames;
+  std::array<bool, 256> commandFirstBytes{};  // first bytes of the command table's names
+  size_t longestCommandName = 0;
+  std::string_view lastWord;
+  std::string joinedText;  // the text of a joined token, for the time of one use
+  // Stacks shared by the nested calls of the expression compiler; each call pops what it pushed.
+  std::vector<Token> tokens;
+  std::vector<std::string_view> pieces;
+  std::vector<int32_t> operands;
+  std::vector<int32_t> results;
   int depth = 0;
   bool tooDeep = false;
 };
@@ -686,14 +853,18 @@ class Compiler {
 
 bool IsCommandName(std::string_view word) { return FindCommand(word) != EndOfTableIndex; }
 
-bool CompileScriptSource(std::string_view text, CompiledScript& out) {
+bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesShown) {
+  if (boxesShown != nullptr) *boxesShown = 0;
   const size_t zero = text.find('\0');
   if (zero != std::string_view::npos) text = text.substr(0, zero);
   if (!RunSourceChecks(text)) return false;
   const std::string normalised = NormaliseSource(text);
   Compiler compiler(normalised);
-  if (!compiler.Run()) return false;
-  return BuildCompiledScript(compiler.code, compiler.records, compiler.pool, compiler.localCount, out);
+  const bool compiled = compiler.Run();
+  if (boxesShown != nullptr) *boxesShown = compiler.boxesShown;
+  if (!compiled) return false;
+  return BuildCompiledScript(std::move(compiler.code), std::move(compiler.records), std::move(compiler.pool),
+                             compiler.localCount, out);
 }
 
 }  // namespace script

@@ -16,8 +16,9 @@ namespace script {
 // compiles it. Boxes shown while code is generated (unknown command, command name without argument list,
 // repeated or missing label, `if` without block, unmatched "{") inform and do not fail the compilation.
 // The result passes ValidateCompiledScript; false when it would not (or when groups nest deeper than
-// MaxSourceNesting). The text is read up to its first zero byte.
-[[nodiscard]] bool CompileScriptSource(std::string_view text, CompiledScript& out);
+// MaxSourceNesting). The text is read up to its first zero byte. `boxesShown` (optional) receives the number
+// of boxes the code generation showed.
+[[nodiscard]] bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesShown = nullptr);
 
 // Whether the word is a name of the command table (exact, case-sensitive).
 bool IsCommandName(std::string_view word);

@@ -14,6 +14,7 @@
 #include "script/script_number.h"
 #include "script/source_checks.h"
 #include "script/source_text.h"
+#include "script/variables.h"
 
 namespace script {
 
@@ -152,6 +153,9 @@ class WordIndex {
 class Compiler {
  public:
   explicit Compiler(std::string_view normalised) : text(normalised) {
+    for (const NamedString which : {NamedString::Protagonist, NamedString::TempGlobal, NamedString::General}) {
+      namedStrings[static_cast<size_t>(which) - 1] = NamedStringName(which);
+    }
     for (const CommandEntry& entry : GetCommandTable()) {
       if (entry.name.empty()) continue;
       commandFirstBytes[static_cast<uint8_t>(entry.name[0])] = true;
@@ -301,9 +305,30 @@ class Compiler {
     return isCommand;
   }
 
+  // "主人公", "tempglobalstring" or "汎用文字変数" in the edition's code page.
+  bool IsNamedString(std::string_view word) const {
+    for (const std::string_view name : namedStrings) {
+      if (word == name) return true;
+    }
+    return false;
+  }
+
+  // A number token as ParseScriptNumber reads it, without the general reader for plain decimals.
+  static int32_t NumberValue(std::string_view token) {
+    if (token.size() <= 9 && token[0] >= '1' && token[0] <= '9') {
+      int32_t value = 0;
+      for (const char c : token) {
+        if (!IsDigit(static_cast<uint8_t>(c))) break;  // what follows the digits is ignored
+        value = value * 10 + (c - '0');
+      }
+      return value;
+    }
+    return ParseScriptNumber(token);
+  }
+
   bool IsNameWord(std::string_view word) {
     return IsCommandWord(word) || source::IsFlagTableName(word) || source::IsStringTableName(word) ||
-           source::IsNamedStringName(word);
+           IsNamedString(word);
   }
 
   void ShowBox(const std::string& textUtf8) {
@@ -453,7 +478,7 @@ class Compiler {
       i = end;
       if (source::IsFlagTableName(word)) {
         pending = NewFlagName(word);
-      } else if (source::IsStringTableName(word) || source::IsNamedStringName(word)) {
+      } else if (source::IsStringTableName(word) || IsNamedString(word)) {
         pending = NewStringVariable(word);
       } else if (IsCommandWord(word)) {
         pending = CommandRecord(word);
@@ -750,11 +775,11 @@ class Compiler {
       return NewStringLiteral(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
     if (StartsWithDigit(text) || ((text[0] == '+' || text[0] == '-') && StartsWithDigit(text.substr(1)))) {
-      return NewIntConstant(ParseScriptNumber(text));
+      return NewIntConstant(NumberValue(text));
     }
     if (IsCommandWord(text)) return CommandRecord(text);
     if (source::IsFlagTableName(text)) return NewFlagName(text);
-    if (source::IsStringTableName(text) || source::IsNamedStringName(text)) return NewStringVariable(text);
+    if (source::IsStringTableName(text) || IsNamedString(text)) return NewStringVariable(text);
     return KeywordRecord(text);
   }
 
@@ -838,6 +863,7 @@ class Compiler {
   WordIndex commandNames;
   std::array<bool, 256> commandFirstBytes{};  // first bytes of the command table's names
   size_t longestCommandName = 0;
+  std::array<std::string_view, 3> namedStrings;
   std::string_view lastWord;
   std::string joinedText;  // the text of a joined token, for the time of one use
   // Stacks shared by the nested calls of the expression compiler; each call pops what it pushed.

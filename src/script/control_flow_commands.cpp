@@ -75,7 +75,7 @@ bool FindLabel(const ScriptFrame& frame, std::string_view label, int32_t& positi
 // the run loop pops it at its first look.
 ScriptFrame* PushScript(ScriptContext& context, std::string_view fileName) {
   ScriptFrame* frame = context.PushFrame();
-  if (!frame->LoadScript(fileName)) EndFrame(*frame);
+  if (!frame->LoadScript(fileName, &context.keptScripts)) EndFrame(*frame);
   return frame;
 }
 

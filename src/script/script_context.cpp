@@ -60,7 +60,7 @@ void ScriptContext::PopAllFrames() {
 
 bool ScriptContext::CallScriptFile(std::string_view fileName) {
   ScriptFrame* frame = PushFrame();
-  (void)frame->LoadScript(fileName);
+  (void)frame->LoadScript(fileName, &keptScripts);
   return true;
 }
 

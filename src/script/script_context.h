@@ -62,8 +62,8 @@ class ScriptContext {
   bool PopFrame(ScriptFrame* frame);
   // Pops every frame from the top down.
   void PopAllFrames();
-  // Pushes a frame and loads the named script into it. Always true: a frame whose load failed has no code
-  // and the run loop pops it at its first look.
+  // Pushes a frame and loads the named script into it (through keptScripts). Always true: a frame whose
+  // load failed has no code and the run loop pops it at its first look.
   bool CallScriptFile(std::string_view fileName);
 
   // Stores the number in textLayerNumber and makes that layer of layerManager the text layer. False
@@ -81,6 +81,9 @@ class ScriptContext {
   // True when a wait or text output should be cut short: the top frame is skippable and a skip mode, a
   // new click or decide press, or the held skip key says so.
   bool IsSkipping() const;
+
+  // Scripts kept after they were loaded, so that the frames pushed for the same file skip the compiler.
+  KeptScripts keptScripts;
 
   // --- the call stack ---
   ScriptFrame* bottomFrame = nullptr;  // the first script run; null when the stack is empty

@@ -32,9 +32,9 @@ void ScriptFrame::Adopt(std::string_view name, CompiledScript&& loaded, uint8_t*
   seenMarkCount = marks != nullptr ? markCount : 0;
 }
 
-bool ScriptFrame::LoadScript(std::string_view fileName) {
+bool ScriptFrame::LoadScript(std::string_view fileName, KeptScripts* kept) {
   LoadedScript loaded;
-  if (!script::LoadScript(fileName, loaded)) return false;
+  if (!script::LoadScript(fileName, loaded, kept)) return false;
   Adopt(fileName, std::move(loaded.script), loaded.seenMarks, loaded.seenMarkCount);
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "script/compiled_script.h"
 #include "script/expression_forms.h"
+#include "script/kept_scripts.h"
 #include "script/variables.h"
 
 namespace script {
@@ -55,8 +56,8 @@ struct ScriptFrame {
   // Fills this empty frame from the named script (archives, then the game folder; compiled or source).
   // A missing file shows the file error box; after Ignore, or when the script does not compile, the
   // frame stays empty and false is returned. On success the frame gets its name, its locals and its read
-  // marks.
-  [[nodiscard]] bool LoadScript(std::string_view fileName);
+  // marks. With `kept`, a script loaded before from the same bytes is copied from there (KeptScripts).
+  [[nodiscard]] bool LoadScript(std::string_view fileName, KeptScripts* kept = nullptr);
   // Frees the script, the name and the locals; sets pc, nextPc and codeCount to 0; zeroes
   // strOutProgress, selectId and selectIdSet. The read marks belong to the seen-text store and stay.
   void Release();

@@ -50,27 +50,39 @@ void ShowConvertErrorBox(std::string_view fileName) {
 
 }  // namespace
 
-bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> bytes, CompiledScript& out) {
+bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> bytes, CompiledScript& out,
+                        KeptScripts* kept) {
   if (IsCompiledScriptImage(bytes)) {
+    if (kept != nullptr && kept->Find(ScriptForm::CompiledImage, bytes, out)) return true;
     std::string reason;
-    if (ReadCompiledScript(bytes, out, &reason)) return true;
+    if (ReadCompiledScript(bytes, out, &reason)) {
+      if (kept != nullptr) kept->Keep(ScriptForm::CompiledImage, bytes, out);
+      return true;
+    }
     std::fprintf(stderr, "script: %.*s is not a usable compiled script: %s\n", static_cast<int>(fileName.size()),
                  fileName.data(), reason.c_str());
     return false;
   }
+  // The plug-in runs on every load: the kept script is found by the text it hands to the compiler.
   std::vector<uint8_t> converted;
   PluginConverter converter;
   if (FindPluginConverter(core::pluginModule.load(), converter) &&
       PreConvertScript(converter, fileName, bytes, converted)) {
     bytes = converted;
   }
+  if (kept != nullptr && kept->Find(ScriptForm::SourceText, bytes, out)) return true;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return CompileScriptSource(text, out);
+  int boxesShown = 0;
+  if (!CompileScriptSource(text, out, &boxesShown)) return false;
+  // A compilation that showed boxes is done again on the next load, so the boxes appear again.
+  if (kept != nullptr && boxesShown == 0) kept->Keep(ScriptForm::SourceText, bytes, out);
+  return true;
 }
 
-bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> bytes, LoadedScript& out) {
+bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> bytes, LoadedScript& out,
+                         KeptScripts* kept) {
   CompiledScript script;
-  if (!ConvertScriptBytes(fileName, bytes, script)) {
+  if (!ConvertScriptBytes(fileName, bytes, script, kept)) {
     ShowConvertErrorBox(fileName);
     return false;
   }
@@ -81,14 +93,14 @@ bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> byt
   return true;
 }
 
-bool LoadScript(std::string_view fileName, LoadedScript& out) {
+bool LoadScript(std::string_view fileName, LoadedScript& out, KeptScripts* kept) {
   std::vector<uint8_t> bytes;
   if (!core::FetchFile(fileName, bytes)) {
     while (!ReadFromGameFolder(fileName, bytes)) {
       if (ShowFileErrorBox(fileName) == FileAnswer::Ignore) return false;
     }
   }
-  return LoadScriptFromBytes(fileName, bytes, out);
+  return LoadScriptFromBytes(fileName, bytes, out, kept);
 }
 
 }  // namespace script

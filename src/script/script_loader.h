@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "script/compiled_script.h"
+#include "script/kept_scripts.h"
 
 namespace script {
 
@@ -32,18 +33,19 @@ struct LoadedScript {
 // error box ("File Access Error", Abort/Retry/Ignore): Abort ends the process at once, Retry tries the
 // game folder again, Ignore gives false. A compiled image that fails validation, and source text that
 // fails to compile, show the "Script Convert Error" box and give false. On false `out` is left unchanged
-// and no read-mark block is made. Runs on the engine thread.
-[[nodiscard]] bool LoadScript(std::string_view fileName, LoadedScript& out);
+// and no read-mark block is made. Runs on the engine thread. With `kept`, a script made from the same
+// bytes before is copied from there instead of compiled again, and a new one is kept there.
+[[nodiscard]] bool LoadScript(std::string_view fileName, LoadedScript& out, KeptScripts* kept = nullptr);
 
 // The part of LoadScript after the bytes have been read: recognises the form, runs the plug-in and the
 // compiler for source text, validates, shows the "Script Convert Error" box on failure and fetches the
 // read marks on success. `fileName` names the script in the box, to the plug-in and in the seen-text store.
 [[nodiscard]] bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> bytes,
-                                       LoadedScript& out);
+                                       LoadedScript& out, KeptScripts* kept = nullptr);
 
 // Same as LoadScriptFromBytes, without boxes and without read marks (for the validation fuzzer and for
 // callers that only need the tables). Source text still runs the compiler, whose checks show their boxes.
 [[nodiscard]] bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> bytes,
-                                      CompiledScript& out);
+                                      CompiledScript& out, KeptScripts* kept = nullptr);
 
 }  // namespace script

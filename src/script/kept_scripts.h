@@ -1,0 +1,69 @@
+// Compiled scripts kept after they were loaded, so that loading the same file again skips the compiler.
+//
+// Games load the same script many times: every ScriptCall or ScriptJump to a label loads its file again,
+// and menu scripts run at every right click. A script is kept under the exact bytes it was made from (the
+// compiled image, or the source text as the compiler received it after the plug-in) together with its form,
+// so a file that changed on disk, or a plug-in that converts differently, is compiled afresh. Each load gets
+// its own copy of the kept tables: the interpreter writes into a frame's pool and records (computed
+// indexes, the types of locals, the command-table cache), and one frame's writes never reach another.
+//
+// A source text whose compilation showed a box is not kept, so that its boxes appear on every load.
+//
+// Memory: a kept script costs its key bytes plus its tables (4 bytes per code word, 16 per record, its pool
+// bytes). The total stays within the budget given at construction; the scripts used least recently go
+// first, and a script larger than the whole budget is never kept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "script/compiled_script.h"
+
+namespace script {
+
+// How the kept tables were made from their bytes.
+enum class ScriptForm : uint8_t { CompiledImage, SourceText };
+
+class KeptScripts {
+ public:
+  // Room for about a hundred large scripts of a game.
+  static constexpr size_t DefaultBudgetBytes = 64u << 20;
+
+  explicit KeptScripts(size_t budgetBytes = DefaultBudgetBytes) : budget(budgetBytes) {}
+
+  // Copies the script kept for exactly these bytes in this form into `out`; false (with `out` unchanged)
+  // when none is kept.
+  [[nodiscard]] bool Find(ScriptForm form, std::span<const uint8_t> bytes, CompiledScript& out);
+  // Keeps a copy of `script`, made from these bytes in this form, dropping the scripts used least recently
+  // while the total is over the budget.
+  void Keep(ScriptForm form, std::span<const uint8_t> bytes, const CompiledScript& script);
+  // Forgets every kept script.
+  void Clear();
+
+  size_t KeptBytes() const { return keptBytes; }
+  size_t KeptCount() const { return entries.size(); }
+
+ private:
+  struct Entry {
+    ScriptForm form = ScriptForm::SourceText;
+    size_t hash = 0;
+    std::string bytes;  // the key: what the script was made from
+    CompiledScript script;
+    size_t cost = 0;  // bytes counted against the budget
+  };
+  using EntryList = std::list<Entry>;  // most recently used first
+
+  EntryList::iterator Lookup(ScriptForm form, size_t hash, std::span<const uint8_t> bytes);
+  void Forget(EntryList::iterator entry);
+
+  size_t budget;
+  size_t keptBytes = 0;
+  EntryList entries;
+  std::unordered_multimap<size_t, EntryList::iterator> byHash;
+};
+
+}  // namespace script

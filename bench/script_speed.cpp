@@ -12,6 +12,7 @@
 // about 0.094 of it for the large script and about 7 times it to start; so the goals in the reference's
 // terms are: the loop at most 0.32, the large script at most 0.094, start-up at most 1.4.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,7 +180,8 @@ int main(int argc, char** argv) {
   const double loopMs = (Median(measured["script_loop_1M"].ours) - Median(measured["startup"].ours)) * 1e3;
   const double referenceLoopMs =
       (Median(measured["script_loop_1M"].reference) - Median(measured["startup"].reference)) * 1e3;
-  std::printf("loop: %.0f ns an iteration (reference %.0f ns)\n", loopMs * 1e6 / 1e6, referenceLoopMs * 1e6 / 1e6);
+  // A million iterations: milliseconds are nanoseconds an iteration.
+  std::printf("loop: %.0f ns an iteration (reference %.0f ns)\n", loopMs, referenceLoopMs);
   std::printf("ratio script_loop_1M %.2f\n", RatioOf("script_loop_1M", true));
   std::printf("ratio script_load_100k %.2f\n", RatioOf("script_load_100k", true));
   std::printf("ratio startup %.2f\n", RatioOf("startup", false));

@@ -39,7 +39,8 @@ void ExpressionForms::Insert(int32_t position, int32_t formIndex) {
 
 void ExpressionForms::Build(Form& form, std::span<const uint8_t> parts) {
   if (!parts.empty()) std::memcpy(partBytes.data() + form.partOffset, parts.data(), parts.size());
-  std::vector<ExpressionItem> items(parts.size());
+  std::vector<ExpressionItem>& items = scratchItems;
+  items.assign(parts.size(), ExpressionItem{});
   for (size_t i = 0; i < parts.size(); ++i) {
     if (parts[i] == ArgumentPart::Operand) {
       items[i].kind = ExpressionItem::Kind::Operand;
@@ -82,6 +83,7 @@ std::span<const PostfixStep> ExpressionForms::Steps(int32_t position, std::span<
 
 void ExpressionForms::Clear() {
   forms.clear();
+  scratchItems.clear();
   partBytes.clear();
   steps.clear();
   slots.clear();

@@ -55,6 +55,7 @@ class ExpressionForms {
   // Open addressing by position: a slot holds a form index + 1, 0 when free. Its size is a power of two,
   // at least twice the number of forms.
   std::vector<uint32_t> slots;
+  std::vector<ExpressionItem> scratchItems;  // the parts as items while a form is built
 };
 
 }  // namespace script

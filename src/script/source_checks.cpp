@@ -67,8 +67,15 @@ bool StartsWithTableName(std::string_view word) {
   return false;
 }
 
-bool IsCalculationSign(char c) { return c != 0 && std::strchr("%*+-/<=>", c) != nullptr; }
-bool IsForbiddenSecondSign(char c) { return c != 0 && std::strchr("%*/<=>", c) != nullptr; }
+bool IsForbiddenSecondSign(char c) {
+  switch (c) {
+    case '%': case '*': case '/': case '<': case '=': case '>':
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsCalculationSign(char c) { return c == '+' || c == '-' || IsForbiddenSecondSign(c); }
 
 // Check 5 at the calculation sign at `i`: true when the next character after blanks, tabs, line ends and
 // comments is one of % * / < = >; `second` (optional) receives its index.

@@ -5,20 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "script/command_table.h"
 #include "script/expression_forms.h"
 #include "script/script_context.h"
 #include "support/script_writer.h"
 
 namespace script {
 namespace {
-
-std::vector<int32_t> waited;
-
-CommandResultPtr RecordWait(ScriptContext&, const Arguments& arguments) {
-  waited.push_back(arguments.Int(0));
-  return nullptr;
-}
 
 TEST(ExpressionForms, KeptOrderFollowsThePartsOfTheArguments) {
   ExpressionForms forms;
@@ -43,19 +35,19 @@ TEST(ExpressionForms, KeptOrderFollowsThePartsOfTheArguments) {
 }
 
 // Flag[1] = Flag[2] + Local0 runs twice: first with Local0 never assigned (skipped, so the "+" lacks an
-// operand and takes 0), then with Local0 holding 5.
+// operand and takes 0), then with Local0 holding 5. Flag[4] collects both results as digits.
 TEST(ExpressionForms, InstructionRunsWithTheCurrentPartsOfItsLocals) {
-  const CommandHandler savedWait = SwapCommandHandler("Wait", RecordWait);
-  waited.clear();
   ScriptWriter writer;
   // One record per local, named again wherever the local is read or written.
   const ScriptArg local0 = ScriptArg::Record(writer.Record(ScriptArg::Local(0)));
   const ScriptArg local1 = ScriptArg::Record(writer.Record(ScriptArg::Local(1)));
+  const ScriptArg plus = ScriptArg::Label("+");
   writer.Label("top")
-      .Assign(ScriptArg::Flag(1), {ScriptArg::Flag(2), ScriptArg::Label("+"), local0})
-      .Call("Wait", {ScriptArg::Flag(1)})
+      .Assign(ScriptArg::Flag(1), {ScriptArg::Flag(2), plus, local0})
+      .Assign(ScriptArg::Flag(4), {ScriptArg::Flag(4), ScriptArg::Label("*"), ScriptArg::Int(100), plus,
+                                   ScriptArg::Flag(1)})
       .Assign(local0, {ScriptArg::Int(5)})
-      .Assign(ScriptArg::Flag(3), {ScriptArg::Flag(3), ScriptArg::Label("+"), ScriptArg::Int(1)})
+      .Assign(ScriptArg::Flag(3), {ScriptArg::Flag(3), plus, ScriptArg::Int(1)})
       .Assign(local1, {ScriptArg::Flag(3), ScriptArg::Label("<"), ScriptArg::Int(2)})
       .Call("if", {local1})
       .Open()
@@ -66,8 +58,7 @@ TEST(ExpressionForms, InstructionRunsWithTheCurrentPartsOfItsLocals) {
   ScriptFrame* frame = context->PushFrame();
   frame->Adopt("forms.mvs", writer.Script(), nullptr, 0);
   EXPECT_TRUE(context->Run());
-  EXPECT_EQ(waited, (std::vector<int32_t>{10, 15}));
-  (void)SwapCommandHandler("Wait", savedWait);
+  EXPECT_EQ(context->Flag[4], 1015);
 }
 
 }  // namespace

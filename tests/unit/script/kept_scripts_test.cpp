@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "script/command_table.h"
 #include "script/kept_scripts.h"
 #include "script/script_compiler.h"
 #include "script/script_context.h"
@@ -19,26 +18,10 @@
 namespace script {
 namespace {
 
-std::vector<int32_t> waited;
-
-CommandResultPtr RecordWait(ScriptContext&, const Arguments& arguments) {
-  waited.push_back(arguments.Int(0));
-  return nullptr;
-}
-
-// Runs each test in a fresh game folder with a fresh interpreter.
+// Each test runs in a fresh game folder with a fresh interpreter. The scripts append digits to Flag[1]
+// (Flag[1] = Flag[1] * 10 + d), so that Flag[1] tells what ran, in order.
 class KeptScriptLoads : public testing::Test {
  protected:
-  void SetUp() override {
-    savedWait = SwapCommandHandler("Wait", RecordWait);
-    waited.clear();
-    context = std::make_unique<ScriptContext>();
-  }
-  void TearDown() override {
-    (void)SwapCommandHandler("Wait", savedWait);
-    context.reset();
-  }
-
   // Calls the script and runs the stack empty.
   void CallAndRun(const std::string& name) {
     ASSERT_TRUE(context->CallScriptFile(name));
@@ -46,89 +29,86 @@ class KeptScriptLoads : public testing::Test {
   }
 
   testsupport::WorkingTempFolder folder;
-  CommandHandler savedWait = nullptr;
-  std::unique_ptr<ScriptContext> context;
+  std::unique_ptr<ScriptContext> context = std::make_unique<ScriptContext>();
 };
 
-std::vector<uint8_t> WaitImage(std::vector<int32_t> values) {
+std::string AppendSource(int digit) { return "Flag[1] = Flag[1] * 10 + " + std::to_string(digit); }
+
+ScriptWriter& AppendDigit(ScriptWriter& writer, const ScriptArg& digit) {
+  return writer.Assign(ScriptArg::Flag(1),
+                       {ScriptArg::Flag(1), ScriptArg::Label("*"), ScriptArg::Int(10), ScriptArg::Label("+"), digit});
+}
+
+std::vector<uint8_t> AppendImage(int digit) {
   ScriptWriter writer;
-  for (const int32_t value : values) writer.Call("Wait", {ScriptArg::Int(value)});
+  AppendDigit(writer, ScriptArg::Int(digit));
   return writer.Image();
 }
 
 TEST_F(KeptScriptLoads, ScriptLoadedAgainIsTakenFromTheKeptTables) {
-  folder.Write("again.mvs", "Wait(4) Wait(5)");
+  folder.Write("again.mvs", AppendSource(4) + " " + AppendSource(5));
   CallAndRun("again.mvs");
   EXPECT_EQ(context->keptScripts.KeptCount(), 1u);
   CallAndRun("again.mvs");
   EXPECT_EQ(context->keptScripts.KeptCount(), 1u);
-  EXPECT_EQ(waited, (std::vector<int32_t>{4, 5, 4, 5}));
+  EXPECT_EQ(context->Flag[1], 4545);
 }
 
 // A file rewritten between two loads runs as rewritten, also when its size stays the same.
 TEST_F(KeptScriptLoads, ChangedFileIsCompiledAfresh) {
-  struct Step {
-    std::string source;
-    std::vector<uint8_t> image;
-  };
-  const std::vector<Step> steps = {{"Wait(1)", {}}, {"Wait(7)", {}}, {"Wait(2) Wait(3)", {}},
-                                   {{}, WaitImage({8})}, {{}, WaitImage({9})}, {"Wait(1)", {}}};
-  std::vector<int32_t> expected;
-  for (const Step& step : steps) {
-    if (step.image.empty()) {
-      folder.Write("changing.mvs", step.source);
-    } else {
-      folder.Write("changing.mvs", step.image);
-    }
+  const std::vector<std::vector<uint8_t>> versions = {
+      AppendImage(1), AppendImage(7), AppendImage(2)};
+  for (const int digit : {3, 8}) {
+    const std::string source = AppendSource(digit);
+    folder.Write("changing.mvs", source);
     CallAndRun("changing.mvs");
   }
-  EXPECT_EQ(waited, (std::vector<int32_t>{1, 7, 2, 3, 8, 9, 1}));
+  for (const std::vector<uint8_t>& image : versions) {
+    folder.Write("changing.mvs", image);
+    CallAndRun("changing.mvs");
+  }
+  folder.Write("changing.mvs", AppendSource(3));
+  CallAndRun("changing.mvs");
+  EXPECT_EQ(context->Flag[1], 381723);
 }
 
 TEST_F(KeptScriptLoads, CompilationThatShowedBoxesShowsThemOnEveryLoad) {
   // "LABEL not found" informs and the script still runs; an unbalanced parenthesis fails the compilation.
-  folder.Write("informs.mvs", "Wait(1) Wait(nowhere)");
-  folder.Write("fails.mvs", "Wait((1)");
+  folder.Write("informs.mvs", AppendSource(1) + " If(nowhere)");
+  folder.Write("fails.mvs", AppendSource(2) + " Wait((1)");
   for (int load = 0; load < 2; ++load) {
     const std::vector<std::string> informs = CaptureBoxes([&] { CallAndRun("informs.mvs"); });
-    EXPECT_EQ(std::count_if(informs.begin(), informs.end(),
-                            [](const std::string& box) { return box.find("LABEL not found") != std::string::npos; }),
-              1)
-        << "load " << load;
+    ASSERT_EQ(informs.size(), 1u) << "load " << load;
+    EXPECT_NE(informs[0].find("LABEL not found"), std::string::npos) << informs[0];
     const std::vector<std::string> fails = CaptureBoxes([&] { CallAndRun("fails.mvs"); });
     ASSERT_EQ(fails.size(), 2u) << "load " << load;
     EXPECT_NE(fails[0].find("Parenthesis Symmetry Error"), std::string::npos) << fails[0];
     EXPECT_NE(fails[1].find("Script Convert Error"), std::string::npos) << fails[1];
   }
-  EXPECT_EQ(waited, (std::vector<int32_t>{1, 0, 1, 0}));
+  EXPECT_EQ(context->Flag[1], 11);
   EXPECT_EQ(context->keptScripts.KeptCount(), 0u);
 }
 
-// A frame that ScriptCall pushes for a label loads the same file again. The called frame writes an integer
-// into its pool; the calling frame, and every later load, still see their own value.
+// A frame that ScriptCall pushes for a label loads the same file again. The called frame adds 7 to an
+// integer of its pool; the calling frame, and every later load, still see their own value.
 TEST_F(KeptScriptLoads, FramesOfOneScriptKeepTheirWritesToThemselves) {
   ScriptWriter writer;
-  const int32_t counter = writer.Record(ScriptArg::Int(0));
-  writer.Call("Wait", {ScriptArg::Record(counter)})
-      .Call("ScriptCall", {ScriptArg::Label("sub")})
-      .Call("Wait", {ScriptArg::Record(counter)})
-      .Call("Return")
-      .Label("sub")
-      .Assign(ScriptArg::Record(counter), {ScriptArg::Record(counter), ScriptArg::Label("+"), ScriptArg::Int(7)})
-      .Call("Wait", {ScriptArg::Record(counter)});
+  const ScriptArg counter = ScriptArg::Record(writer.Record(ScriptArg::Int(0)));
+  AppendDigit(writer, counter).Call("ScriptCall", {ScriptArg::Label("sub")});
+  AppendDigit(writer, counter).Call("Return").Label("sub");
+  writer.Assign(counter, {counter, ScriptArg::Label("+"), ScriptArg::Int(7)});
+  AppendDigit(writer, counter);
   folder.Write("shared.mvs", writer.Image());
   // A source script called at a label of its own, with a computed index in the called part.
-  folder.Write("shared_source.mvs",
-               "Flag[1] = 3 ScriptCall(sub) Wait(Flag[1]) Return() sub: Flag[Flag[1] - 2] = 40 Wait(Flag[1])");
+  folder.Write("shared_source.mvs", "Flag[2] = 3 ScriptCall(sub) Flag[3] = Flag[2] Return() sub: Flag[Flag[2] - 1] = 40");
 
   CallAndRun("shared.mvs");
   CallAndRun("shared.mvs");
-  EXPECT_EQ(waited, (std::vector<int32_t>{0, 7, 0, 0, 7, 0}));
-
-  waited.clear();
+  EXPECT_EQ(context->Flag[1], 70070);
   CallAndRun("shared_source.mvs");
   CallAndRun("shared_source.mvs");
-  EXPECT_EQ(waited, (std::vector<int32_t>{40, 40, 40, 40}));
+  EXPECT_EQ(context->Flag[2], 40);
+  EXPECT_EQ(context->Flag[3], 40);
 }
 
 // The kept scripts stay within their budget: the one used least recently goes first, and a script larger

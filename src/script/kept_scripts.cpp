@@ -12,10 +12,6 @@ std::string_view AsText(std::span<const uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-size_t HashOf(ScriptForm form, std::span<const uint8_t> bytes) {
-  return std::hash<std::string_view>{}(AsText(bytes)) ^ static_cast<size_t>(form);
-}
-
 // Bookkeeping of one kept script beside its bytes and tables.
 constexpr size_t EntryOverheadBytes = 256;
 
@@ -26,32 +22,35 @@ size_t CostOf(std::span<const uint8_t> bytes, const CompiledScript& script) {
 
 }  // namespace
 
-KeptScripts::EntryList::iterator KeptScripts::Lookup(ScriptForm form, size_t hash, std::span<const uint8_t> bytes) {
-  const auto [first, last] = byHash.equal_range(hash);
+KeptScripts::Key KeptScripts::KeyOf(ScriptForm form, std::span<const uint8_t> bytes) {
+  return {form, bytes, std::hash<std::string_view>{}(AsText(bytes)) ^ static_cast<size_t>(form)};
+}
+
+KeptScripts::EntryList::iterator KeptScripts::Lookup(const Key& key) {
+  const auto [first, last] = byHash.equal_range(key.hash);
   for (auto it = first; it != last; ++it) {
     const Entry& entry = *it->second;
-    if (entry.form == form && entry.bytes == AsText(bytes)) return it->second;
+    if (entry.form == key.form && entry.bytes == AsText(key.bytes)) return it->second;
   }
   return entries.end();
 }
 
-bool KeptScripts::Find(ScriptForm form, std::span<const uint8_t> bytes, CompiledScript& out) {
-  const auto entry = Lookup(form, HashOf(form, bytes), bytes);
+bool KeptScripts::Find(const Key& key, CompiledScript& out) {
+  const auto entry = Lookup(key);
   if (entry == entries.end()) return false;
   entries.splice(entries.begin(), entries, entry);
   out = entry->script;
   return true;
 }
 
-void KeptScripts::Keep(ScriptForm form, std::span<const uint8_t> bytes, const CompiledScript& script) {
-  const size_t hash = HashOf(form, bytes);
-  const auto existing = Lookup(form, hash, bytes);
+void KeptScripts::Keep(const Key& key, const CompiledScript& script) {
+  const auto existing = Lookup(key);
   if (existing != entries.end()) Forget(existing);
-  const size_t cost = CostOf(bytes, script);
+  const size_t cost = CostOf(key.bytes, script);
   if (cost > budget) return;
   while (!entries.empty() && keptBytes + cost > budget) Forget(std::prev(entries.end()));
-  entries.push_front(Entry{form, hash, std::string(AsText(bytes)), script, cost});
-  byHash.emplace(hash, entries.begin());
+  entries.push_front(Entry{key.form, key.hash, std::string(AsText(key.bytes)), script, cost});
+  byHash.emplace(key.hash, entries.begin());
   keptBytes += cost;
 }
 

@@ -35,12 +35,26 @@ class KeptScripts {
 
   explicit KeptScripts(size_t budgetBytes = DefaultBudgetBytes) : budget(budgetBytes) {}
 
-  // Copies the script kept for exactly these bytes in this form into `out`; false (with `out` unchanged)
-  // when none is kept.
-  [[nodiscard]] bool Find(ScriptForm form, std::span<const uint8_t> bytes, CompiledScript& out);
-  // Keeps a copy of `script`, made from these bytes in this form, dropping the scripts used least recently
-  // while the total is over the budget.
-  void Keep(ScriptForm form, std::span<const uint8_t> bytes, const CompiledScript& script);
+  // What a script is kept under: its form and the bytes it was made from (borrowed for the time of the
+  // calls), with their hash worked out once for a Find and the Keep after it.
+  struct Key {
+    ScriptForm form = ScriptForm::SourceText;
+    std::span<const uint8_t> bytes;
+    size_t hash = 0;
+  };
+  static Key KeyOf(ScriptForm form, std::span<const uint8_t> bytes);
+
+  // Copies the script kept under the key into `out`; false (with `out` unchanged) when none is kept.
+  [[nodiscard]] bool Find(const Key& key, CompiledScript& out);
+  [[nodiscard]] bool Find(ScriptForm form, std::span<const uint8_t> bytes, CompiledScript& out) {
+    return Find(KeyOf(form, bytes), out);
+  }
+  // Keeps a copy of `script` under the key, dropping the scripts used least recently while the total is
+  // over the budget.
+  void Keep(const Key& key, const CompiledScript& script);
+  void Keep(ScriptForm form, std::span<const uint8_t> bytes, const CompiledScript& script) {
+    Keep(KeyOf(form, bytes), script);
+  }
   // Forgets every kept script.
   void Clear();
 
@@ -57,7 +71,7 @@ class KeptScripts {
   };
   using EntryList = std::list<Entry>;  // most recently used first
 
-  EntryList::iterator Lookup(ScriptForm form, size_t hash, std::span<const uint8_t> bytes);
+  EntryList::iterator Lookup(const Key& key);
   void Forget(EntryList::iterator entry);
 
   size_t budget;

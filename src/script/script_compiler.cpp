@@ -668,6 +668,12 @@ class Compiler {
       tooDeep = true;
       return Expression{code.size(), NewIntConstant(0)};
     }
+    // Digits alone (an element index, most often) are one number operand and no code, as the tokens
+    // below would find them.
+    if (!expression.empty() &&
+        std::all_of(expression.begin(), expression.end(), [](char c) { return IsDigit(static_cast<uint8_t>(c)); })) {
+      return Expression{code.size(), NewIntConstant(NumberValue(expression))};
+    }
     ++depth;
     const Expression compiled = CompileExpressionAt(expression);
     --depth;

@@ -53,10 +53,14 @@ void ShowConvertErrorBox(std::string_view fileName) {
 bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> bytes, CompiledScript& out,
                         KeptScripts* kept) {
   if (IsCompiledScriptImage(bytes)) {
-    if (kept != nullptr && kept->Find(ScriptForm::CompiledImage, bytes, out)) return true;
+    KeptScripts::Key key;
+    if (kept != nullptr) {
+      key = KeptScripts::KeyOf(ScriptForm::CompiledImage, bytes);
+      if (kept->Find(key, out)) return true;
+    }
     std::string reason;
     if (ReadCompiledScript(bytes, out, &reason)) {
-      if (kept != nullptr) kept->Keep(ScriptForm::CompiledImage, bytes, out);
+      if (kept != nullptr) kept->Keep(key, out);
       return true;
     }
     std::fprintf(stderr, "script: %.*s is not a usable compiled script: %s\n", static_cast<int>(fileName.size()),
@@ -70,12 +74,16 @@ bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> byte
       PreConvertScript(converter, fileName, bytes, converted)) {
     bytes = converted;
   }
-  if (kept != nullptr && kept->Find(ScriptForm::SourceText, bytes, out)) return true;
+  KeptScripts::Key key;
+  if (kept != nullptr) {
+    key = KeptScripts::KeyOf(ScriptForm::SourceText, bytes);
+    if (kept->Find(key, out)) return true;
+  }
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   int boxesShown = 0;
   if (!CompileScriptSource(text, out, &boxesShown)) return false;
   // A compilation that showed boxes is done again on the next load, so the boxes appear again.
-  if (kept != nullptr && boxesShown == 0) kept->Keep(ScriptForm::SourceText, bytes, out);
+  if (kept != nullptr && boxesShown == 0) kept->Keep(key, out);
   return true;
 }
 

@@ -5,36 +5,11 @@
 
 namespace script {
 
-namespace {
-
-size_t SlotOf(int32_t position, size_t slotCount) {
-  return (static_cast<uint32_t>(position) * 0x9E3779B1u) & (slotCount - 1);
-}
-
-}  // namespace
-
-int32_t ExpressionForms::Find(int32_t position) const {
-  if (slots.empty()) return -1;
-  for (size_t slot = SlotOf(position, slots.size());; slot = (slot + 1) & (slots.size() - 1)) {
-    const uint32_t entry = slots[slot];
-    if (entry == 0) return -1;
-    if (forms[entry - 1].position == position) return static_cast<int32_t>(entry - 1);
-  }
-}
-
 void ExpressionForms::Insert(int32_t position, int32_t formIndex) {
-  if ((forms.size()) * 2 > slots.size()) {
-    std::vector<uint32_t> grown(std::max<size_t>(16, slots.size() * 2), 0);
-    slots.swap(grown);
-    for (size_t i = 0; i + 1 < forms.size(); ++i) {
-      size_t slot = SlotOf(forms[i].position, slots.size());
-      while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
-      slots[slot] = static_cast<uint32_t>(i + 1);
-    }
-  }
-  size_t slot = SlotOf(position, slots.size());
-  while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
-  slots[slot] = static_cast<uint32_t>(formIndex + 1);
+  if (position < 0) return;
+  const size_t at = static_cast<size_t>(position);
+  if (at >= formAt.size()) formAt.resize(std::max(at + 1, formAt.size() * 2), 0);
+  formAt[at] = static_cast<uint32_t>(formIndex + 1);
 }
 
 void ExpressionForms::Build(Form& form, std::span<const uint8_t> parts) {
@@ -86,7 +61,7 @@ void ExpressionForms::Clear() {
   scratchItems.clear();
   partBytes.clear();
   steps.clear();
-  slots.clear();
+  formAt.clear();
 }
 
 }  // namespace script

@@ -45,16 +45,18 @@ class ExpressionForms {
   };
 
   // Index into `forms` of the form at the position, or -1.
-  int32_t Find(int32_t position) const;
+  int32_t Find(int32_t position) const {
+    if (position < 0 || static_cast<size_t>(position) >= formAt.size()) return -1;
+    return static_cast<int32_t>(formAt[static_cast<size_t>(position)]) - 1;
+  }
   void Insert(int32_t position, int32_t formIndex);
   void Build(Form& form, std::span<const uint8_t> parts);
 
   std::vector<Form> forms;
   std::vector<uint8_t> partBytes;
   std::vector<PostfixStep> steps;
-  // Open addressing by position: a slot holds a form index + 1, 0 when free. Its size is a power of two,
-  // at least twice the number of forms.
-  std::vector<uint32_t> slots;
+  // By code position: the form index + 1, 0 for none. Grows to the highest position seen.
+  std::vector<uint32_t> formAt;
   std::vector<ExpressionItem> scratchItems;  // the parts as items while a form is built
 };
 

@@ -8,7 +8,7 @@ namespace script {
 void ExpressionForms::Insert(int32_t position, int32_t formIndex) {
   if (position < 0) return;
   const size_t at = static_cast<size_t>(position);
-  if (at >= formAt.size()) formAt.resize(std::max(at + 1, formAt.size() * 2), 0);
+  if (at >= formAt.size()) formAt.resize(std::max({at + 1, formAt.size() * 2, codeWords}), 0);
   formAt[at] = static_cast<uint32_t>(formIndex + 1);
 }
 
@@ -56,7 +56,8 @@ std::span<const PostfixStep> ExpressionForms::Steps(int32_t position, std::span<
   return {steps.data() + form.stepOffset, form.stepCount};
 }
 
-void ExpressionForms::Clear() {
+void ExpressionForms::Clear(size_t words) {
+  codeWords = words;
   forms.clear();
   scratchItems.clear();
   partBytes.clear();

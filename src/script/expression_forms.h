@@ -32,8 +32,9 @@ class ExpressionForms {
   // next call or Clear.
   std::span<const PostfixStep> Steps(int32_t position, std::span<const uint8_t> parts);
 
-  // Forgets every form (the frame was given another script).
-  void Clear();
+  // Forgets every form (the frame was given another script, of `codeWords` words: forms are found by
+  // position below that).
+  void Clear(size_t codeWords = 0);
 
  private:
   struct Form {
@@ -55,8 +56,10 @@ class ExpressionForms {
   std::vector<Form> forms;
   std::vector<uint8_t> partBytes;
   std::vector<PostfixStep> steps;
-  // By code position: the form index + 1, 0 for none. Grows to the highest position seen.
+  // By code position: the form index + 1, 0 for none. Made at the first form with one entry per code
+  // word of the script; grows past that only for positions beyond it.
   std::vector<uint32_t> formAt;
+  size_t codeWords = 0;
   std::vector<ExpressionItem> scratchItems;  // the parts as items while a form is built
 };
 

@@ -1,7 +1,7 @@
-// The interpreter and the script compiler, timed as a player meets them: whole runs of the program, headless,
-// on three small games. "startup" runs a one-line script, "script_loop_1M" a loop of increment, compare and
-// jump a million times, and "script_load_100k" compiles a 100,000-line script of assignments and runs it
-// once. Each is timed for our build and for the reference build side by side, interleaved, in the same run;
+// The interpreter and the script compiler, timed as a player meets them: whole runs of the program,
+// headless, on three small games, each run's processor time counted. "startup" runs a one-line script,
+// "script_loop_1M" a loop of increment, compare and jump a million times, and "script_load_100k" compiles
+// a 100,000-line script of assignments and runs it once. Each is timed for our build and for the reference build side by side, interleaved, in the same run;
 // the loop and the load are counted without the start-up (each side's median start-up is taken off).
 //
 // The reference is this program as it was before its interpreter and compiler were made faster (the
@@ -14,11 +14,11 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Rounds of each comparison; the machines are shared and noisy, so the median counts.
-constexpr int Rounds = 7;
+constexpr int Rounds = 9;
 
 const char* const ourBinary = MORV_BINARY;
 const char* const referenceBinary = MORV_BASELINE_BINARY;
@@ -82,8 +82,10 @@ void WriteGame(const fs::path& folder, const Game& game) {
   std::ofstream(folder / "start.mvs", std::ios::binary) << game.script;
 }
 
-// Runs the program in the folder until it ends; the wall time in seconds, or a negative value on failure.
-// Every run starts without System.dat and Already.dat, as a first run does.
+// Runs the program in the folder until it ends; the processor time it took (user and system, all its
+// threads) in seconds, or a negative value on failure. Processor time rather than wall time: on a shared
+// machine a run that waits for a processor would otherwise count the wait. Every run starts without
+// System.dat and Already.dat, as a first run does.
 double RunOnce(const char* binary, const fs::path& folder) {
   std::error_code ignored;
   fs::remove(folder / "System.dat", ignored);
@@ -94,14 +96,15 @@ double RunOnce(const char* binary, const fs::path& folder) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   char* const argv[] = {const_cast<char*>(binary), nullptr};
-  const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned = posix_spawn(&child, binary, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double Median(std::vector<double> values) {

@@ -1,10 +1,13 @@
 #include "graphics/bmp_decoder.h"
 
+#include <algorithm>
 #include <array>
-#include <new>
+#include <bit>
+#include <cstring>
 
-#include "platform/byte_fields.h"
+#include "graphics/pixel_rows.h"
 #include "graphics/surface.h"
+#include "platform/byte_fields.h"
 
 namespace graphics {
 namespace {
@@ -139,7 +142,7 @@ uint32_t PaletteColour(const BmpLayout& layout, uint32_t index) {
   return index < layout.paletteCount ? layout.palette[index] : 0;
 }
 
-bool DecodeUncompressed(std::span<const uint8_t> data, const BmpLayout& layout, DecodedImage& image) {
+bool DecodeUncompressed(std::span<const uint8_t> data, const BmpLayout& layout, ImageTarget& target) {
   uint64_t stride = RowStride(layout);
   std::array<Channel, 4> channels;
   if (layout.bitCount == 16 || layout.compression == CompressionBitFields)
@@ -148,10 +151,26 @@ bool DecodeUncompressed(std::span<const uint8_t> data, const BmpLayout& layout, 
 
   const uint8_t* pixels = data.data() + layout.pixelOffset;
   int64_t width = layout.width;
+  auto count = static_cast<size_t>(width);
+  pixel_rows::Stores stores = pixel_rows::StoresFor(layout.width, layout.height);
   for (int64_t row = 0; row < layout.height; ++row) {
     const uint8_t* in = pixels + stride * static_cast<uint64_t>(row);
     int64_t y = layout.topDown ? row : layout.height - 1 - row;
-    uint32_t* out = image.pixels.data() + y * width;
+    uint32_t* out = target.PixelRow(static_cast<int32_t>(y));
+    // The common depths a row at a time; the others pixel by pixel below.
+    if (layout.bitCount == 24) {
+      pixel_rows::FromBgr(in, out, count, stores);
+      continue;
+    }
+    if (layout.bitCount == 8) {
+      // The palette is 0 beyond its last entry.
+      pixel_rows::FromIndices(in, out, count, layout.palette.data(), stores);
+      continue;
+    }
+    if (layout.bitCount == 32 && layout.compression == CompressionRgb && std::endian::native == std::endian::little) {
+      std::memcpy(out, in, count * 4);  // the fourth byte is handed over as stored
+      continue;
+    }
     for (int64_t x = 0; x < width; ++x) {
       uint32_t pixel = 0;
       switch (layout.bitCount) {
@@ -160,12 +179,6 @@ bool DecodeUncompressed(std::span<const uint8_t> data, const BmpLayout& layout, 
           break;
         case 4:
           pixel = PaletteColour(layout, (in[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
-          break;
-        case 8:
-          pixel = PaletteColour(layout, in[x]);
-          break;
-        case 24:
-          pixel = (uint32_t{in[x * 3 + 2]} << 16) | (uint32_t{in[x * 3 + 1]} << 8) | in[x * 3];
           break;
         default: {
           uint32_t word = layout.bitCount == 16 ? platform::ReadU16(in + x * 2) : platform::ReadU32(in + x * 4);
@@ -189,13 +202,17 @@ bool DecodeUncompressed(std::span<const uint8_t> data, const BmpLayout& layout, 
 // RLE8 and RLE4: runs of one index (two alternating indices for RLE4), absolute runs padded to 16 bits,
 // end-of-line, end-of-bitmap and delta codes. Rows run from the bottom of the picture. The stream may end
 // without an end-of-bitmap code between two codes; a code cut short by the end of the data fails.
-bool DecodeRle(std::span<const uint8_t> data, const BmpLayout& layout, DecodedImage& image) {
+bool DecodeRle(std::span<const uint8_t> data, const BmpLayout& layout, ImageTarget& target) {
   const uint8_t* p = data.data();
   uint64_t pos = layout.pixelOffset, end = data.size();
   bool four = layout.compression == CompressionRle4;
   int64_t x = 0, y = 0, width = layout.width, height = layout.height;
+  for (int64_t row = 0; row < height; ++row) {
+    uint32_t* line = target.PixelRow(static_cast<int32_t>(row));
+    std::fill(line, line + width, 0u);
+  }
   auto put = [&](uint32_t index) {
-    if (x < width && y < height) image.pixels[(height - 1 - y) * width + x] = PaletteColour(layout, index);
+    if (x < width && y < height) target.PixelRow(static_cast<int32_t>(height - 1 - y))[x] = PaletteColour(layout, index);
     ++x;
   };
   while (pos < end && y < height) {
@@ -232,23 +249,21 @@ bool DecodeRle(std::span<const uint8_t> data, const BmpLayout& layout, DecodedIm
 
 }  // namespace
 
-bool DecodeBmp(std::span<const uint8_t> data, DecodedImage& image) {
-  image = {};
+bool DecodeBmp(std::span<const uint8_t> data, ImageTarget& target) {
   BmpLayout layout;
   if (!ReadHeaders(data, layout)) return false;
-  try {
-    image.pixels.assign(static_cast<size_t>(layout.width * layout.height), 0);
-  } catch (const std::bad_alloc&) {
-    image = {};
-    return false;
-  }
-  image.width = static_cast<int32_t>(layout.width);
-  image.height = static_cast<int32_t>(layout.height);
-  bool ok = layout.compression == CompressionRle8 || layout.compression == CompressionRle4
-                ? DecodeRle(data, layout, image)
-                : DecodeUncompressed(data, layout, image);
-  if (!ok) image = {};
-  return ok;
+  if (!target.Allocate(static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height), false)) return false;
+  return layout.compression == CompressionRle8 || layout.compression == CompressionRle4
+             ? DecodeRle(data, layout, target)
+             : DecodeUncompressed(data, layout, target);
+}
+
+bool DecodeBmp(std::span<const uint8_t> data, DecodedImage& image) {
+  image = {};
+  DecodedImageTarget target(image);
+  if (DecodeBmp(data, static_cast<ImageTarget&>(target))) return true;
+  image = {};
+  return false;
 }
 
 }  // namespace graphics

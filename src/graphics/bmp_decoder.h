@@ -13,6 +13,9 @@
 
 namespace graphics {
 
+// False for data that is not a complete BMP image of an allowed size.
+[[nodiscard]] bool DecodeBmp(std::span<const uint8_t> data, ImageTarget& target);
+// The same into a DecodedImage, which is left empty on failure.
 [[nodiscard]] bool DecodeBmp(std::span<const uint8_t> data, DecodedImage& image);
 
 }  // namespace graphics

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "graphics/pixel_rows.h"
 #include "graphics/surface.h"
 
 namespace graphics {
@@ -39,56 +40,60 @@ void ReadPngFromMemory(png_structp png, png_bytep destination, size_t length) {
 [[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
-// What the rows hold after libpng's transformations: one byte per sample, B, G, R order for colour.
+// What the rows hold after libpng's transformations: one byte per sample (16-bit samples cut to their
+// high byte, samples of 1 to 4 bits one to a byte), colour samples in R, G, B order.
 struct RowFormat {
   int colourType = 0;
   int bitDepth = 0;  // as stored in the file, before the transformations
   size_t rowBytes = 0;
-  std::array<uint32_t, 256> palette{};
-  int paletteCount = 0;
+  pixel_rows::Stores stores = pixel_rows::Stores::Cached;
+  // Palette images: the palette's pixel words, 0 beyond its end. Grey images of 1 to 4 bits: the level
+  // of each value spread over 0..255.
+  std::array<uint32_t, 256> table{};
 };
 
-void ConvertRows(const std::vector<uint8_t>& rows, const RowFormat& format, DecodedImage& image) {
-  size_t width = static_cast<size_t>(image.width);
-  bool withAlpha = format.colourType == PNG_COLOR_TYPE_GRAY_ALPHA || format.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
-  if (withAlpha) image.alpha.resize(image.pixels.size());
-  int greyMax = format.bitDepth < 8 ? (1 << format.bitDepth) - 1 : 255;
-  for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
-    const uint8_t* in = rows.data() + y * format.rowBytes;
-    uint32_t* out = image.pixels.data() + y * width;
-    for (size_t x = 0; x < width; ++x) {
-      uint32_t pixel = 0, opacity = 255;
-      switch (format.colourType) {
-        case PNG_COLOR_TYPE_GRAY: {
-          uint32_t level = static_cast<uint32_t>(in[x] * 255 / greyMax);
-          pixel = level * 0x010101u;
-          break;
-        }
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-          opacity = in[x * 2 + 1];
-          pixel = (in[x * 2] * 0x010101u) | (opacity << 24);
-          break;
-        case PNG_COLOR_TYPE_PALETTE:
-          pixel = in[x] < format.paletteCount ? format.palette[in[x]] : 0;
-          break;
-        case PNG_COLOR_TYPE_RGB:
-          pixel = (uint32_t{in[x * 3 + 2]} << 16) | (uint32_t{in[x * 3 + 1]} << 8) | in[x * 3];
-          break;
-        default:  // RGB with alpha, delivered as B, G, R, A
-          opacity = in[x * 4 + 3];
-          pixel = (opacity << 24) | (uint32_t{in[x * 4 + 2]} << 16) | (uint32_t{in[x * 4 + 1]} << 8) | in[x * 4];
-          break;
-      }
-      out[x] = pixel;
-      if (withAlpha) image.alpha[y * width + x] = (opacity << 24) | ((255 - opacity) * 0x010101u);
-    }
+void ConvertRow(const uint8_t* in, const RowFormat& format, uint32_t* pixels, uint32_t* alpha, size_t width) {
+  switch (format.colourType) {
+    case PNG_COLOR_TYPE_GRAY:
+      if (format.bitDepth < 8)
+        pixel_rows::FromIndices(in, pixels, width, format.table.data(), format.stores);
+      else
+        pixel_rows::FromGrey(in, pixels, width, format.stores);
+      break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      pixel_rows::FromGreyAlpha(in, pixels, alpha, width, format.stores);
+      break;
+    case PNG_COLOR_TYPE_PALETTE:
+      pixel_rows::FromIndices(in, pixels, width, format.table.data(), format.stores);
+      break;
+    case PNG_COLOR_TYPE_RGB:
+      pixel_rows::FromRgb(in, pixels, width, format.stores);
+      break;
+    default:  // RGB with alpha
+      pixel_rows::FromRgba(in, pixels, alpha, width, format.stores);
+      break;
+  }
+}
+
+void FillTable(png_structp png, png_infop info, RowFormat& format) {
+  if (format.colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_colorp entries = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &entries, &count) == 0) count = 0;
+    if (count > 256) count = 256;
+    for (int i = 0; i < count; ++i)
+      format.table[i] = (uint32_t{entries[i].red} << 16) | (uint32_t{entries[i].green} << 8) | entries[i].blue;
+  } else if (format.colourType == PNG_COLOR_TYPE_GRAY && format.bitDepth < 8) {
+    uint32_t greyMax = (1u << format.bitDepth) - 1;
+    for (uint32_t level = 0; level <= greyMax; ++level) format.table[level] = (level * 255 / greyMax) * 0x010101u;
   }
 }
 
 // Everything between setjmp and the return lives outside this frame, because a libpng error jumps back
-// over the frames in between without running destructors.
+// over the frames in between without running destructors. `rows` holds one row, or the whole image
+// while the passes of an interlaced one arrive.
 bool ReadPng(png_structp png, png_infop info, MemorySource* source, RowFormat& format, std::vector<uint8_t>& rows,
-             std::vector<png_bytep>& rowPointers, DecodedImage& image) {
+             ImageTarget& target) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, source, ReadPngFromMemory);
   png_set_sig_bytes(png, 8);
@@ -103,36 +108,39 @@ bool ReadPng(png_structp png, png_infop info, MemorySource* source, RowFormat& f
   format.bitDepth = png_get_bit_depth(png, info);
   format.colourType = png_get_color_type(png, info);
   if (!SurfaceSizeAllowed(width, height)) return false;
+  format.stores = pixel_rows::StoresFor(width, height);
   if (format.bitDepth == 16) png_set_strip_16(png);
   if (format.bitDepth < 8) png_set_packing(png);
-  if (format.colourType == PNG_COLOR_TYPE_RGB || format.colourType == PNG_COLOR_TYPE_RGB_ALPHA) png_set_bgr(png);
-  png_set_interlace_handling(png);
+  int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (format.colourType == PNG_COLOR_TYPE_PALETTE) {
-    png_colorp entries = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png, info, &entries, &count) == 0) count = 0;
-    format.paletteCount = count < 256 ? count : 256;
-    for (int i = 0; i < format.paletteCount; ++i)
-      format.palette[i] = (uint32_t{entries[i].red} << 16) | (uint32_t{entries[i].green} << 8) | entries[i].blue;
-  }
+  FillTable(png, info, format);
   format.rowBytes = png_get_rowbytes(png, info);
   size_t channels = png_get_channels(png, info);
   if (format.rowBytes < width * channels) return false;
-  rows.resize(format.rowBytes * height);
-  rowPointers.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rowPointers[y] = rows.data() + format.rowBytes * y;
-  png_read_image(png, rowPointers.data());
-  image.width = static_cast<int32_t>(width);
-  image.height = static_cast<int32_t>(height);
-  image.pixels.resize(static_cast<size_t>(width) * height);
+  bool withAlpha = (format.colourType & PNG_COLOR_MASK_ALPHA) != 0;
+  rows.resize(passes > 1 ? format.rowBytes * height : format.rowBytes);
+  if (!target.Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), withAlpha)) return false;
+  if (passes <= 1) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, rows.data(), nullptr);
+      auto row = static_cast<int32_t>(y);
+      ConvertRow(rows.data(), format, target.PixelRow(row), target.AlphaRow(row), width);
+    }
+    return true;
+  }
+  // As png_read_image: every pass over every row, each pass adding its pixels to the rows.
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, rows.data() + format.rowBytes * y, nullptr);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    auto row = static_cast<int32_t>(y);
+    ConvertRow(rows.data() + format.rowBytes * y, format, target.PixelRow(row), target.AlphaRow(row), width);
+  }
   return true;
 }
 
 }  // namespace
 
-bool DecodePng(std::span<const uint8_t> data, DecodedImage& image, PngSignature signature) {
-  image = {};
+bool DecodePng(std::span<const uint8_t> data, ImageTarget& target, PngSignature signature) {
   if (!SignatureMatches(data, signature)) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (png == nullptr) return false;
@@ -145,17 +153,22 @@ bool DecodePng(std::span<const uint8_t> data, DecodedImage& image, PngSignature 
   MemorySource source{data.data(), data.size(), 8};
   RowFormat format;
   std::vector<uint8_t> rows;
-  std::vector<png_bytep> rowPointers;
   bool ok = false;
   try {
-    ok = ReadPng(png, info, &source, format, rows, rowPointers, image);
+    ok = ReadPng(png, info, &source, format, rows, target);
   } catch (const std::bad_alloc&) {
     ok = false;
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  if (ok) ConvertRows(rows, format, image);
-  if (!ok) image = {};
   return ok;
+}
+
+bool DecodePng(std::span<const uint8_t> data, DecodedImage& image, PngSignature signature) {
+  image = {};
+  DecodedImageTarget target(image);
+  if (DecodePng(data, static_cast<ImageTarget&>(target), signature)) return true;
+  image = {};
+  return false;
 }
 
 }  // namespace graphics

@@ -4,6 +4,9 @@
 // the palette give colour 0), grey levels of 1 to 4 bits are spread evenly over 0..255, interlaced images
 // are assembled whole. Transparency chunks are not applied. Images with an alpha channel (grey or colour)
 // also give the alpha plane, and carry the opacity in the pixels' fourth byte.
+//
+// The rows libpng delivers go one by one straight into the target's planes (an interlaced image, whose
+// rows arrive in seven passes, is gathered whole first).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,9 @@ enum class PngSignature {
 };
 
 // False for data that is not a complete PNG image of an allowed size (a short read is an error).
+[[nodiscard]] bool DecodePng(std::span<const uint8_t> data, ImageTarget& target,
+                             PngSignature signature = PngSignature::Standard);
+// The same into a DecodedImage, which is left empty on failure.
 [[nodiscard]] bool DecodePng(std::span<const uint8_t> data, DecodedImage& image,
                              PngSignature signature = PngSignature::Standard);
 

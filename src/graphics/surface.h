@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "graphics/character_frame_table.h"
+#include "graphics/pixel_plane.h"
 #include "graphics/surface_kind.h"
 
 namespace graphics {
 
-struct DecodedImage;
+class ImageTarget;
 
 // The accelerated renderer's textures made from a surface. The renderer derives its tile array from this;
 // the surface owns it and drops it whenever its pixels go away (Free, every load).
@@ -132,17 +133,21 @@ class Surface {
   std::unique_ptr<TextureTileStore> textureTiles;
 
  private:
-  // Frees, then takes the decoded picture's pixels (and alpha plane, if any) as the planes.
-  void AdoptImage(DecodedImage&& image);
-  // Replaces the alpha plane by the image's colours, aligned at the top-left corner and clipped to the
-  // colour plane (the rest opaque); kind Alpha. False without a colour plane.
-  bool TakeAlphaImage(const DecodedImage& image);
+  // A decoder of one file format that writes its picture into a target.
+  using ImageDecoder = bool (*)(std::span<const uint8_t> data, ImageTarget& target);
+  // Frees, then decodes the picture straight into the planes (and the alpha plane when the picture has an
+  // alpha channel): kind Opaque or Alpha. A failed decode leaves the surface empty.
+  bool DecodeColourImage(std::span<const uint8_t> data, ImageDecoder decode);
+  // Replaces the alpha plane by the decoded picture's colours, aligned at the top-left corner and clipped
+  // to the colour plane (the rest opaque); kind Alpha. False without a colour plane, and when the decode
+  // fails, which leaves the surface as it was.
+  bool DecodeAlphaImage(std::span<const uint8_t> data, ImageDecoder decode);
   // The image part of LoadMvg: a BMP or PNG block as colour or as alpha; other content is skipped.
   bool LoadMvgImage(std::span<const uint8_t> block, bool asAlpha);
 
   SurfaceKind kind = SurfaceKind::Empty;
-  std::vector<uint32_t> colourPlane;
-  std::vector<uint32_t> alphaPlane;
+  PixelPlane colourPlane;
+  PixelPlane alphaPlane;
   int32_t bitsPerPixel = 0;
   int32_t height = 0;
   int32_t width = 0;

@@ -218,4 +218,59 @@ TEST(AlphaLoad, PngAlphaChannelIsNotUsed) {
   EXPECT_EQ(AlphaOf(*surface), (std::vector<uint32_t>{0x00102030}));
 }
 
+// Pictures of a million pixels and more are written past the caches; every format still gives every pixel.
+// The width makes the rows start at every offset within a cache line.
+TEST(LargePictureLoad, FillsThePlanesWhole) {
+  constexpr uint32_t width = 1030, height = 1024;
+  auto channel = [](uint32_t x, uint32_t y, uint32_t c) { return (x * (7 + c) + y * (3 + 5 * c) + c * 50) & 0xFF; };
+  PngPicture rgba{.width = width, .height = height, .colourType = 6};
+  PngPicture rgb{.width = width, .height = height, .colourType = 2};
+  PngPicture grey{.width = width, .height = height, .colourType = 0};
+  PngPicture palette{.width = width, .height = height, .colourType = 3};
+  BmpPicture bgr{.width = static_cast<int32_t>(width), .height = static_cast<int32_t>(height)};
+  for (uint32_t i = 0; i < 256; ++i) palette.palette.push_back(i * 0x00010307u & 0x00FFFFFF);
+  std::vector<uint32_t> rgbaPixels, rgbaAlpha, rgbPixels, greyPixels, palettePixels;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      uint32_t r = channel(x, y, 0), g = channel(x, y, 1), b = channel(x, y, 2), a = channel(x, y, 3);
+      rgba.samples.insert(rgba.samples.end(), {static_cast<uint16_t>(r), static_cast<uint16_t>(g),
+                                               static_cast<uint16_t>(b), static_cast<uint16_t>(a)});
+      rgb.samples.insert(rgb.samples.end(), {static_cast<uint16_t>(r), static_cast<uint16_t>(g), static_cast<uint16_t>(b)});
+      grey.samples.push_back(static_cast<uint16_t>(a));
+      palette.samples.push_back(static_cast<uint16_t>(g));
+      rgbaPixels.push_back((a << 24) | (r << 16) | (g << 8) | b);
+      rgbaAlpha.push_back((a << 24) | ((255 - a) * 0x010101u));
+      rgbPixels.push_back((r << 16) | (g << 8) | b);
+      greyPixels.push_back(a * 0x010101u);
+      palettePixels.push_back(palette.palette[g]);
+    }
+  }
+  bgr.values = rgbPixels;
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    SurfaceKind kind;
+    const std::vector<uint32_t>* pixels;
+    std::vector<uint32_t> alpha;
+  };
+  Case cases[] = {
+      {"rgba png", MakePng(rgba), SurfaceKind::Alpha, &rgbaPixels, rgbaAlpha},
+      {"rgb png", MakePng(rgb), SurfaceKind::Opaque, &rgbPixels, {}},
+      {"palette png", MakePng(palette), SurfaceKind::Opaque, &palettePixels, {}},
+      {"24-bit bmp", MakeBmp(bgr), SurfaceKind::Opaque, &rgbPixels, {}},
+      {"mvg with a grey alpha png", MakeMvg({.colour = MakeBmp(bgr), .alpha = MakePng(grey)}), SurfaceKind::Alpha,
+       &rgbPixels, greyPixels},
+  };
+  for (const Case& c : cases) {
+    Surface surface;
+    ASSERT_TRUE(surface.LoadFromMemory(c.file)) << c.what;
+    EXPECT_EQ(surface.Kind(), c.kind) << c.what;
+    ASSERT_EQ(surface.Width(), static_cast<int>(width)) << c.what;
+    ASSERT_EQ(surface.Height(), static_cast<int>(height)) << c.what;
+    EXPECT_TRUE(PixelsOf(surface) == *c.pixels) << c.what;
+    EXPECT_TRUE(AlphaOf(surface) == c.alpha) << c.what;
+  }
+}
+
 }  // namespace

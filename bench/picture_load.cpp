@@ -3,9 +3,10 @@
 // at 640 × 480 and 1920 × 1080. The pictures are gradients and shapes made here: RGB, RGBA and palette PNG,
 // 24- and 32-bit BMP, and an ".mvg" holding a colour PNG and an alpha PNG.
 //
-// Every benchmark runs five times and the best run counts, so that other work on the machine disturbs the
-// comparison less. At the end it prints one "ratio NAME X.XX" line per picture (our time over the peer's)
-// and the two sums: picture_load_png (every PNG and the ".mvg") and picture_load_bmp.
+// Every benchmark runs ten times, interleaved with the others in a random order, and the best run counts,
+// so that other work on the machine disturbs the comparison less. At the end it prints one
+// "ratio NAME X.XX" line per picture (our time over the peer's) and two over the sums of the times:
+// picture_load_png (every PNG and the ".mvg") and picture_load_bmp.
 #include <benchmark/benchmark.h>
 #include <spng.h>
 
@@ -25,6 +26,8 @@
 namespace {
 
 enum class Peer { Spng, Copy };
+
+constexpr int Repetitions = 10;
 
 struct Picture {
   std::string name;
@@ -56,7 +59,7 @@ struct Scene {
     }
     rgb[0] = static_cast<uint16_t>(x * 255 / (width - 1));
     rgb[1] = static_cast<uint16_t>(y * 255 / (height - 1));
-    rgb[2] = static_cast<uint16_t>((x + y) * 255 / (width + height - 2));
+    rgb[2] = static_cast<uint16_t>(64 + (height - 1 - y) * 127 / (height - 1));
   }
   uint16_t Opacity(int x, int y) const {
     int shape = 0;
@@ -185,12 +188,14 @@ void PeerLoad(benchmark::State& state, const Picture* picture) {
       benchmark::ClobberMemory();
     }
   }
+  state.counters["file_KiB"] = static_cast<double>(picture->file.size()) / 1024;
 }
 
 // Keeps the best real time per iteration over the repetitions of every benchmark, and shows only the
-// median of the repetitions on the console.
+// median of the repetitions on the console, without colours (so that the ratio lines start clean).
 class BestRunReporter : public benchmark::ConsoleReporter {
  public:
+  BestRunReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> shown;
     for (const Run& run : runs) {
@@ -214,12 +219,20 @@ int main(int argc, char** argv) {
     const char* peer = p.peer == Peer::Spng ? "libspng/" : "copy/";
     benchmark::RegisterBenchmark(("ours/" + p.name).c_str(), OurLoad, &p)
         ->Unit(benchmark::kMillisecond)
-        ->Repetitions(5);
+        ->MinTime(0.2)
+        ->Repetitions(Repetitions);
     benchmark::RegisterBenchmark((peer + p.name).c_str(), PeerLoad, &p)
         ->Unit(benchmark::kMillisecond)
-        ->Repetitions(5);
+        ->MinTime(0.2)
+        ->Repetitions(Repetitions);
   }
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of all benchmarks run in a random order, so that ours and the peer's see the same
+  // changes in the machine's load.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
   BestRunReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 

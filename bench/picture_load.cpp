@@ -3,8 +3,8 @@
 // at 640 × 480 and 1920 × 1080. The pictures are gradients and shapes made here: RGB, RGBA and palette PNG,
 // 24- and 32-bit BMP, and an ".mvg" holding a colour PNG and an alpha PNG.
 //
-// Every benchmark runs ten times, interleaved with the others in a random order, and the best run counts,
-// so that other work on the machine disturbs the comparison less. At the end it prints one
+// Every benchmark runs ten times, interleaved with the others in a random order, and the median run
+// counts, so that other work on the machine disturbs the comparison less. At the end it prints one
 // "ratio NAME X.XX" line per picture (our time over the peer's) and two over the sums of the times:
 // picture_load_png (every PNG and the ".mvg") and picture_load_bmp.
 #include <benchmark/benchmark.h>
@@ -191,24 +191,22 @@ void PeerLoad(benchmark::State& state, const Picture* picture) {
   state.counters["file_KiB"] = static_cast<double>(picture->file.size()) / 1024;
 }
 
-// Keeps the best real time per iteration over the repetitions of every benchmark, and shows only the
-// median of the repetitions on the console, without colours (so that the ratio lines start clean).
-class BestRunReporter : public benchmark::ConsoleReporter {
+// Keeps the median processor time per iteration over the repetitions of every benchmark and shows only that
+// median on the console, without colours (so that the ratio lines start clean).
+class MedianReporter : public benchmark::ConsoleReporter {
  public:
-  BestRunReporter() : ConsoleReporter(OO_Tabular) {}
+  MedianReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> shown;
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        auto [it, added] = best.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-        if (!added && run.GetAdjustedRealTime() < it->second) it->second = run.GetAdjustedRealTime();
-      }
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") shown.push_back(run);
       if (run.error_occurred) shown.push_back(run);
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
+      medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      shown.push_back(run);
     }
     if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
-  std::map<std::string, double> best;
+  std::map<std::string, double> medians;
 };
 
 }  // namespace
@@ -233,7 +231,7 @@ int main(int argc, char** argv) {
   arguments.insert(arguments.begin() + 1, interleave.data());
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
-  BestRunReporter reporter;
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   double sums[2][2] = {};  // [png, bmp][ours, peer]
@@ -241,9 +239,9 @@ int main(int argc, char** argv) {
   for (const Picture& p : pictures) {
     const char* peer = p.peer == Peer::Spng ? "libspng/" : "copy/";
     int group = p.peer == Peer::Spng ? 0 : 1;
-    auto ours = reporter.best.find("ours/" + p.name);
-    auto theirs = reporter.best.find(peer + p.name);
-    if (ours == reporter.best.end() || theirs == reporter.best.end() || theirs->second <= 0) {
+    auto ours = reporter.medians.find("ours/" + p.name);
+    auto theirs = reporter.medians.find(peer + p.name);
+    if (ours == reporter.medians.end() || theirs == reporter.medians.end() || theirs->second <= 0) {
       complete[group] = false;
       continue;
     }

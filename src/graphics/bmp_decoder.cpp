@@ -253,9 +253,11 @@ bool DecodeBmp(std::span<const uint8_t> data, ImageTarget& target) {
   BmpLayout layout;
   if (!ReadHeaders(data, layout)) return false;
   if (!target.Allocate(static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height), false)) return false;
-  return layout.compression == CompressionRle8 || layout.compression == CompressionRle4
-             ? DecodeRle(data, layout, target)
-             : DecodeUncompressed(data, layout, target);
+  if (layout.compression == CompressionRle8 || layout.compression == CompressionRle4)
+    return DecodeRle(data, layout, target);
+  bool ok = DecodeUncompressed(data, layout, target);
+  pixel_rows::FinishStores(pixel_rows::StoresFor(layout.width, layout.height));
+  return ok;
 }
 
 bool DecodeBmp(std::span<const uint8_t> data, DecodedImage& image) {

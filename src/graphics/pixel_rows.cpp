@@ -73,9 +73,6 @@ __attribute__((target("avx2"))) inline void Store(uint32_t* at, __m256i words, b
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), words);
 }
 
-// Makes the streaming stores visible before anything after them.
-void FinishStreaming() { _mm_sfence(); }
-
 // Three bytes per pixel into words: the low half of the register takes bytes 0 to 15 (pixels 0 to 3 in
 // its first 12), the high half bytes 8 to 23 (pixels 4 to 7 in its last 12), so that no load reaches past
 // the pixels. `order` places the bytes of each pixel, a negative index giving a zero byte.
@@ -174,7 +171,6 @@ size_t RgbaAvx2(const uint8_t*, uint32_t*, uint32_t*, size_t from, size_t, bool)
 size_t GreyAvx2(const uint8_t*, uint32_t*, size_t from, size_t, bool) { return from; }
 size_t GreyAlphaAvx2(const uint8_t*, uint32_t*, uint32_t*, size_t from, size_t, bool) { return from; }
 size_t IndexAvx2(const uint8_t*, uint32_t*, const uint32_t*, size_t from, size_t, bool) { return from; }
-void FinishStreaming() {}
 #endif
 
 // Runs the wide form over the bulk of a row where the processor has AVX2, the one-by-one form over the
@@ -189,10 +185,15 @@ void Convert(Stores stores, size_t count, const uint32_t* out, const uint32_t* a
   narrow(0, span.first);
   size_t done = wide(span.first, span.stream);
   narrow(done, count);
-  if (span.stream) FinishStreaming();
 }
 
 }  // namespace
+
+void FinishStores(Stores stores) {
+#ifdef MORV_PIXEL_ROWS_AVX2
+  if (stores == Stores::Streaming) _mm_sfence();
+#endif
+}
 
 void FromRgb(const uint8_t* in, uint32_t* out, size_t count, Stores stores) {
   Convert(stores, count, out, nullptr, [&](size_t from, bool stream) { return RgbAvx2(in, out, from, count, stream); },

@@ -15,8 +15,11 @@ namespace graphics::pixel_rows {
 
 // How the words reach memory. Writing through the caches first reads every cache line it writes to; a
 // picture larger than the caches gains by bypassing them (Streaming), a small one that is drawn soon
-// after by staying in them (Cached). Streaming stores are complete when the function returns.
+// after by staying in them (Cached). Streaming stores reach other threads in order only after
+// FinishStores, which a decoder calls once after its last row.
 enum class Stores { Cached, Streaming };
+
+void FinishStores(Stores stores);
 
 // Streaming for pictures of 4 MiB per plane and more (1920 × 1080 is 8 MiB), which outgrow the caches
 // of most processors once their planes, their file and the rest of a scene are counted.

@@ -160,6 +160,7 @@ bool DecodePng(std::span<const uint8_t> data, ImageTarget& target, PngSignature 
     ok = false;
   }
   png_destroy_read_struct(&png, &info, nullptr);
+  pixel_rows::FinishStores(format.stores);
   return ok;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/surface.h"
@@ -117,7 +118,8 @@ std::vector<Picture> MakePictures() {
     pictures.push_back({"png_rgb_" + size, Peer::Spng, ScenePng(scene, 2), {}});
     pictures.push_back({"png_rgba_" + size, Peer::Spng, ScenePng(scene, 6), {}});
     pictures.push_back({"png_palette_" + size, Peer::Spng, ScenePng(scene, 3), {}});
-    pictures.push_back({"mvg_" + size, Peer::Spng, MakeMvg({.colour = ScenePng(scene, 2), .alpha = ScenePng(scene, 0)}), {}});
+    std::vector<uint8_t> mvg = MakeMvg({.colour = ScenePng(scene, 2), .alpha = ScenePng(scene, 0)});
+    pictures.push_back({"mvg_" + size, Peer::Spng, std::move(mvg), {}});
     pictures.push_back({"bmp24_" + size, Peer::Copy, SceneBmp(scene, 24), {}});
     pictures.push_back({"bmp32_" + size, Peer::Copy, SceneBmp(scene, 32), {}});
   }

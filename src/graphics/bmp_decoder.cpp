@@ -212,7 +212,8 @@ bool DecodeRle(std::span<const uint8_t> data, const BmpLayout& layout, ImageTarg
     std::fill(line, line + width, 0u);
   }
   auto put = [&](uint32_t index) {
-    if (x < width && y < height) target.PixelRow(static_cast<int32_t>(height - 1 - y))[x] = PaletteColour(layout, index);
+    if (x < width && y < height)
+      target.PixelRow(static_cast<int32_t>(height - 1 - y))[x] = PaletteColour(layout, index);
     ++x;
   };
   while (pos < end && y < height) {

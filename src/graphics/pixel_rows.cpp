@@ -196,32 +196,38 @@ void FinishStores(Stores stores) {
 }
 
 void FromRgb(const uint8_t* in, uint32_t* out, size_t count, Stores stores) {
-  Convert(stores, count, out, nullptr, [&](size_t from, bool stream) { return RgbAvx2(in, out, from, count, stream); },
+  Convert(stores, count, out, nullptr,
+          [&](size_t from, bool stream) { return RgbAvx2(in, out, from, count, stream); },
           [&](size_t from, size_t to) { RgbPixels(in, out, from, to); });
 }
 
 void FromBgr(const uint8_t* in, uint32_t* out, size_t count, Stores stores) {
-  Convert(stores, count, out, nullptr, [&](size_t from, bool stream) { return BgrAvx2(in, out, from, count, stream); },
+  Convert(stores, count, out, nullptr,
+          [&](size_t from, bool stream) { return BgrAvx2(in, out, from, count, stream); },
           [&](size_t from, size_t to) { BgrPixels(in, out, from, to); });
 }
 
 void FromRgba(const uint8_t* in, uint32_t* out, uint32_t* alpha, size_t count, Stores stores) {
-  Convert(stores, count, out, alpha, [&](size_t from, bool stream) { return RgbaAvx2(in, out, alpha, from, count, stream); },
+  Convert(stores, count, out, alpha,
+          [&](size_t from, bool stream) { return RgbaAvx2(in, out, alpha, from, count, stream); },
           [&](size_t from, size_t to) { RgbaPixels(in, out, alpha, from, to); });
 }
 
 void FromGrey(const uint8_t* in, uint32_t* out, size_t count, Stores stores) {
-  Convert(stores, count, out, nullptr, [&](size_t from, bool stream) { return GreyAvx2(in, out, from, count, stream); },
+  Convert(stores, count, out, nullptr,
+          [&](size_t from, bool stream) { return GreyAvx2(in, out, from, count, stream); },
           [&](size_t from, size_t to) { GreyPixels(in, out, from, to); });
 }
 
 void FromGreyAlpha(const uint8_t* in, uint32_t* out, uint32_t* alpha, size_t count, Stores stores) {
-  Convert(stores, count, out, alpha, [&](size_t from, bool stream) { return GreyAlphaAvx2(in, out, alpha, from, count, stream); },
+  Convert(stores, count, out, alpha,
+          [&](size_t from, bool stream) { return GreyAlphaAvx2(in, out, alpha, from, count, stream); },
           [&](size_t from, size_t to) { GreyAlphaPixels(in, out, alpha, from, to); });
 }
 
 void FromIndices(const uint8_t* in, uint32_t* out, size_t count, const uint32_t* table, Stores stores) {
-  Convert(stores, count, out, nullptr, [&](size_t from, bool stream) { return IndexAvx2(in, out, table, from, count, stream); },
+  Convert(stores, count, out, nullptr,
+          [&](size_t from, bool stream) { return IndexAvx2(in, out, table, from, count, stream); },
           [&](size_t from, size_t to) { IndexPixels(in, out, table, from, to); });
 }
 

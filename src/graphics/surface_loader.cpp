@@ -81,7 +81,9 @@ bool Surface::DecodeAlphaImage(std::span<const uint8_t> data, ImageDecoder decod
       height = newHeight;
       return true;
     }
-    uint32_t* PixelRow(int32_t y) override { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+    uint32_t* PixelRow(int32_t y) override {
+      return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    }
     uint32_t* AlphaRow(int32_t) override { return nullptr; }
 
     PixelPlane pixels;

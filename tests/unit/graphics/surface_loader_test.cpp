@@ -233,11 +233,11 @@ TEST(LargePictureLoad, FillsThePlanesWhole) {
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
       uint32_t r = channel(x, y, 0), g = channel(x, y, 1), b = channel(x, y, 2), a = channel(x, y, 3);
-      rgba.samples.insert(rgba.samples.end(), {static_cast<uint16_t>(r), static_cast<uint16_t>(g),
-                                               static_cast<uint16_t>(b), static_cast<uint16_t>(a)});
-      rgb.samples.insert(rgb.samples.end(), {static_cast<uint16_t>(r), static_cast<uint16_t>(g), static_cast<uint16_t>(b)});
-      grey.samples.push_back(static_cast<uint16_t>(a));
-      palette.samples.push_back(static_cast<uint16_t>(g));
+      auto sample = [](uint32_t value) { return static_cast<uint16_t>(value); };
+      rgba.samples.insert(rgba.samples.end(), {sample(r), sample(g), sample(b), sample(a)});
+      rgb.samples.insert(rgb.samples.end(), {sample(r), sample(g), sample(b)});
+      grey.samples.push_back(sample(a));
+      palette.samples.push_back(sample(g));
       rgbaPixels.push_back((a << 24) | (r << 16) | (g << 8) | b);
       rgbaAlpha.push_back((a << 24) | ((255 - a) * 0x010101u));
       rgbPixels.push_back((r << 16) | (g << 8) | b);

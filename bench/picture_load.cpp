@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "graphics/surface.h"
+#include "ratio_reporter.h"
 #include "support/image_maker.h"
 
 namespace {
@@ -37,6 +37,8 @@ struct Picture {
   // What the peer decodes (every PNG inside the file) or copies (the BMP's pixel bytes).
   std::vector<std::span<const uint8_t>> peerParts;
 };
+
+std::string PeerName(const Picture& picture) { return picture.peer == Peer::Spng ? "libspng" : "copy"; }
 
 // The scene's colours at a place: soft gradients under a few flat shapes, as backgrounds and characters
 // drawn for a game are. Opacity: opaque inside the shapes, a ramp outside them.
@@ -193,35 +195,16 @@ void PeerLoad(benchmark::State& state, const Picture* picture) {
   state.counters["file_KiB"] = static_cast<double>(picture->file.size()) / 1024;
 }
 
-// Keeps the median processor time per iteration over the repetitions of every benchmark and shows only that
-// median on the console, without colours (so that the ratio lines start clean).
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  MedianReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    std::vector<Run> shown;
-    for (const Run& run : runs) {
-      if (run.error_occurred) shown.push_back(run);
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
-      medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      shown.push_back(run);
-    }
-    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
-  }
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<Picture> pictures = MakePictures();
   for (const Picture& p : pictures) {
-    const char* peer = p.peer == Peer::Spng ? "libspng/" : "copy/";
     benchmark::RegisterBenchmark(("ours/" + p.name).c_str(), OurLoad, &p)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.2)
         ->Repetitions(Repetitions);
-    benchmark::RegisterBenchmark((peer + p.name).c_str(), PeerLoad, &p)
+    benchmark::RegisterBenchmark((PeerName(p) + "/" + p.name).c_str(), PeerLoad, &p)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.2)
         ->Repetitions(Repetitions);
@@ -233,23 +216,21 @@ int main(int argc, char** argv) {
   arguments.insert(arguments.begin() + 1, interleave.data());
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
-  MedianReporter reporter;
+  bench::RatioReporter reporter(bench::RatioReporter::Measure::MedianProcessorTime);
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   double sums[2][2] = {};  // [png, bmp][ours, peer]
   bool complete[2] = {true, true};
   for (const Picture& p : pictures) {
-    const char* peer = p.peer == Peer::Spng ? "libspng/" : "copy/";
     int group = p.peer == Peer::Spng ? 0 : 1;
-    auto ours = reporter.medians.find("ours/" + p.name);
-    auto theirs = reporter.medians.find(peer + p.name);
-    if (ours == reporter.medians.end() || theirs == reporter.medians.end() || theirs->second <= 0) {
+    double ours = reporter.TimeOf("ours/" + p.name), theirs = reporter.TimeOf(PeerName(p) + "/" + p.name);
+    if (ours < 0 || theirs <= 0) {
       complete[group] = false;
       continue;
     }
-    std::printf("ratio picture_load_%s %.2f\n", p.name.c_str(), ours->second / theirs->second);
-    sums[group][0] += ours->second;
-    sums[group][1] += theirs->second;
+    std::printf("ratio picture_load_%s %.2f\n", p.name.c_str(), ours / theirs);
+    sums[group][0] += ours;
+    sums[group][1] += theirs;
   }
   const char* groups[2] = {"picture_load_png", "picture_load_bmp"};
   for (int g = 0; g < 2; ++g)

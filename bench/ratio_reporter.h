@@ -1,5 +1,10 @@
-// What every comparison benchmark ends with: the real time per iteration of each run, kept while the
-// console reporter prints as usual, and the "ratio NAME X.XX" line of our time over the peer's.
+// What every comparison benchmark ends with: the time per iteration of each benchmark, kept while the
+// console reporter prints, and the "ratio NAME X.XX" line of our time over the peer's.
+//
+// Two measures: the real time of each run, or, for benchmarks run several times (repetitions, best in a
+// random interleaved order), the median of their processor times, which other work on the machine
+// disturbs less; then the console shows only the medians. The console has no colours, so that every
+// ratio line starts with "ratio".
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,14 +18,28 @@ namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  enum class Measure { RealTime, MedianProcessorTime };
+
+  explicit RatioReporter(Measure measure = Measure::RealTime) : ConsoleReporter(OO_Tabular), measure(measure) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+    if (measure == Measure::RealTime) {
+      for (const Run& run : runs)
+        if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+          times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      ConsoleReporter::ReportRuns(runs);
+      return;
+    }
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median && !run.error_occurred) times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      if (median || run.error_occurred) shown.push_back(run);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 
-  // The time per iteration of the named run, or a negative value when it did not run.
+  // The time per iteration of the named benchmark, or a negative value when it did not run.
   double TimeOf(const std::string& run) const {
     auto found = times.find(run);
     return found == times.end() ? -1.0 : found->second;
@@ -35,6 +54,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  Measure measure;
   std::map<std::string, double> times;
 };
 

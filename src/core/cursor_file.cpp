@@ -1,9 +1,18 @@
 #include "core/cursor_file.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "core/fetch_file.h"
+#include "platform/file.h"
+
 namespace core {
 
-// Cursor files are not read yet: every name reads as a file that cannot be loaded, so the standard arrow
-// (or no select cursor) stays in place. The cursor reader fills this in.
-CursorHandle LoadCursorFile(std::string_view name) { return nullptr; }
+platform::CursorHandle LoadCursorFile(std::string_view name) {
+  if (name.empty()) return nullptr;
+  std::vector<uint8_t> bytes;
+  if (!FetchFile(name, bytes) && !platform::ReadWholeFile(name, bytes)) return nullptr;
+  return platform::LoadCursorFromMemory(bytes);
+}
 
 }  // namespace core

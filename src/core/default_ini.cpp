@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "core/cursor_file.h"
 #include "core/fetch_file.h"
@@ -129,8 +130,8 @@ void CheckSaveDataDirectory(const std::string& folder) {
 }
 
 void ApplyCursorKey(const DefaultIniLine& line, std::array<char, CursorFileNameSize>& defaultFile,
-                    CursorHandle& cursor, std::array<char, CursorFileNameSize>& currentFile,
-                    IniEffects effects) {
+                    SystemRecord& record, void (SystemRecord::*setCursor)(CursorHandle),
+                    std::array<char, CursorFileNameSize>& currentFile, IniEffects effects) {
   if (line.values.empty()) return;
   const std::string& file = line.values[0];
   if (!CopyCursorName(file, defaultFile)) {
@@ -140,7 +141,7 @@ void ApplyCursorKey(const DefaultIniLine& line, std::array<char, CursorFileNameS
   if (effects != IniEffects::Run) return;
   CursorHandle loaded = LoadCursorFile(file);
   if (loaded == nullptr) return;  // the previous cursor stays
-  cursor = loaded;
+  (record.*setCursor)(std::move(loaded));
   CopyCursorName(file, currentFile);
 }
 
@@ -229,9 +230,11 @@ void ApplyDefaultIni(const std::vector<DefaultIniLine>& lines, SystemRecord& rec
     if (key == "WindowSize") {
       pair(record.windowWidth, record.windowHeight);
     } else if (key == "NomalCursor") {
-      ApplyCursorKey(line, record.defaultNormalCursorFile, record.normalCursor, record.normalCursorFile, effects);
+      ApplyCursorKey(line, record.defaultNormalCursorFile, record, &SystemRecord::SetNormalCursor,
+                     record.normalCursorFile, effects);
     } else if (key == "SelectCursor") {
-      ApplyCursorKey(line, record.defaultSelectCursorFile, record.selectCursor, record.selectCursorFile, effects);
+      ApplyCursorKey(line, record.defaultSelectCursorFile, record, &SystemRecord::SetSelectCursor,
+                     record.selectCursorFile, effects);
     } else if (key == "SaveDataIndexCommentStartLength") {
       number(record.saveDataIndexCommentStartLength);
     } else if (key == "TransitionWaitType") {

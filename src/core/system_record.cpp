@@ -1,8 +1,36 @@
 #include "core/system_record.h"
 
+#include <cstring>
+#include <utility>
+
+#include "core/cursor_file.h"
 #include "platform/clock.h"
 
 namespace core {
+namespace {
+
+// The zero-terminated name in a cursor file name buffer.
+std::string_view CursorName(const std::array<char, CursorFileNameSize>& buffer) {
+  return std::string_view(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
+// The current file, else the "default.ini" one.
+std::string CursorFileToLoad(const std::array<char, CursorFileNameSize>& current,
+                             const std::array<char, CursorFileNameSize>& fallback) {
+  const std::string_view name = CursorName(current);
+  return std::string(name.empty() ? CursorName(fallback) : name);
+}
+
+// Replaces the handle under the lock; the old cursor is let go after the lock is released.
+void ReplaceCursor(std::mutex& lock, CursorHandle& slot, CursorHandle cursor) {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    std::swap(slot, cursor);
+  }
+  cursor.reset();
+}
+
+}  // namespace
 
 SystemRecord systemRecord;
 std::optional<std::string> fileSearchVolumeName;
@@ -44,8 +72,8 @@ bool SystemRecord::Reset(ModuleHandle instanceHandle) {
   windowWidth = 640;
   windowHeight = 480;
   keepVoicesAtKeyIn = 0;
-  normalCursor = nullptr;  // the standard arrow
-  selectCursor = nullptr;
+  SetNormalCursor(nullptr);  // the standard arrow
+  SetSelectCursor(nullptr);
   normalCursorFile.fill(0);
   selectCursorFile.fill(0);
   defaultNormalCursorFile.fill(0);
@@ -109,6 +137,27 @@ std::string SystemRecord::GetProtagonistName() const {
 void SystemRecord::SetProtagonistName(std::string_view bytes) {
   std::lock_guard<std::mutex> guard(stringLock);
   protagonistName.assign(bytes);
+}
+
+CursorHandle SystemRecord::NormalCursor() const {
+  std::lock_guard<std::mutex> guard(cursorLock);
+  return normalCursor;
+}
+
+CursorHandle SystemRecord::SelectCursor() const {
+  std::lock_guard<std::mutex> guard(cursorLock);
+  return selectCursor;
+}
+
+void SystemRecord::SetNormalCursor(CursorHandle cursor) { ReplaceCursor(cursorLock, normalCursor, std::move(cursor)); }
+
+void SystemRecord::SetSelectCursor(CursorHandle cursor) { ReplaceCursor(cursorLock, selectCursor, std::move(cursor)); }
+
+void SystemRecord::ReloadCursors() {
+  if (CursorHandle cursor = LoadCursorFile(CursorFileToLoad(normalCursorFile, defaultNormalCursorFile)))
+    SetNormalCursor(std::move(cursor));
+  if (CursorHandle cursor = LoadCursorFile(CursorFileToLoad(selectCursorFile, defaultSelectCursorFile)))
+    SetSelectCursor(std::move(cursor));
 }
 
 }  // namespace core

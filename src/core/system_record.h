@@ -23,12 +23,13 @@
 #include <vector>
 
 #include "core/font_settings.h"
+#include "platform/cursor.h"
 #include "platform/window.h"
 
 namespace core {
 
 using ModuleHandle = void*;   // the program's instance, as WinMain received it
-using CursorHandle = void*;   // a loaded cursor (see core/cursor_file.h); null = the standard arrow / none
+using CursorHandle = platform::CursorHandle;  // a shared cursor (core/cursor_file.h); null = the arrow / none
 
 constexpr int GlobalFlagCount = 10000;
 constexpr int GlobalStringCount = 10000;
@@ -62,6 +63,17 @@ class SystemRecord {
   // The named string "主人公" (code-page bytes). Safe from any thread.
   std::string GetProtagonistName() const;
   void SetProtagonistName(std::string_view bytes);
+
+  // The normal cursor (null: the standard arrow) and the select cursor (null: none). The record holds one
+  // handle to each; a cursor that is replaced is freed once nothing else holds it. Safe from any thread.
+  CursorHandle NormalCursor() const;
+  CursorHandle SelectCursor() const;
+  void SetNormalCursor(CursorHandle cursor);
+  void SetSelectCursor(CursorHandle cursor);
+  // Loads both cursors again (LoadCursorFile) from normalCursorFile and selectCursorFile, or from the
+  // "default.ini" names where those are empty. A cursor that does not load keeps the one in place, so an
+  // empty name never replaces a cursor. Any thread.
+  void ReloadCursors();
 
   // --- fields, in the record's order ---
   ModuleHandle instance = nullptr;
@@ -125,8 +137,7 @@ class SystemRecord {
   int32_t windowHeight = 480;
   uint8_t keepVoicesAtKeyIn = 0;  // stored in "System.dat"
   int32_t rubyFontSlot = 0;
-  CursorHandle normalCursor = nullptr;  // null shows the standard arrow
-  CursorHandle selectCursor = nullptr;
+  // normalCursor and selectCursor: private below, reached through the accessors above.
   std::array<char, CursorFileNameSize> normalCursorFile{};   // zero-terminated code-page bytes
   std::array<char, CursorFileNameSize> selectCursorFile{};
   std::array<char, CursorFileNameSize> defaultNormalCursorFile{};  // "NomalCursor" of "default.ini"
@@ -181,6 +192,9 @@ class SystemRecord {
   };
 
   mutable std::mutex stringLock;  // guards globalStrings and protagonistName
+  mutable std::mutex cursorLock;  // guards normalCursor and selectCursor
+  CursorHandle normalCursor;
+  CursorHandle selectCursor;
   std::array<std::string, GlobalStringCount> globalStrings;
   std::string protagonistName;
   SystemDataState systemDataState = SystemDataState::NotLoaded;

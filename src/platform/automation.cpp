@@ -38,6 +38,7 @@ struct Shared {
   std::mutex mutex;                         // guards the prepared answers
   std::deque<std::pair<int, int>> boxAnswers;  // answer, script line
   std::deque<int> menuAnswers;
+  std::deque<std::pair<int, int>> dialogPresses;  // control id, script line
   std::deque<std::string> fileAnswers;
 };
 
@@ -228,6 +229,14 @@ Outcome Execute(Runner& runner, const AutomationCommand& command, UiClock::time_
       shared.menuAnswers.push_back(static_cast<int>(command.number));
       return Outcome::Done;
     }
+    case AutomationOp::Dialog: {
+      {
+        std::lock_guard lock(shared.mutex);
+        shared.dialogPresses.emplace_back(static_cast<int>(command.number), command.line);
+      }
+      MarkInputAnswered(runner);
+      return Outcome::Injected;  // the dialog takes the press before the next command runs
+    }
     case AutomationOp::File: {
       std::lock_guard lock(shared.mutex);
       shared.fileAnswers.push_back(command.text);
@@ -313,6 +322,16 @@ bool TakePreparedMenuAnswer(int& commandId) {
   return true;
 }
 
+bool TakePreparedDialogPress(int& controlId, int& line) {
+  Shared& shared = SharedState();
+  std::lock_guard lock(shared.mutex);
+  if (shared.dialogPresses.empty()) return false;
+  controlId = shared.dialogPresses.front().first;
+  line = shared.dialogPresses.front().second;
+  shared.dialogPresses.pop_front();
+  return true;
+}
+
 bool TakePreparedBoxAnswer(unsigned buttonSet, int& answer) {
   int prepared = 0;
   int line = 0;
@@ -353,6 +372,7 @@ void StartAutomation(std::vector<AutomationCommand> commands) {
   std::lock_guard lock(shared.mutex);
   shared.boxAnswers.clear();
   shared.menuAnswers.clear();
+  shared.dialogPresses.clear();
   shared.fileAnswers.clear();
 }
 

@@ -27,9 +27,12 @@ bool AutomationDeadline(UiClock::time_point& when);
 // The answer prepared by "box ANSWER" for a box of the button set (flags & MbButtonMask). An answer that
 // is not one of the box's buttons is a script error (reported, status 3).
 bool TakePreparedBoxAnswer(unsigned buttonSet, int& answer);
-// A message box counts as the engine waiting for input while it is open.
+// A message box or a dialog counts as the engine waiting for input while it is open.
 void BeginBoxInputWait();
 void EndBoxInputWait();
+// The next control press that "dialog ID" prepared, with its script line (for the error when the open
+// dialog has no such control); false when none is prepared.
+bool TakePreparedDialogPress(int& controlId, int& line);
 
 // "automation: error at line N: REASON" / "automation: timeout at line N" on stderr, then exit status 3.
 [[noreturn]] void FailAutomation(int line, std::string_view reason);

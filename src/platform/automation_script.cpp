@@ -149,6 +149,7 @@ bool ParseCommand(std::string_view name, LineParser& parser, AutomationCommand& 
       {"key-down", AutomationOp::KeyDown}, {"key-up", AutomationOp::KeyUp},
       {"wheel", AutomationOp::Wheel},     {"type", AutomationOp::Type},
       {"box", AutomationOp::Box},         {"menu", AutomationOp::Menu},
+      {"dialog", AutomationOp::Dialog},
       {"file", AutomationOp::File},       {"snapshot", AutomationOp::Snapshot},
       {"close", AutomationOp::Close},     {"session", AutomationOp::Session},
   };
@@ -196,6 +197,7 @@ bool ParseCommand(std::string_view name, LineParser& parser, AutomationCommand& 
                          command.number) &&
              parser.End();
     case AutomationOp::Menu: return parser.Integer("command id", 0, 0xFFFF, command.number) && parser.End();
+    case AutomationOp::Dialog: return parser.Integer("control id", 0, 0xFFFF, command.number) && parser.End();
     case AutomationOp::Close: return parser.End();
     case AutomationOp::Session:
       return parser.Word("event",

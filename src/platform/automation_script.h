@@ -26,6 +26,7 @@ enum class AutomationOp {
   Type,        // text: UTF-8
   Box,         // number: the answer (IdOk, IdCancel, ...)
   Menu,        // number: command id, 0 dismisses
+  Dialog,      // number: id of the control to press
   File,        // text: the name, empty cancels
   Snapshot,    // text: the PNG file
   Close,

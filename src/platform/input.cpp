@@ -142,6 +142,9 @@ void DeliverInput(const InputEvent& event) {
       state.mouseX = event.x;
       state.mouseY = event.y;
       state.mouseKnown = true;
+      // As on Windows, the window is asked for its cursor before it sees the move.
+      PostMessage(event.window, WmSetCursor, reinterpret_cast<WParam>(event.window),
+                  static_cast<LParam>((uint32_t{WmMouseMove} << 16) | HtClient));
       PostMessage(event.window, WmMouseMove, MouseKeyFlags(state), MakePointLParam(event.x, event.y));
       return;
     case InputKind::ButtonDown:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/automation_runner.h"
+#include "platform/cursor_display.h"
 #include "platform/input.h"
 #include "platform/present_store.h"
 #include "platform/sdl_window.h"
@@ -80,6 +81,7 @@ void ShutdownPlatform() {
   EndUiLoop();
   StopAutomation();
   ClearUiState();
+  ShutdownCursors();
   if (ui.sdlStarted.exchange(false)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/automation_runner.h"
+#include "platform/cursor_display.h"
 #include "platform/input.h"
 #include "platform/present_store.h"
 #include "platform/sdl_keys.h"
@@ -162,6 +163,7 @@ void ShowPendingFrames() {
 
 void PumpUi() {
   ServeSentMessages();
+  PumpCursor();
   // A modal box has an SDL window of its own even where the program's windows have none.
   if (HasRealDisplay() || (!ModalHandlers().empty() && SDL_WasInit(SDL_INIT_VIDEO) != 0)) PollSdlEvents();
   if (HasRealDisplay()) {
@@ -185,6 +187,8 @@ void WaitForUiWork(uint32_t maxMs) {
   UiClock::time_point until = UiClock::now() + std::chrono::milliseconds(HasRealDisplay() ? std::min(maxMs, SdlPollMs) : maxMs);
   UiClock::time_point automation;
   if (AutomationDeadline(automation)) until = std::min(until, automation);
+  UiClock::time_point cursorStep;
+  if (CursorDeadline(cursorStep)) until = std::min(until, cursorStep);
   std::unique_lock lock(ui.mutex);
   for (const Timer& timer : ui.timers) until = std::min(until, timer.due);
   if (!ui.posted.empty() || !ui.sent.empty() || ui.quitPosted) return;

@@ -32,6 +32,7 @@ using UiClock = std::chrono::steady_clock;
 struct Window {
   WindowProcedure procedure = nullptr;
   uint32_t classStyle = 0;
+  CursorHandle classCursor;
   uint32_t style = 0;
   std::string title;
   // Client area in screen pixels; its size is the game's resolution that mouse coordinates refer to.

@@ -64,6 +64,7 @@ WindowHandle CreateWindow(std::string_view className, std::string_view titleUtf8
     }
     window->procedure = found->second.procedure;
     window->classStyle = found->second.style;
+    window->classCursor = found->second.cursor;
     window->style = style & ~WsVisible;
     window->title = std::string(titleUtf8);
     window->x = x;
@@ -228,6 +229,17 @@ WindowHandle GetFocus() {
 
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
   if (message == WmClose) DestroyWindow(window);
+  if (message == WmSetCursor && (lParam & 0xFFFF) == HtClient) {
+    CursorHandle classCursor;
+    {
+      UiState& ui = Ui();
+      std::lock_guard lock(ui.mutex);
+      if (!IsWindowLocked(ui, window)) return 0;
+      classCursor = window->classCursor;
+    }
+    SetCursor(std::move(classCursor));
+    return 1;
+  }
   return 0;
 }
 

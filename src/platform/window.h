@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cursor.h"
+
 namespace platform {
 
 using WParam = uintptr_t;
@@ -67,6 +69,9 @@ constexpr uint32_t WmExitMenuLoop = 0x0212;
 constexpr uint32_t WmWtsSessionChange = 0x02B1;
 constexpr uint32_t WmApp = 0x8000;
 
+// Hit-test code in the low word of WmSetCursor's lParam: the point is in the client area.
+constexpr uint16_t HtClient = 1;
+
 // Key-state bits carried in wParam of mouse messages.
 constexpr WParam MkLButton = 0x0001;
 constexpr WParam MkRButton = 0x0002;
@@ -107,6 +112,7 @@ struct WindowClass {
   std::string name;                 // class name, compared exactly
   WindowProcedure procedure = nullptr;
   uint32_t style = 0;
+  CursorHandle cursor;  // shown over the client area of the class's windows; null: the standard arrow
 };
 
 struct Message {
@@ -158,6 +164,8 @@ bool PeekMessage(Message& message);
 // input events directly).
 void TranslateMessage(const Message& message);
 LResult DispatchMessage(const Message& message);
+// The default handling: WmClose destroys the window; WmSetCursor over the client area shows the class's
+// cursor and returns 1.
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 
 // UI thread: serves every message that other threads have sent and are waiting on. Modal loops call this.

@@ -42,8 +42,7 @@ void ResumeSoundForSession(LockPauseState& state) {
 int32_t CdRequestedTrack() { return 0; }
 int32_t CdPlayMode() { return 0; }
 
-// The "SYSTEM CONFIG" dialog: filled by the dialog; until then it is as if the player cancelled.
-bool RunSystemConfigDialog(int32_t&, uint8_t&, uint8_t&, uint8_t&) { return false; }
+// The "SYSTEM CONFIG" dialog: RunSystemConfigDialog is defined with the dialog (shell/system_config_dialog.cpp).
 
 // Layers: filled by the layer manager and the game window's redraw.
 void PrepareLayersForTitlePass() {}

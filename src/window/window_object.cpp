@@ -22,6 +22,7 @@ bool WindowObject::Create() {
   platform::WindowClass windowClass;
   windowClass.name = className;
   windowClass.procedure = &WindowObject::StaticWndProc;
+  windowClass.cursor = core::systemRecord.NormalCursor();
   (void)platform::RegisterWindowClass(windowClass);  // a second registration of the class just fails
   objectBeingCreated = this;
   platform::WindowHandle created = platform::CreateWindow(className, platform::ToUtf8(title), style, x, y, width,

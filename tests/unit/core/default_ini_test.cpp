@@ -206,9 +206,9 @@ TEST_F(DefaultIniApplyTest, CursorFileNameIsRecordedWhenTheCursorCannotLoad) {
                          *record, core::IniEffects::Run);
   EXPECT_STREQ(record->defaultNormalCursorFile.data(), "arrow.cur");
   EXPECT_STREQ(record->defaultSelectCursorFile.data(), "hand.ani");
-  EXPECT_EQ(record->normalCursor, nullptr) << "the arrow stays";
+  EXPECT_EQ(record->NormalCursor(), nullptr) << "the arrow stays";
   EXPECT_STREQ(record->normalCursorFile.data(), "");
-  EXPECT_EQ(record->selectCursor, nullptr);
+  EXPECT_EQ(record->SelectCursor(), nullptr);
   Apply("NomalCursor = " + std::string(300, 'c'));
   EXPECT_STREQ(record->defaultNormalCursorFile.data(), "arrow.cur") << "a name longer than the buffer is refused";
 }

@@ -71,7 +71,7 @@ TEST(SystemRecordTest, ResetGivesEveryFieldItsStartValue) {
       {"windowWidth", [](auto& r) { return r.windowWidth; }, 640},
       {"windowHeight", [](auto& r) { return r.windowHeight; }, 480},
       {"keepVoicesAtKeyIn", [](auto& r) { return r.keepVoicesAtKeyIn; }, 0},
-      {"normalCursor is the arrow", [](auto& r) { return r.normalCursor == nullptr ? 0 : 1; }, 0},
+      {"normalCursor is the arrow", [](auto& r) { return r.NormalCursor() == nullptr ? 0 : 1; }, 0},
       {"normalCursorFile", [](auto& r) { return r.normalCursorFile[0]; }, 0},
       {"selectCursorFile", [](auto& r) { return r.selectCursorFile[0]; }, 0},
       {"defaultNormalCursorFile", [](auto& r) { return r.defaultNormalCursorFile[0]; }, 0},

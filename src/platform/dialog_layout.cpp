@@ -1,0 +1,175 @@
+#include "platform/dialog_layout.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr uint32_t Background = 0xF0F0F0;
+constexpr uint32_t TextColour = 0x000000;
+constexpr uint32_t ButtonFace = 0xE1E1E1;
+constexpr uint32_t ButtonPressed = 0xCCE4F7;
+constexpr uint32_t ButtonBorder = 0xADADAD;
+constexpr uint32_t AccentBorder = 0x0078D7;
+constexpr uint32_t GroupLine = 0xDCDCDC;
+constexpr uint32_t MarkFace = 0xFFFFFF;
+constexpr uint32_t MarkBorder = 0x333333;
+constexpr int MarkSize = 13;  // side of a check box, diameter of a radio button
+constexpr int MarkGap = 4;    // between the mark and the text
+
+// A picture the drawing calls clip to.
+struct Canvas {
+  std::vector<uint32_t>& pixels;
+  int width;
+  int height;
+
+  void Put(int x, int y, uint32_t colour) {
+    if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y) * width + x] = colour;
+  }
+  void Fill(int x, int y, int w, int h, uint32_t colour) {
+    for (int row = std::max(0, y); row < std::min(height, y + h); ++row)
+      for (int column = std::max(0, x); column < std::min(width, x + w); ++column)
+        pixels[static_cast<size_t>(row) * width + column] = colour;
+  }
+  void Frame(int x, int y, int w, int h, int thickness, uint32_t colour) {
+    Fill(x, y, w, thickness, colour);
+    Fill(x, y + h - thickness, w, thickness, colour);
+    Fill(x, y, thickness, h, colour);
+    Fill(x + w - thickness, y, thickness, h, colour);
+  }
+  // The focus rectangle: every other pixel of its outline.
+  void Dotted(int x, int y, int w, int h) {
+    for (int i = 0; i < w; i += 2) {
+      Put(x + i, y, TextColour);
+      Put(x + i, y + h - 1, TextColour);
+    }
+    for (int i = 0; i < h; i += 2) {
+      Put(x, y + i, TextColour);
+      Put(x + w - 1, y + i, TextColour);
+    }
+  }
+  // A filled disc of the given diameter in the square at (x, y).
+  void Disc(int x, int y, int diameter, uint32_t colour) {
+    // Offsets from the centre are counted in half pixels, so odd diameters centre on a pixel.
+    for (int row = 0; row < diameter; ++row) {
+      for (int column = 0; column < diameter; ++column) {
+        const int dx = 2 * column + 1 - diameter;
+        const int dy = 2 * row + 1 - diameter;
+        if (dx * dx + dy * dy <= diameter * diameter) Put(x + column, y + row, colour);
+      }
+    }
+  }
+  // A tick in the check box whose top-left corner is (x, y): a short stroke down, a long one up.
+  void Tick(int x, int y) {
+    for (int i = 0; i <= 2; ++i) Fill(x + 3 + i, y + 6 + i, 2, 2, TextColour);
+    for (int i = 0; i <= 5; ++i) Fill(x + 5 + i, y + 8 - i, 2, 2, TextColour);
+  }
+};
+
+struct DialogUnits {
+  int baseX = 1;  // pixels per four horizontal units
+  int baseY = 1;  // pixels per eight vertical units
+  int X(int units) const { return (units * baseX + 2) / 4; }
+  int Y(int units) const { return (units * baseY + 4) / 8; }
+};
+
+DialogUnits UnitsOf(UiFont& font) {
+  DialogUnits units;
+  const int letters = font.TextWidth(U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  units.baseX = std::max(1, (letters / 26 + 1) / 2);
+  units.baseY = std::max(1, font.LineHeight());
+  return units;
+}
+
+bool IsButton(DialogControlKind kind) {
+  return kind == DialogControlKind::PushButton || kind == DialogControlKind::DefaultPushButton;
+}
+
+void DrawText(UiFont& font, Canvas& canvas, const std::u32string& text, int x, int top, int height) {
+  const int baseline = top + (height - font.LineHeight()) / 2 + font.Ascent();
+  font.Draw(text, x, baseline, TextColour, canvas.pixels.data(), canvas.width, canvas.height, canvas.width);
+}
+
+void DrawButton(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32string& text, bool isDefault,
+                bool focused, bool pressed) {
+  const int w = rect.right - rect.left;
+  const int h = rect.bottom - rect.top;
+  canvas.Fill(rect.left, rect.top, w, h, pressed ? ButtonPressed : ButtonFace);
+  canvas.Frame(rect.left, rect.top, w, h, isDefault ? 2 : 1, isDefault ? AccentBorder : ButtonBorder);
+  if (focused) canvas.Dotted(rect.left + 3, rect.top + 3, w - 6, h - 6);
+  DrawText(font, canvas, text, rect.left + (w - font.TextWidth(text)) / 2, rect.top, h);
+}
+
+void DrawMarked(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32string& text, bool radio,
+                bool checked, bool focused) {
+  const int h = rect.bottom - rect.top;
+  const int markY = rect.top + (h - MarkSize) / 2;
+  if (radio) {
+    canvas.Disc(rect.left, markY, MarkSize, MarkBorder);
+    canvas.Disc(rect.left + 1, markY + 1, MarkSize - 2, MarkFace);
+    if (checked) canvas.Disc(rect.left + 4, markY + 4, MarkSize - 8, TextColour);
+  } else {
+    canvas.Fill(rect.left, markY, MarkSize, MarkSize, MarkFace);
+    canvas.Frame(rect.left, markY, MarkSize, MarkSize, 1, MarkBorder);
+    if (checked) canvas.Tick(rect.left, markY);
+  }
+  const int textX = rect.left + MarkSize + MarkGap;
+  DrawText(font, canvas, text, textX, rect.top, h);
+  if (focused) canvas.Dotted(textX - 2, rect.top, font.TextWidth(text) + 4, h);
+}
+
+void DrawGroup(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32string& text) {
+  const int lineY = rect.top + font.LineHeight() / 2;
+  canvas.Frame(rect.left, lineY, rect.right - rect.left, rect.bottom - lineY, 1, GroupLine);
+  const int textX = rect.left + 8;
+  canvas.Fill(textX - 2, rect.top, font.TextWidth(text) + 4, font.LineHeight(), Background);
+  DrawText(font, canvas, text, textX, rect.top, font.LineHeight());
+}
+
+}  // namespace
+
+DialogLayout LayOutDialog(UiFont& font, const DialogTemplate& dialogTemplate) {
+  const DialogUnits units = UnitsOf(font);
+  DialogLayout layout;
+  layout.width = std::max(1, units.X(dialogTemplate.width));
+  layout.height = std::max(1, units.Y(dialogTemplate.height));
+  for (const DialogControl& control : dialogTemplate.controls) {
+    const int left = units.X(control.x);
+    const int top = units.Y(control.y);
+    layout.controls.push_back(Rect{left, top, left + units.X(control.width), top + units.Y(control.height)});
+    layout.texts.push_back(DecodeUtf8(control.textUtf8));
+  }
+  return layout;
+}
+
+int DialogControlAt(const DialogLayout& layout, const Dialog& dialog, int x, int y) {
+  for (size_t i = 0; i < layout.controls.size() && i < dialog.controls.size(); ++i) {
+    if (dialog.controls[i].control.kind == DialogControlKind::GroupBox) continue;
+    const Rect& rect = layout.controls[i];
+    if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<uint32_t> DrawDialog(UiFont& font, const DialogLayout& layout, const Dialog& dialog, int pressed) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height), Background);
+  Canvas canvas{pixels, layout.width, layout.height};
+  for (size_t i = 0; i < layout.controls.size() && i < dialog.controls.size(); ++i) {
+    const DialogControlState& state = dialog.controls[i];
+    const Rect& rect = layout.controls[i];
+    const bool focused = dialog.focus == static_cast<int>(i);
+    const DialogControlKind kind = state.control.kind;
+    if (IsButton(kind)) {
+      DrawButton(font, canvas, rect, layout.texts[i], IsShownAsDefault(dialog, i), focused,
+                 pressed == static_cast<int>(i));
+    } else if (kind == DialogControlKind::GroupBox) {
+      DrawGroup(font, canvas, rect, layout.texts[i]);
+    } else {
+      DrawMarked(font, canvas, rect, layout.texts[i], kind == DialogControlKind::AutoRadioButton, state.checked,
+                 focused);
+    }
+  }
+  return pixels;
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// The drawn dialog: its controls placed in pixels from the template's dialog units, and its picture.
+// Private to the platform layer (and its tests).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_controls.h"
+#include "platform/ui_font.h"
+
+namespace platform {
+
+// Height of the dialog font in pixels (the template's font, 8 points, drawn large enough that Japanese
+// and Chinese stay legible).
+constexpr int DialogFontPixels = 14;
+
+struct DialogLayout {
+  int width = 0;   // client size in pixels
+  int height = 0;
+  std::vector<Rect> controls;         // pixel rectangle of each control, template order
+  std::vector<std::u32string> texts;  // each control's text
+};
+
+// Dialog units to pixels as Windows converts them: a horizontal unit is a quarter of the font's average
+// character width (over the 52 Latin letters), a vertical one an eighth of its line height.
+DialogLayout LayOutDialog(UiFont& font, const DialogTemplate& dialogTemplate);
+
+// The control a click at the point would press, or -1.
+int DialogControlAt(const DialogLayout& layout, const Dialog& dialog, int x, int y);
+
+// The dialog's picture (0x00RRGGBB, layout.width × layout.height); pressed is the control the mouse holds
+// down, or -1.
+std::vector<uint32_t> DrawDialog(UiFont& font, const DialogLayout& layout, const Dialog& dialog, int pressed);
+
+}  // namespace platform

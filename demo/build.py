@@ -4,8 +4,9 @@
 Usage: build.py OUT_DIR [--encoding cp932|gb2312]
 
 The demo's sources live in demo/game as UTF-8 text. Scripts (".mvs") and "default.ini" are converted to the
-edition's code page; pictures are generated here and sounds by sounds.py; everything but "default.ini" is
-packed into "data01.mvc" with mvc_pack.py, so the demo runs from its archive as a real game does.
+edition's code page; pictures are generated here, sounds by sounds.py and the mouse cursor by cursors.py;
+everything but "default.ini" is packed into "data01.mvc" with mvc_pack.py, so the demo runs from its archive
+as a real game does.
 """
 import argparse
 import os
@@ -16,7 +17,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import sounds  # noqa: E402  (beside this file)
+import cursors  # noqa: E402  (beside this file)
+import sounds  # noqa: E402
 
 
 def bmp_image(width, height, pixel):
@@ -63,7 +65,8 @@ def main():
             with open(path, "wb") as f:
                 f.write(data)
             items.append(f"{name}={path}")
-        for name, data in {**generated_pictures(), **sounds.generated_sounds()}.items():
+        for name, data in {**generated_pictures(), **sounds.generated_sounds(),
+                           **cursors.generated_cursors()}.items():
             path = os.path.join(staging, name)
             with open(path, "wb") as f:
                 f.write(data)

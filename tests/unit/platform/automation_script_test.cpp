@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"box OK", AutomationOp::Box, IdOk, 0, 0, L, ""},
         GoodLine{"menu 40005", AutomationOp::Menu, 40005, 0, 0, L, ""},
         GoodLine{"menu 0", AutomationOp::Menu, 0, 0, 0, L, ""},
+        GoodLine{"dialog 1015", AutomationOp::Dialog, 1015, 0, 0, L, ""},
+        GoodLine{"dialog 0x2", AutomationOp::Dialog, 2, 0, 0, L, ""},
         GoodLine{"file save 01.dat", AutomationOp::File, 0, 0, 0, L, "save 01.dat"},
         GoodLine{"file", AutomationOp::File, 0, 0, 0, L, ""},
         GoodLine{"snapshot out/shot.png", AutomationOp::Snapshot, 0, 0, 0, L, "out/shot.png"},
@@ -127,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"box", "missing answer"},
                       BadLine{"menu -1", "bad command id"},
                       BadLine{"menu 70000", "bad command id"},
+                      BadLine{"dialog", "missing control id"},
+                      BadLine{"dialog -1", "bad control id"},
+                      BadLine{"dialog 1 2", "unexpected \"2\""},
                       BadLine{"snapshot", "missing file name"},
                       BadLine{"close now", "unexpected"},
                       BadLine{"session reboot", "bad event"}));

@@ -8,8 +8,8 @@
 #include "platform/box_answers.h"
 #include "platform/box_layout.h"
 #include "platform/message_box.h"
+#include "platform/modal_window.h"
 #include "platform/ui_pump.h"
-#include "platform/ui_state.h"
 
 namespace platform {
 namespace {
@@ -91,55 +91,9 @@ void HandleBoxEvent(BoxState& state, const SDL_Event& event) {
   }
 }
 
-SDL_Window* OwnerSdlWindow(WindowHandle owner) {
-  UiState& ui = Ui();
-  std::lock_guard lock(ui.mutex);
-  return IsWindowLocked(ui, owner) ? owner->sdlWindow : nullptr;
-}
-
-struct SdlBox {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  ~SdlBox() {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-  }
-};
-
-bool OpenSdlBox(SdlBox& box, WindowHandle owner, std::string_view caption, const BoxLayout& layout, unsigned flags) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  int x = SDL_WINDOWPOS_CENTERED;
-  int y = SDL_WINDOWPOS_CENTERED;
-  if (SDL_Window* ownerWindow = OwnerSdlWindow(owner); ownerWindow != nullptr) {
-    int ownerX = 0, ownerY = 0, ownerWidth = 0, ownerHeight = 0;
-    SDL_GetWindowPosition(ownerWindow, &ownerX, &ownerY);
-    SDL_GetWindowSize(ownerWindow, &ownerWidth, &ownerHeight);
-    x = ownerX + (ownerWidth - layout.width) / 2;
-    y = ownerY + (ownerHeight - layout.height) / 2;
-  }
-  uint32_t windowFlags = SDL_WINDOW_SHOWN;
-  if ((flags & MbTopmost) || owner != nullptr) windowFlags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  const std::string title(caption);
-  box.window = SDL_CreateWindow(title.c_str(), x, y, layout.width, layout.height, windowFlags);
-  if (box.window == nullptr) return false;
-  box.renderer = SDL_CreateRenderer(box.window, -1, 0);
-  if (box.renderer == nullptr) box.renderer = SDL_CreateRenderer(box.window, -1, SDL_RENDERER_SOFTWARE);
-  if (box.renderer == nullptr) return false;
-  box.texture = SDL_CreateTexture(box.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, layout.width,
-                                  layout.height);
-  if (box.texture == nullptr) return false;
-  if (flags & MbSetForeground) SDL_RaiseWindow(box.window);
-  return true;
-}
-
-void Paint(SdlBox& box, UiFont& font, BoxState& state) {
+void Paint(ModalWindow& window, UiFont& font, BoxState& state) {
   const std::vector<uint32_t> pixels = DrawBox(font, state.layout, state.focused, state.hovered);
-  SDL_UpdateTexture(box.texture, nullptr, pixels.data(), state.layout.width * 4);
-  SDL_RenderClear(box.renderer);
-  SDL_RenderCopy(box.renderer, box.texture, nullptr, nullptr);
-  SDL_RenderPresent(box.renderer);
+  window.Show(pixels.data());
   state.dirty = false;
 }
 
@@ -155,12 +109,13 @@ bool RunBoxWindow(WindowHandle owner, std::string_view textUtf8, std::string_vie
   BoxState state;
   state.buttonSet = buttonSet;
   state.layout = LayOutBox(font, textUtf8, buttonSet, CurrentCodePage());
-  SdlBox box;
-  if (!OpenSdlBox(box, owner, captionUtf8, state.layout, flags)) {
+  ModalWindow box;
+  if (!box.Open(captionUtf8, owner, state.layout.width, state.layout.height, (flags & MbTopmost) != 0)) {
     std::fprintf(stderr, "platform: cannot show a message box: %s\n", SDL_GetError());
     return false;
   }
-  ModalEventScope scope(SDL_GetWindowID(box.window), [&state](const SDL_Event& event) { HandleBoxEvent(state, event); });
+  if (flags & MbSetForeground) box.Raise();
+  ModalEventScope scope(box.Id(), [&state](const SDL_Event& event) { HandleBoxEvent(state, event); });
   while (state.answer == 0) {
     // The program's posted messages and timers keep being dispatched, as in any modal loop.
     Message message;

@@ -8,11 +8,9 @@
 
 #include "platform/dialog_controls.h"
 #include "platform/dialog_layout.h"
+#include "platform/modal_window.h"
 #include "platform/ui_font.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace platform {
@@ -20,7 +18,6 @@ namespace platform {
 class DialogWindow {
  public:
   explicit DialogWindow(Dialog& dialog) : dialog(dialog) {}
-  ~DialogWindow();
   DialogWindow(const DialogWindow&) = delete;
   DialogWindow& operator=(const DialogWindow&) = delete;
 
@@ -38,10 +35,9 @@ class DialogWindow {
   UiFont font;
   DialogLayout layout;
   int pressed = -1;  // the control the left button went down on
-  bool exposed = true;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  bool needsPaint = true;
+  bool open = false;
+  ModalWindow window;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
+#include "platform/modal_window.h"
 #include "platform/platform.h"
 #include "platform/ui_font.h"
 #include "platform/ui_pump.h"
@@ -58,12 +59,6 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-SDL_Window* OwnerSdlWindow(WindowHandle owner) {
-  UiState& ui = Ui();
-  std::lock_guard lock(ui.mutex);
-  return IsWindowLocked(ui, owner) ? owner->sdlWindow : nullptr;
-}
-
 bool Inside(const SDL_Rect& rect, int x, int y) {
   return x >= rect.x && y >= rect.y && x < rect.x + rect.w && y < rect.y + rect.h;
 }
@@ -104,18 +99,12 @@ class DialogWindow {
     edit.text = DecodeUtf8(ToUtf8(request.fileName));
     edit.caret = edit.text.size();
   }
-  ~DialogWindow() {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-  }
-
   // Runs the modal loop; false when the window cannot be made (no SDL video, no font).
   bool Run(Outcome& outcome) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;  // the platform layer has not started SDL
     if (!font.Open(CurrentCodePage(), FontHeight) || !Open()) return false;
     pixels.assign(static_cast<size_t>(DialogWidth) * DialogHeight, Background);
-    ModalEventScope scope(SDL_GetWindowID(window), [this](const SDL_Event& event) { Handle(event); });
+    ModalEventScope scope(window.Id(), [this](const SDL_Event& event) { Handle(event); });
     SDL_StartTextInput();
     SDL_Rect inputArea = EditBox;
     SDL_SetTextInputRect(&inputArea);
@@ -135,27 +124,7 @@ class DialogWindow {
   }
 
  private:
-  bool Open() {
-    int x = SDL_WINDOWPOS_CENTERED;
-    int y = SDL_WINDOWPOS_CENTERED;
-    uint32_t windowFlags = SDL_WINDOW_SHOWN;
-    if (SDL_Window* owner = OwnerSdlWindow(request.owner); owner != nullptr) {
-      int ownerX = 0, ownerY = 0, ownerWidth = 0, ownerHeight = 0;
-      SDL_GetWindowPosition(owner, &ownerX, &ownerY);
-      SDL_GetWindowSize(owner, &ownerWidth, &ownerHeight);
-      x = ownerX + (ownerWidth - DialogWidth) / 2;
-      y = ownerY + (ownerHeight - DialogHeight) / 2;
-      windowFlags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    }
-    window = SDL_CreateWindow(request.titleUtf8.c_str(), x, y, DialogWidth, DialogHeight, windowFlags);
-    if (window == nullptr) return false;
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr) return false;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, DialogWidth,
-                                DialogHeight);
-    return texture != nullptr;
-  }
+  bool Open() { return window.Open(request.titleUtf8, request.owner, DialogWidth, DialogHeight, false); }
 
   void Handle(const SDL_Event& event) {
     switch (event.type) {
@@ -267,22 +236,13 @@ class DialogWindow {
 
     Button(OkButton, "OK");
     Button(CancelButton, resources::Pick({"キャンセル", "取消"}));
-    Present();
-  }
-
-  void Present() {
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), DialogWidth * 4);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    window.Show(pixels.data());
   }
 
   SaveFileRequest& request;
   EditLine edit;
   UiFont font;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  ModalWindow window;
   std::vector<uint32_t> pixels;
   int scroll = 0;
   bool dirty = true;

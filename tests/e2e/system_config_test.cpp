@@ -2,9 +2,7 @@
 // what the dialog leaves in "System.dat", and cursors loaded from the archives without temporary files
 // and without harm from hostile ones.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "support/archive_writer.h"
 #include "support/cursor_writer.h"
 #include "support/game_run.h"
+#include "support/temporary_directory.h"
 
 namespace {
 
@@ -98,27 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "-systemconfig", true}),
     [](const auto& info) { return info.param.name; });
 
-// Runs with TMPDIR pointing at a folder of the test's own.
-class OwnTemporaryFolder {
- public:
-  OwnTemporaryFolder() {
-    if (const char* previous = getenv("TMPDIR")) saved = previous;
-    setenv("TMPDIR", folder.path().c_str(), 1);
-  }
-  ~OwnTemporaryFolder() {
-    if (saved.empty()) {
-      unsetenv("TMPDIR");
-    } else {
-      setenv("TMPDIR", saved.c_str(), 1);
-    }
-  }
-  bool Empty() const { return std::filesystem::is_empty(folder.path()); }
-
- private:
-  TempFolder folder;
-  std::string saved;
-};
-
 TEST(CursorFiles, ACursorOnlyInTheArchiveLoadsWithoutATemporaryFile) {
   testsupport::CursorPicture picture;
   picture.width = picture.height = 32;
@@ -131,7 +109,7 @@ TEST(CursorFiles, ACursorOnlyInTheArchiveLoadsWithoutATemporaryFile) {
                                                      {"hand.ani", testsupport::WriteAnimatedCursorFile(hand)}}));
   game.Write("default.ini", std::string("NomalCursor = arrow.cur\nSelectCursor = hand.ani\n"));
   game.Write("start.mvs", "Wait(20000)\r\n");
-  OwnTemporaryFolder temporary;
+  testsupport::TemporaryDirectoryScope temporary;
   // The mouse over the game window shows its cursor; then the window is closed.
   const auto run = RunGame(game.path(), {.automation = "wait 800\nmove 10 10\nmove 20 20\nwait 100\nbox OK\nclose\n"});
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;

@@ -3,7 +3,6 @@
 #include "core/cursor_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "core/system_record.h"
 #include "support/archive_writer.h"
 #include "support/cursor_writer.h"
+#include "support/temporary_directory.h"
 #include "temp_work_folder.h"
 
 namespace {
@@ -42,33 +42,21 @@ void SetName(std::array<char, core::CursorFileNameSize>& buffer, const char* nam
   std::strncpy(buffer.data(), name, buffer.size() - 1);
 }
 
-// A game folder as the working directory with fresh archive slots, and a temporary folder of its own
-// (TMPDIR) so that any file written there would be seen.
+// A game folder as the working directory with fresh archive slots, and a temporary folder of its own.
 class CursorFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    const char* previous = getenv("TMPDIR");
-    if (previous != nullptr) savedTmpDir = previous;
-    setenv("TMPDIR", temporary.path().c_str(), 1);
     core::ResetArchives();
     record = std::make_unique<core::SystemRecord>();
     record->Reset(nullptr);
   }
-  void TearDown() override {
-    core::ResetArchives();
-    if (savedTmpDir.empty()) {
-      unsetenv("TMPDIR");
-    } else {
-      setenv("TMPDIR", savedTmpDir.c_str(), 1);
-    }
-  }
+  void TearDown() override { core::ResetArchives(); }
   void WriteGameArchive(const ArchiveEntries& entries) {
     ASSERT_TRUE(WriteArchive(game.File("data01.mvc"), entries));
     core::ResetArchives();
   }
 
-  testsupport::TempFolder temporary;  // made before TMPDIR points at it
-  std::string savedTmpDir;
+  testsupport::TemporaryDirectoryScope temporary;
   TempWorkFolder game;
   std::unique_ptr<core::SystemRecord> record;
 };
@@ -78,7 +66,7 @@ TEST_F(CursorFileTest, ACursorOnlyInAnArchiveLoadsAndNoFileIsWritten) {
   const platform::CursorHandle cursor = core::LoadCursorFile("CURSOR\\ARROW.CUR");
   ASSERT_NE(cursor, nullptr);
   EXPECT_EQ(HotspotOf(cursor), 2);
-  EXPECT_EQ(EntriesIn(temporary.path()), 0u) << "nothing in the temporary folder";
+  EXPECT_TRUE(temporary.Empty()) << "nothing in the temporary folder";
   EXPECT_EQ(EntriesIn(game.path()), 1u) << "nothing beside the archive";
 }
 
@@ -141,7 +129,7 @@ TEST_F(CursorFileTest, ReloadCursorsTakesTheCurrentFileElseTheDefaultAndKeepsWha
   record->ReloadCursors();
   EXPECT_EQ(record->NormalCursor(), normal) << "a failed load keeps the cursor";
   EXPECT_EQ(record->SelectCursor(), select) << "an empty name never replaces a cursor";
-  EXPECT_EQ(EntriesIn(temporary.path()), 0u);
+  EXPECT_TRUE(temporary.Empty());
 }
 
 }  // namespace

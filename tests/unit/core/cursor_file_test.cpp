@@ -56,8 +56,8 @@ class CursorFileTest : public testing::Test {
     core::ResetArchives();
   }
 
-  testsupport::TemporaryDirectoryScope temporary;
   TempWorkFolder game;
+  testsupport::TemporaryDirectoryScope temporary;  // made after the game folder, which is not inside it
   std::unique_ptr<core::SystemRecord> record;
 };
 

@@ -6,8 +6,6 @@ namespace platform {
 namespace {
 
 constexpr uint8_t VkTab = 0x09;
-constexpr uint8_t VkReturn = 0x0D;
-constexpr uint8_t VkEscape = 0x1B;
 constexpr uint8_t VkSpace = 0x20;
 constexpr uint8_t VkLeft = 0x25;
 constexpr uint8_t VkUp = 0x26;

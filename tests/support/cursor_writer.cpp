@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_fields.h"
+
 namespace testsupport {
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  Put16(out, value);
-  Put16(out, value >> 16);
-}
+// Little-endian fields, as the file formats store them.
+void Put16(std::vector<uint8_t>& out, uint32_t value) { platform::AppendBytes(out, static_cast<uint16_t>(value)); }
+void Put32(std::vector<uint8_t>& out, uint32_t value) { platform::AppendBytes(out, value); }
 
 void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
 

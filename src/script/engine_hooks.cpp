@@ -4,6 +4,8 @@
 #include "sound/sound_manager.h"
 #include "window/game_window.h"
 
+#include "graphics/layer_manager.h"
+
 namespace script {
 
 namespace {
@@ -44,8 +46,9 @@ void CdStop() {}
 void FadeOutAllSounds(ScriptContext& context) { context.soundManager->FadeOutAndDeleteAll(RestartFadeRatePerMs); }
 void DeleteAllSounds(ScriptContext& context) { context.soundManager->DeleteAll(); }
 
-// Filled by the layer manager.
-graphics::GraphicLayer* FindLayer(graphics::GraphicLayerManager&, int32_t) { return nullptr; }
+graphics::GraphicLayer* FindLayer(graphics::GraphicLayerManager& manager, int32_t layerNumber) {
+  return manager.FindLayer(layerNumber);
+}
 
 // Filled by the history (HistoryRing::Clear).
 void ClearHistoryRing(ScriptContext&) {}

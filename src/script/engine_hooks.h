@@ -50,7 +50,7 @@ void CdStop();
 void FadeOutAllSounds(ScriptContext& context);
 void DeleteAllSounds(ScriptContext& context);
 
-// The layer of the manager with this number, or null. Filled by the layer manager.
+// The first layer of the manager with this number, or null.
 graphics::GraphicLayer* FindLayer(graphics::GraphicLayerManager& manager, int32_t layerNumber);
 
 // Empties the text history (HistoryRing::Clear). Filled by the history.

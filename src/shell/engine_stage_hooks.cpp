@@ -1,19 +1,32 @@
 #include "shell/engine_stage_hooks.h"
 
+#include "graphics/frame_thread.h"
+#include "graphics/layer_manager.h"
+#include "graphics/particle_state.h"
 #include "script/engine_hooks.h"
 #include "script/script_context.h"
 #include "shell/frame_window.h"
 #include "sound/session_pause.h"
 #include "sound/sound_device.h"
+#include "window/game_window.h"
 
 namespace shell {
 
 bool InitSoundDevice(platform::WindowHandle) { return sound::InitSoundDevice(); }
 void ShutdownSoundDevice() { sound::ShutdownSoundDevice(); }
 
-// Display device: filled by the display device and frame thread.
-bool InitDisplayDevice(platform::WindowHandle, int32_t) { return true; }
-void ShutdownDisplayDevice() {}
+// Display device: the frame thread starts with it and stops first when it goes; the rest of the device
+// (display modes, the accelerated renderer) is filled by the display device.
+bool InitDisplayDevice(platform::WindowHandle, int32_t) {
+  graphics::frameThread.SetClient(&window::gameWindow);
+  (void)graphics::frameThread.Start();
+  return true;
+}
+
+void ShutdownDisplayDevice() {
+  (void)graphics::frameThread.Stop();
+  graphics::frameThread.SetClient(nullptr);
+}
 bool CreateDirect3DDevice(platform::WindowHandle, int, int, bool, bool, bool) { return false; }
 
 // CD audio, MIDI and movies: filled by their players.
@@ -44,9 +57,47 @@ int32_t CdPlayMode() { return 0; }
 
 // The "SYSTEM CONFIG" dialog: RunSystemConfigDialog is defined with the dialog (shell/system_config_dialog.cpp).
 
-// Layers: filled by the layer manager and the game window's redraw.
-void PrepareLayersForTitlePass() {}
-void RedrawWholeWindow(int, int) {}
-void ReleaseLayers() {}
+void PrepareLayersForTitlePass() {
+  script::ScriptContext& context = script::scriptContext;
+  context.textLayer = nullptr;  // the old manager's layers go now
+  graphics::GraphicLayerManager& manager = window::gameWindow.ReplaceLayerManager();
+
+  graphics::GraphicLayer* textLayer = manager.CreateLayer(10);
+  textLayer->MoveTo(24, 382);
+  textLayer->textRect = {10, 5, 586, 78};
+  textLayer->ResetTextCursor();
+  (void)textLayer->SetVisible(1);
+  graphics::GraphicLayer* baseLayer = manager.CreateLayer(11);
+  baseLayer->MoveTo(0, 0);
+  (void)baseLayer->SetVisible(1);
+  context.layerManager = &manager;
+
+  manager.ReleaseWorkSurfaces();
+  graphics::particleState.mode.store(graphics::ParticleMode::Off);
+  for (auto& entry : graphics::particleState.layers) {
+    int32_t number = entry.exchange(-1);
+    if (number < 0) continue;
+    if (graphics::GraphicLayer* layer = manager.FindLayer(number)) {
+      (void)layer->SetVisible(0);
+      manager.DeleteLayer(number);
+    }
+  }
+}
+
+void RedrawWholeWindow(int width, int height) {
+  window::GameWindow& picture = window::gameWindow;
+  if (!picture.compositeSurface.HasColourPlane() || picture.compositeSurface.Width() != width ||
+      picture.compositeSurface.Height() != height)
+    (void)picture.CreatePictureSurfaces(width, height);
+  picture.layerManager->AddDirtyRect(0, 0, width, height);
+  (void)picture.RedrawLocked();
+}
+
+void ReleaseLayers() {
+  script::ScriptContext& context = script::scriptContext;
+  context.textLayer = nullptr;
+  context.layerManager = nullptr;
+  (void)window::gameWindow.ReplaceLayerManager();
+}
 
 }  // namespace shell

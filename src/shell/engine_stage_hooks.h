@@ -43,11 +43,13 @@ bool RunSystemConfigDialog(int32_t& renderMode, uint8_t& keepDesktopResolution, 
 
 // The engine thread's picture set-up for each pass of the title loop: a new, empty layer manager for the
 // game window (the old one torn down under the engine lock), layers 10 and 11 with their positions and
-// the text rectangle, layer 10 as the current text layer, and the particle layers removed.
+// the text rectangle, the script context pointed at the new manager, work surfaces released and the
+// particle layers removed. The engine thread then makes layer 10 the current text layer.
 void PrepareLayersForTitlePass();
-// Adds the whole window to the dirty rectangle and redraws it once the game window is shown.
+// Once the game window is shown: gives it picture surfaces of its client size when it has none of that
+// size, adds the whole window to the dirty rectangle and redraws it.
 void RedrawWholeWindow(int width, int height);
-// Frees the layer manager when the engine thread ends.
+// Frees the layers when the engine thread ends: the game window keeps an empty manager.
 void ReleaseLayers();
 
 }  // namespace shell

@@ -2,7 +2,10 @@
 //
 // This holds the window's life (creation, the close question, destruction ending the program), the input
 // that the waiting commands read (a counter per key and button, the wheel), the listeners that see every
-// message the window does not consume, and the screen-mode commands.
+// message the window does not consume, and the screen-mode commands. Its picture (layer manager, composite
+// and back surfaces, the freeze and destroyed bytes, the layer tick and composition the frame thread
+// drives) is the GamePicture it derives from; presenting that picture in the window is added by the redraw
+// code (GamePicture::Present).
 //
 // Threads: messages are handled on the UI thread. The engine thread reads and acknowledges the counters
 // and registers and removes listeners while its commands wait; both are lock-free (atomics).
@@ -12,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "graphics/game_picture.h"
 #include "window/input_counter.h"
 #include "window/input_listener.h"
 #include "window/window_object.h"
@@ -20,7 +24,7 @@ namespace window {
 
 constexpr const char* GameWindowClassName = "MorvWindowClass";
 
-class GameWindow : public WindowObject {
+class GameWindow : public WindowObject, public graphics::GamePicture {
  public:
   GameWindow();
   platform::LResult HandleMessage(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
@@ -37,9 +41,6 @@ class GameWindow : public WindowObject {
   bool RemoveListener(InputListener* listener);
   // True while a listener of this kind is registered.
   bool HasListenerOfKind(int32_t kind) const;
-
-  // 1 once the window got WmDestroy.
-  std::atomic<uint8_t> destroyed{0};
 
   // The counted inputs (see InputCounter): skipInput uses held, middleInput held, the others count.
   InputCounter skipInput;

@@ -1,0 +1,84 @@
+#include "graphics/frame_thread.h"
+
+#include "graphics/accelerated_renderer.h"
+#include "platform/clock.h"
+
+namespace graphics {
+
+FrameThread frameThread;
+
+namespace {
+
+// How long stopping waits for the thread to end.
+constexpr uint32_t StopWaitMs = 1000;
+
+}  // namespace
+
+FrameThread::FrameThread() : engineLock(graphics::engineLock) {}
+
+FrameThread::~FrameThread() { (void)Stop(); }
+
+bool FrameThread::Start() { return WorkerThread::Start(&FrameThreadProc); }
+
+bool FrameThread::Stop() {
+  stopRequested = 1;
+  wakeEvent.Set();
+  Wait(StopWaitMs);
+  return true;
+}
+
+void FrameThread::Sync() {
+  if (engineLock.HeldByThisThread()) {
+    wakeEvent.Set();
+    return;
+  }
+  if (IsRunning()) {
+    // A frame-done left from an earlier frame must not end the wait: only the frame now under way or the
+    // one the wake starts shows the caller's change.
+    frameDoneEvent.ResetEvent();
+    wakeEvent.Set();
+    int32_t period = interval.load();
+    (void)frameDoneEvent.Wait(period > 0 ? static_cast<uint32_t>(period) : 0);
+  }
+  EngineLockHold hold(engineLock);
+}
+
+void FrameThread::SetClient(FrameClient* picture) {
+  EngineLockHold hold(engineLock);
+  client.store(picture);
+}
+
+void FrameThread::RunFrame(uint32_t elapsed) {
+  FrameClient* picture = client.load();
+  if (picture == nullptr) return;
+  // The accelerated renderer presents its whole back buffer: it composes every frame.
+  bool changed = picture->TickLayers(elapsed);
+  if (changed || ActiveAcceleratedRenderer() != nullptr) (void)picture->ComposeAndPresent();
+}
+
+int FrameThread::FrameThreadProc(core::WorkerThread* worker) {
+  auto* self = static_cast<FrameThread*>(worker);
+  uint32_t start = platform::TimeGetTime();
+  self->engineLock.lock();
+  while (self->stopRequested.load() == 0) {
+    uint32_t now = platform::TimeGetTime();
+    self->engineLock.unlock();
+    int32_t period = self->interval.load();
+    uint32_t wanted = period > 0 ? static_cast<uint32_t>(period) : 0;
+    if (now - start < wanted) {
+      (void)self->wakeEvent.Wait(wanted - (now - start));
+      now = platform::TimeGetTime();
+    } else {
+      platform::Sleep(0);
+    }
+    self->engineLock.lock();
+    uint32_t elapsed = now - start;
+    start = now;
+    if (self->stopRequested.load() == 0) self->RunFrame(elapsed);
+    self->frameDoneEvent.Set();
+  }
+  self->engineLock.unlock();
+  return 0;
+}
+
+}  // namespace graphics

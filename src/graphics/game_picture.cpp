@@ -1,0 +1,81 @@
+#include "graphics/game_picture.h"
+
+#include <climits>
+
+#include "core/system_record.h"
+#include "graphics/accelerated_renderer.h"
+#include "graphics/blit.h"
+#include "graphics/engine_lock.h"
+#include "graphics/particle_state.h"
+#include "graphics/rect_math.h"
+
+namespace graphics {
+
+GamePicture::GamePicture() : layerManager(std::make_unique<GraphicLayerManager>()) {}
+
+GamePicture::~GamePicture() {
+  EngineLockHold hold(engineLock);
+  layerManager.reset();
+}
+
+bool GamePicture::CreatePictureSurfaces(int width, int height) {
+  EngineLockHold hold(engineLock);
+  bool created = compositeSurface.Create(width, height, 32) && backSurface.Create(width, height, 32) &&
+                 particleFreeSurface.Create(width, height, 32);
+  compositeSurface.Fill(0x00FFFFFF);
+  backSurface.Fill(0x00FFFFFF);
+  return created;
+}
+
+bool GamePicture::TickLayers(uint32_t elapsed) {
+  if (destroyed.load() != 0) return false;
+  EngineLockHold hold(engineLock);
+  bool changed = layerManager->Tick(elapsed);
+  return changed || !IsEmptyRect(layerManager->DirtyRect());
+}
+
+bool GamePicture::ComposeAndPresent() {
+  if (destroyed.load() != 0) return false;
+  if (drawStopped.load() != 0 || suspended.load() != 0) return false;
+  if (composing.exchange(true)) return true;
+  {
+    EngineLockHold hold(engineLock);
+    GraphicLayerManager& manager = *layerManager;
+    platform::Rect dirty = manager.TakeDirtyRect();
+    if (AcceleratedRenderer* renderer = ActiveAcceleratedRenderer()) {
+      if (renderer->BeginScene(manager.viewOffsetX, manager.viewOffsetY, manager.viewOffsetZ)) {
+        (void)manager.Compose(&compositeSurface, Unclipped, INT32_MAX, INT32_MIN, ComposeAccelerated);
+        if (manager.captureRequested == 1) (void)manager.CaptureFrame(&compositeSurface);
+      }
+      renderer->PresentFrame();
+    } else {
+      bool skipParticles = core::systemRecord.transitionMode.load() == -1 &&
+                           particleState.mode.load() != ParticleMode::Off;
+      (void)manager.Compose(&compositeSurface, dirty, INT32_MAX, INT32_MIN, skipParticles ? ComposeSkipParticles : 0);
+      BlitSurfaceClipped(&backSurface, 0, 0, &compositeSurface, 0, 0, compositeSurface.Width(),
+                         compositeSurface.Height(), dirty, 0);
+      if (!IsEmptyRect(dirty)) Present(dirty);
+    }
+  }
+  composing.store(false);
+  return true;
+}
+
+bool GamePicture::RedrawLocked() {
+  EngineLockHold hold(engineLock);
+  return ComposeAndPresent();
+}
+
+GraphicLayerManager& GamePicture::ReplaceLayerManager() {
+  auto fresh = std::make_unique<GraphicLayerManager>();
+  GraphicLayerManager& installed = *fresh;
+  EngineLockHold hold(engineLock);
+  std::unique_ptr<GraphicLayerManager> old = std::move(layerManager);
+  layerManager = std::move(fresh);
+  old.reset();
+  return installed;
+}
+
+void GamePicture::Present(const platform::Rect&) {}
+
+}  // namespace graphics

@@ -1,0 +1,65 @@
+// The game window's picture: its layer manager, the composite, back and particle-free surfaces, the freeze
+// byte, and the layer tick and software composition that the frame thread drives.
+//
+// The window derives from it and joins presentation by overriding Present, which shows a rectangle of
+// backSurface in the window; without a window the composed picture stays in backSurface.
+//
+// Threads: the frame thread ticks and composes under the engine lock; the engine thread replaces the layer
+// manager (under the lock) and changes the scene. drawStopped, suspended and destroyed are read by the
+// frame thread while other threads write them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "graphics/frame_thread.h"
+#include "graphics/layer_manager.h"
+#include "graphics/surface.h"
+#include "platform/window.h"
+
+namespace graphics {
+
+class GamePicture : public FrameClient {
+ public:
+  // A new, empty layer manager; no surfaces yet.
+  GamePicture();
+  ~GamePicture() override;
+  GamePicture(const GamePicture&) = delete;
+  GamePicture& operator=(const GamePicture&) = delete;
+
+  // The three pictures as 32-bit surfaces of the client size; the composite and back pictures white.
+  [[nodiscard]] bool CreatePictureSurfaces(int width, int height);
+
+  // Nothing once destroyed (false); otherwise the manager's tick, and true also while the dirty rectangle
+  // is not empty.
+  bool TickLayers(uint32_t elapsed) override;
+  // Nothing while frozen (drawStopped), suspended or destroyed (false). Otherwise takes and empties the
+  // dirty rectangle, composes it into compositeSurface (leaving out the particle layers while transitions
+  // are off and particles run), copies it into backSurface and presents it. With the accelerated renderer
+  // the whole stack is rendered and presented instead. A call while another is composing returns true at
+  // once. Takes the engine lock.
+  bool ComposeAndPresent() override;
+  // The same; named for the callers that want the picture redrawn now.
+  bool RedrawLocked();
+  // Puts a new, empty layer manager in place; the old one and its layers are torn down under the engine
+  // lock, so the frame thread never meets a manager being freed. Returns the new one.
+  GraphicLayerManager& ReplaceLayerManager();
+
+  // Where presentation joins: shows the rectangle of backSurface in the window. Here: nothing.
+  virtual void Present(const platform::Rect& rect);
+
+  Surface backSurface;          // the picture as last presented
+  Surface compositeSurface;     // the target of composition
+  Surface particleFreeSurface;  // the frozen picture without its particle layers
+  // The display list; replaced by each pass of the title loop. Never null.
+  std::unique_ptr<GraphicLayerManager> layerManager;
+  std::atomic<uint8_t> drawStopped{0};  // the picture is frozen: nothing is composed or presented
+  std::atomic<uint8_t> suspended{0};    // presentation is suspended while a movie plays
+  std::atomic<uint8_t> destroyed{0};    // the window has been destroyed
+
+ private:
+  std::atomic<bool> composing{false};  // a ComposeAndPresent is under way
+};
+
+}  // namespace graphics

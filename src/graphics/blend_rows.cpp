@@ -14,11 +14,22 @@ inline uint32_t AlphaPixelPacked(uint32_t s, uint32_t d, uint32_t a, uint32_t t)
   return out;
 }
 
+// True when every byte of the vector is 0.
+template <class Lanes>
+[[gnu::always_inline]] inline bool AllZero(const Lanes& v) {
+  uint64_t words[sizeof(Lanes) / 8];
+  std::memcpy(words, &v, sizeof v);
+  uint64_t any = 0;
+  for (uint64_t word : words) any |= word;
+  return any == 0;
+}
+
 // The packed blend over a row with vectors of 16-bit lanes (Lanes: 8 or 16 of them). Each lane holds one
 // byte of a pixel, the even bytes and the odd bytes of the pixels in turn. Products wrap at 16 bits; the
 // low 8 bits of s + (p >> 8) still equal the exact floor formula, because floor(P / 256) and
-// floor((P mod 65536) / 256) agree modulo 256 and the exact result lies in 0..255. Returns the number of
-// pixels done; the caller finishes the tail.
+// floor((P mod 65536) / 256) agree modulo 256 and the exact result lies in 0..255. Without transparency an
+// alpha word of 0 gives every byte the weight 0, which is the source itself: runs of opaque pixels are
+// copied. Returns the number of pixels done; the caller finishes the tail.
 template <class Lanes, bool withTransparency>
 [[gnu::always_inline]] inline size_t AlphaLanes(uint32_t* __restrict dest, const uint32_t* __restrict source,
                                                 const uint32_t* __restrict alpha, size_t count, uint32_t t) {
@@ -28,9 +39,15 @@ template <class Lanes, bool withTransparency>
   size_t i = 0;
   for (; i + lanePixels <= count; i += lanePixels) {
     Lanes s, d, a;
+    std::memcpy(&a, alpha + i, sizeof a);
+    if constexpr (!withTransparency) {
+      if (AllZero(a)) {
+        std::memcpy(dest + i, source + i, sizeof a);
+        continue;
+      }
+    }
     std::memcpy(&s, source + i, sizeof s);
     std::memcpy(&d, dest + i, sizeof d);
-    std::memcpy(&a, alpha + i, sizeof a);
     Lanes wEven = a & low, wOdd = a >> 8;
     if constexpr (withTransparency) {
       wEven += ((low - wEven) * tl) >> 8;

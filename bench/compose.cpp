@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "graphics/colour_filters.h"
 #include "graphics/frame_thread.h"
 #include "graphics/game_picture.h"
@@ -325,18 +326,6 @@ double IdleCpuShare() {
   return share;
 }
 
-// Keeps the real time per iteration of every run while the console reporter prints as usual.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 struct Comparison {
   const char* name;
   int width;
@@ -354,19 +343,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("pixman/") + c.name).c_str(), PixmanCompose, c.width, c.height)
         ->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("dirty/compose_dirty", PictureFrames, true)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("ours/compose_dirty", PictureFrames, true)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("whole/compose_dirty", PictureFrames, false)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* name, const std::string& ours, const std::string& theirs) {
-    auto a = reporter.times.find(ours), b = reporter.times.find(theirs);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    std::printf("ratio %s %.2f\n", name, a->second / b->second);
-  };
-  for (const Comparison& c : comparisons)
-    ratio(c.name, std::string("ours/") + c.name, std::string("pixman/") + c.name);
-  ratio("compose_dirty", "dirty/compose_dirty", "whole/compose_dirty");
+  for (const Comparison& c : comparisons) reporter.PrintRatio(c.name, "pixman");
+  reporter.PrintRatio("compose_dirty", "whole");
   std::fflush(stdout);
   double idle = IdleCpuShare();
   if (idle >= 0) std::printf("ratio idle_cpu %.2f\n", idle);

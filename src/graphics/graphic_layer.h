@@ -231,6 +231,9 @@ class GraphicLayer {
   void Dirty(const platform::Rect& rect);
   // Empty slots removed, the others kept in order.
   void CompactSprites();
+  // Attaches a glyph sprite of one of the picture fonts made at the cursor, visible, and moves the cursor on
+  // by the larger of the glyph and the slot's cell.
+  bool PlaceGlyph(std::unique_ptr<Sprite> glyph);
   // Moves the cursor on by advance after a glyph; when a text rectangle is set and the cursor plus
   // wrapWidth reaches its right edge, the line wraps down by lineHeight.
   void AdvanceCursor(int32_t advance, int32_t wrapWidth, int32_t lineHeight);

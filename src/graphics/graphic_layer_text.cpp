@@ -75,27 +75,26 @@ bool GraphicLayer::PutCharacterWithFont(std::string_view characterBytes, int32_t
                       borderColour);
 }
 
-bool GraphicLayer::PutGraphicFontGlyph(int32_t code) {
-  auto sprite = std::make_unique<Sprite>();
-  (void)sprite->SetGraphicFontGlyph(code, cursorX, cursorY);
-  sprite->visible = 1;
-  int32_t glyphWidth = sprite->width, glyphHeight = sprite->height;
-  if (!AttachSprite(std::move(sprite))) return false;
+bool GraphicLayer::PlaceGlyph(std::unique_ptr<Sprite> glyph) {
+  glyph->visible = 1;
+  int32_t glyphWidth = glyph->width, glyphHeight = glyph->height;
+  if (!AttachSprite(std::move(glyph))) return false;
   int32_t advance = std::max(glyphWidth, FontCellWidth(fontSlot));
   AdvanceCursor(advance, advance, std::max(glyphHeight, FontLinePitch(fontSlot)));
   return true;
+}
+
+bool GraphicLayer::PutGraphicFontGlyph(int32_t code) {
+  auto sprite = std::make_unique<Sprite>();
+  (void)sprite->SetGraphicFontGlyph(code, cursorX, cursorY);
+  return PlaceGlyph(std::move(sprite));
 }
 
 bool GraphicLayer::PutOriginalFontGlyphWithColours(int32_t code, uint32_t textColour, int32_t fontEffect,
                                                    int32_t shadow, int32_t border) {
   auto sprite = std::make_unique<Sprite>();
   (void)sprite->SetOriginalFontGlyph(code, cursorX, cursorY, textColour, fontEffect, shadow, border);
-  sprite->visible = 1;
-  int32_t glyphWidth = sprite->width, glyphHeight = sprite->height;
-  if (!AttachSprite(std::move(sprite))) return false;
-  int32_t advance = std::max(glyphWidth, FontCellWidth(fontSlot));
-  AdvanceCursor(advance, advance, std::max(glyphHeight, FontLinePitch(fontSlot)));
-  return true;
+  return PlaceGlyph(std::move(sprite));
 }
 
 bool GraphicLayer::PutOriginalFontGlyph(int32_t code) {

@@ -60,10 +60,7 @@ bool Sprite::SetCharacter(std::string_view characterBytes, int32_t atX, int32_t 
   x = atX;
   y = atY;
   fontSlot = slot;
-  colour = textColour;
-  effect = fontEffect;
-  shadowColour = shadow;
-  borderColour = border;
+  StoreTextColours(textColour, fontEffect, shadow, border);
   RenderCharSprite(*this);
   kind = SpriteKind::Text;
   return true;
@@ -75,10 +72,7 @@ bool Sprite::SetText(std::string_view textBytes, int32_t atX, int32_t atY, int32
   x = atX;
   y = atY;
   fontSlot = slot;
-  colour = textColour;
-  effect = fontEffect;
-  shadowColour = shadow;
-  borderColour = border;
+  StoreTextColours(textColour, fontEffect, shadow, border);
   RenderTextSprite(*this);
   kind = SpriteKind::Text;
   return true;
@@ -94,13 +88,17 @@ bool Sprite::SetGraphicFontGlyph(int32_t code, int32_t atX, int32_t atY) {
 bool Sprite::SetOriginalFontGlyph(int32_t code, int32_t atX, int32_t atY, uint32_t textColour, int32_t fontEffect,
                                   int32_t shadow, int32_t border) {
   (void)SetFromCharacter(&originalFontSurface, code, atX, atY, 0, 1);
-  colour = textColour;
   fontSlot = code;
+  StoreTextColours(textColour, fontEffect, shadow, border);
+  kind = SpriteKind::OriginalFontGlyph;
+  return true;
+}
+
+void Sprite::StoreTextColours(uint32_t textColour, int32_t fontEffect, int32_t shadow, int32_t border) {
+  colour = textColour;
   effect = fontEffect;
   shadowColour = shadow;
   borderColour = border;
-  kind = SpriteKind::OriginalFontGlyph;
-  return true;
 }
 
 void Sprite::OwnSurface(std::shared_ptr<Surface> owned) {

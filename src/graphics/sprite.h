@@ -135,6 +135,8 @@ class Sprite {
   std::vector<CharacterFrame> frames;
 
  private:
+  // The colour, effect, shadow and border colour of a text or glyph sprite.
+  void StoreTextColours(uint32_t textColour, int32_t fontEffect, int32_t shadow, int32_t border);
   // Copies the frames of a character of the shown surface's table (none when out of range).
   void TakeCharacterFrames(int32_t n);
   // The most frames one restart or advance steps through.

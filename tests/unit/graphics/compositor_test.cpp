@@ -63,9 +63,7 @@ class LayerStacks : public testing::TestWithParam<StackCase> {};
 TEST_P(LayerStacks, ComposeByTheFormulas) {
   const StackCase& c = GetParam();
   GraphicLayerManager manager;
-  GraphicLayer* ground = manager.CreateLayer(0);
-  GiveFlatGraphic(*ground, 4, 1, Ground);
-  ground->visible = 1;
+  GraphicLayer* ground = ShownFlatLayer(manager, 0, 4, 1, Ground);
   GraphicLayer* top = manager.CreateLayer(1);
   GiveFlatGraphic(*top, 2, 1, c.colour, c.kind, c.alpha);
   top->MoveTo(1, 0);
@@ -77,12 +75,7 @@ TEST_P(LayerStacks, ComposeByTheFormulas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LayerStacks, testing::ValuesIn(stackCases),
-                         [](const testing::TestParamInfo<StackCase>& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         CaseName<StackCase>);
 
 struct FilterCase {
   const char* what;
@@ -104,9 +97,7 @@ class FilterLayers : public testing::TestWithParam<FilterCase> {};
 TEST_P(FilterLayers, FilterWhatLiesBelowInsideTheClip) {
   const FilterCase& c = GetParam();
   GraphicLayerManager manager;
-  GraphicLayer* ground = manager.CreateLayer(0);
-  GiveFlatGraphic(*ground, 3, 1, c.below);
-  ground->visible = 1;
+  GraphicLayer* ground = ShownFlatLayer(manager, 0, 3, 1, c.below);
   GraphicLayer* filter = manager.CreateLayer(50);
   ASSERT_TRUE(filter->graphic.SetKind(c.kind));
   filter->visible = 1;
@@ -116,18 +107,11 @@ TEST_P(FilterLayers, FilterWhatLiesBelowInsideTheClip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FilterLayers, testing::ValuesIn(filterCases),
-                         [](const testing::TestParamInfo<FilterCase>& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         CaseName<FilterCase>);
 
 TEST(Compositor, FiltersStackAndLeaveTheLayersAboveThemAlone) {
   GraphicLayerManager manager;
-  GraphicLayer* below = manager.CreateLayer(10);
-  GiveFlatGraphic(*below, 2, 1, 0x00FF0000);
-  below->visible = 1;
+  GraphicLayer* below = ShownFlatLayer(manager, 10, 2, 1, 0x00FF0000);
   for (int32_t number : {50, 60}) {
     GraphicLayer* filter = manager.CreateLayer(number);
     ASSERT_TRUE(filter->graphic.SetKind(number == 50 ? SurfaceKind::FilterGreyscale : SurfaceKind::FilterNegative));
@@ -135,9 +119,7 @@ TEST(Compositor, FiltersStackAndLeaveTheLayersAboveThemAlone) {
   }
   GraphicLayer* hiddenFilter = manager.CreateLayer(70);
   ASSERT_TRUE(hiddenFilter->graphic.SetKind(SurfaceKind::FilterNegative));
-  GraphicLayer* above = manager.CreateLayer(80);
-  GiveFlatGraphic(*above, 1, 1, 0x000000FF);
-  above->visible = 1;
+  GraphicLayer* above = ShownFlatLayer(manager, 80, 1, 1, 0x000000FF);
   auto target = MakeSurface(2, 1, {0, 0});
   ASSERT_TRUE(manager.ComposeAll(target.get(), graphics::WholePicture));
   uint32_t greyThenNegative = Grey(0x00FF0000) ^ 0x00FFFFFF;
@@ -154,12 +136,7 @@ TEST(Compositor, HiddenLayersAndHiddenSpritesAreNotDrawnAndFirstAndLastBoundTheL
     GiveFlatGraphic(*layer, 1, 1, 0x00010101u * static_cast<uint32_t>(number));
     layer->MoveTo(number, 0);
     layer->visible = number == 2 ? 0 : 1;
-    auto sprite = std::make_unique<graphics::Sprite>();
-    sprite->surface = &dot;
-    sprite->sourceRect = {0, 0, 1, 1};
-    sprite->x = 3;
-    sprite->visible = number == 3 ? 0 : 1;
-    ASSERT_TRUE(layer->AttachSprite(std::move(sprite)));
+    AttachShownSprite(*layer, &dot, {0, 0, 1, 1}, 3)->visible = number == 3 ? 0 : 1;
   }
   auto target = MakeSurface(7, 1, std::vector<uint32_t>(7, 0));
   ASSERT_TRUE(manager.ComposeAll(target.get(), graphics::WholePicture));
@@ -188,21 +165,12 @@ TEST(Compositor, SpritesTakeTheLayersTransparency) {
   };
   for (const Case& c : cases) {
     GraphicLayerManager manager;
-    GraphicLayer* ground = manager.CreateLayer(0);
-    GiveFlatGraphic(*ground, 2, 1, Ground);
-    ground->visible = 1;
-    GraphicLayer* layer = manager.CreateLayer(1);
-    GiveFlatGraphic(*layer, 1, 1, graphic);
-    layer->visible = 1;
+    GraphicLayer* ground = ShownFlatLayer(manager, 0, 2, 1, Ground);
+    GraphicLayer* layer = ShownFlatLayer(manager, 1, 1, 1, graphic);
     layer->transmittance = c.transmittance;
     layer->spriteWithoutGraphicAttribute = c.withoutAttribute;
     auto picture = MakeSurface(3, 1, {0, spriteColour, 0});
-    auto sprite = std::make_unique<graphics::Sprite>();
-    sprite->surface = picture.get();
-    sprite->sourceRect = {1, 0, 2, 1};
-    sprite->x = 1;
-    sprite->visible = 1;
-    ASSERT_TRUE(layer->AttachSprite(std::move(sprite)));
+    AttachShownSprite(*layer, picture.get(), {1, 0, 2, 1}, 1);
     auto target = MakeSurface(2, 1, {0, 0});
     ASSERT_TRUE(manager.ComposeAll(target.get(), graphics::WholePicture));
     EXPECT_EQ(PixelsOf(*target), (std::vector<uint32_t>{c.expectedGraphic, c.expectedSprite}))
@@ -237,9 +205,7 @@ TEST(Compositor, AScaledLayerIsDrawnFromItsStretchedCopyAboutItsCentre) {
 
 TEST(Compositor, AScaledAlphaLayerKeepsItsAlpha) {
   GraphicLayerManager manager;
-  GraphicLayer* ground = manager.CreateLayer(0);
-  GiveFlatGraphic(*ground, 2, 2, Ground);
-  ground->visible = 1;
+  GraphicLayer* ground = ShownFlatLayer(manager, 0, 2, 2, Ground);
   GraphicLayer* layer = manager.CreateLayer(1);
   GiveGraphic(*layer, 1, 1, {0x00F0F0F0}, SurfaceKind::Alpha, {0x00808080});
   layer->visible = 1;
@@ -254,9 +220,7 @@ TEST(Compositor, AScaledAlphaLayerKeepsItsAlpha) {
 TEST(Compositor, ARotatedLayerTurnsClockwiseAboutItsCentre) {
   const uint32_t topLeft = 0x00FF0000, topRight = 0x0000FF00, bottomLeft = 0x000000FF, bottomRight = 0x00FFFF00;
   GraphicLayerManager manager;
-  GraphicLayer* ground = manager.CreateLayer(0);
-  GiveFlatGraphic(*ground, 100, 100, Ground);
-  ground->visible = 1;
+  GraphicLayer* ground = ShownFlatLayer(manager, 0, 100, 100, Ground);
   GraphicLayer* layer = manager.CreateLayer(1);
   std::vector<uint32_t> pixels(40 * 40);
   for (int y = 0; y < 40; ++y)
@@ -298,9 +262,7 @@ TEST(Compositor, ARotatedLayerTurnsClockwiseAboutItsCentre) {
 
 TEST(Compositor, ACacheStandsForTheLayersUpToItsNumber) {
   GraphicLayerManager manager;
-  GraphicLayer* low = manager.CreateLayer(10);
-  GiveFlatGraphic(*low, 2, 1, 0x00111111);
-  low->visible = 1;
+  GraphicLayer* low = ShownFlatLayer(manager, 10, 2, 1, 0x00111111);
   GraphicLayer* high = manager.CreateLayer(30);
   GiveGraphic(*high, 1, 1, {0x00333333});
   high->visible = 1;
@@ -316,9 +278,7 @@ TEST(Compositor, ACacheStandsForTheLayersUpToItsNumber) {
 
 TEST(Compositor, TheCoveragePassDarkensWhereLayersCover) {
   GraphicLayerManager manager;
-  GraphicLayer* opaque = manager.CreateLayer(1);
-  GiveFlatGraphic(*opaque, 1, 1, 0x00123456);
-  opaque->visible = 1;
+  GraphicLayer* opaque = ShownFlatLayer(manager, 1, 1, 1, 0x00123456);
   GraphicLayer* half = manager.CreateLayer(2);
   GiveFlatGraphic(*half, 1, 1, 0x00123456, SurfaceKind::Alpha, 0x00808080);
   half->MoveTo(1, 0);
@@ -330,12 +290,8 @@ TEST(Compositor, TheCoveragePassDarkensWhereLayersCover) {
 
 TEST(Compositor, TheParticleLayersCanBeLeftOut) {
   GraphicLayerManager manager;
-  GraphicLayer* ground = manager.CreateLayer(0);
-  GiveFlatGraphic(*ground, 1, 1, Ground);
-  ground->visible = 1;
-  GraphicLayer* snow = manager.CreateLayer(40);
-  GiveFlatGraphic(*snow, 1, 1, White);
-  snow->visible = 1;
+  GraphicLayer* ground = ShownFlatLayer(manager, 0, 1, 1, Ground);
+  GraphicLayer* snow = ShownFlatLayer(manager, 40, 1, 1, White);
   graphics::particleState.layers[3] = 40;
   auto target = MakeSurface(1, 1, {0});
   ASSERT_TRUE(manager.Compose(target.get(), graphics::WholePicture, INT32_MAX, INT32_MIN,
@@ -355,11 +311,7 @@ TEST(Compositor, ParticleSpritesFadeThroughTheWorkSurface) {
   petals->workSurface.Row(0)[0] = White;  // uncovered: the petal shows
   petals->workSurface.Row(0)[1] = 0;      // covered by a layer above: the petal is hidden
   auto petal = MakeSurface(2, 1, {0x00FF00FF, 0x00FF00FF});
-  auto sprite = std::make_unique<graphics::Sprite>();
-  sprite->surface = petal.get();
-  sprite->sourceRect = {0, 0, 2, 1};
-  sprite->visible = 1;
-  ASSERT_TRUE(petals->AttachSprite(std::move(sprite)));
+  AttachShownSprite(*petals, petal.get(), {0, 0, 2, 1});
   graphics::particleState.layers[0] = 40;
   auto target = MakeSurface(2, 1, {Ground, Ground});
   manager.ComposeParticleLayers(target.get(), graphics::WholePicture);
@@ -384,13 +336,7 @@ TEST(Compositor, AClippedCompositionMatchesTheFullOneInsideTheClip) {
   window->transmittance = 300;
   auto glyph = MakeSurface(3, 3, std::vector<uint32_t>(9, 0x00FFEEDD), SurfaceKind::Alpha,
                            std::vector<uint32_t>(9, 0x00202020));
-  auto sprite = std::make_unique<graphics::Sprite>();
-  sprite->surface = glyph.get();
-  sprite->sourceRect = {0, 0, 3, 3};
-  sprite->x = 2;
-  sprite->y = 0;
-  sprite->visible = 1;
-  ASSERT_TRUE(window->AttachSprite(std::move(sprite)));
+  AttachShownSprite(*window, glyph.get(), {0, 0, 3, 3}, 2, 0);
   GraphicLayer* sepia = manager.CreateLayer(20);
   ASSERT_TRUE(sepia->graphic.SetKind(SurfaceKind::FilterSepia));
   sepia->visible = 1;
@@ -451,9 +397,7 @@ class RecordingRenderer : public graphics::AcceleratedRenderer {
 
 TEST(Compositor, TheAcceleratedRendererGetsTheLayersWithTheNearestFilterAbove) {
   GraphicLayerManager manager;
-  GraphicLayer* ground = manager.CreateLayer(0);
-  GiveFlatGraphic(*ground, 2, 1, Ground);
-  ground->visible = 1;
+  GraphicLayer* ground = ShownFlatLayer(manager, 0, 2, 1, Ground);
   GraphicLayer* masked = manager.CreateLayer(5);
   GiveFlatGraphic(*masked, 2, 1, White);
   masked->graphic.maskMode = 2;
@@ -468,10 +412,7 @@ TEST(Compositor, TheAcceleratedRendererGetsTheLayersWithTheNearestFilterAbove) {
   above->visible = 1;
   graphics::Surface dot;
   ASSERT_TRUE(dot.Create(1, 1));
-  auto sprite = std::make_unique<graphics::Sprite>();
-  sprite->surface = &dot;
-  sprite->visible = 1;
-  ASSERT_TRUE(above->AttachSprite(std::move(sprite)));
+  AttachShownSprite(*above, &dot, {0, 0, 1, 1});
 
   RecordingRenderer renderer;
   graphics::InstallAcceleratedRenderer(&renderer);

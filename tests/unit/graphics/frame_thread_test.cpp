@@ -79,9 +79,22 @@ class FrameThreadTest : public testing::Test {
   void TearDown() override {
     picture.OpenGate();
     (void)thread.Stop();
+    if (opener.joinable()) opener.join();
+  }
+  // Starts the thread and returns while its first composition waits at the gate, which opens 50 ms later.
+  void StartWithAFrameUnderWay() {
+    picture.changed = true;
+    picture.CloseGate();
+    ASSERT_TRUE(thread.Start());
+    ASSERT_TRUE(Eventually([&] { return picture.composing.load(); }));
+    opener = std::thread([&] {
+      platform::Sleep(50);
+      picture.OpenGate();
+    });
   }
   FrameThread thread;
   RecordingPicture picture;
+  std::thread opener;
 };
 
 TEST_F(FrameThreadTest, WithNothingChangingItTicksButNeverComposes) {
@@ -128,18 +141,10 @@ TEST_F(FrameThreadTest, SyncStartsAFrameAtOnceAndReturnsAfterIt) {
 }
 
 TEST_F(FrameThreadTest, SyncWhileAFrameIsUnderWayReturnsWhenNoCompositionIsInProgress) {
-  picture.changed = true;
-  picture.CloseGate();
-  ASSERT_TRUE(thread.Start());
-  ASSERT_TRUE(Eventually([&] { return picture.composing.load(); }));
-  std::thread opener([&] {
-    platform::Sleep(50);
-    picture.OpenGate();
-  });
+  StartWithAFrameUnderWay();
   thread.Sync();  // the frame-done wait ends after one interval; the lock then waits for the frame
   EXPECT_FALSE(picture.composing);
   EXPECT_GE(picture.composes, 1);
-  opener.join();
 }
 
 TEST_F(FrameThreadTest, SyncWhileHoldingTheEngineLockDoesNotWait) {
@@ -156,16 +161,8 @@ TEST_F(FrameThreadTest, SyncWhileHoldingTheEngineLockDoesNotWait) {
 }
 
 TEST_F(FrameThreadTest, StopWhileAFrameIsUnderWayEndsAfterThatFrame) {
-  picture.changed = true;
-  picture.CloseGate();
-  ASSERT_TRUE(thread.Start());
-  ASSERT_TRUE(Eventually([&] { return picture.composing.load(); }));
-  std::thread opener([&] {
-    platform::Sleep(50);
-    picture.OpenGate();
-  });
+  StartWithAFrameUnderWay();
   EXPECT_TRUE(thread.Stop());
-  opener.join();
   EXPECT_FALSE(thread.IsRunning());
   EXPECT_EQ(picture.composes, 1);
 }

@@ -195,11 +195,6 @@ TEST_P(Trails, TheIncrementalPictureEqualsAFreshOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Trails, testing::ValuesIn(trailCases),
-                         [](const testing::TestParamInfo<TrailCase>& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         CaseName<TrailCase>);
 
 }  // namespace

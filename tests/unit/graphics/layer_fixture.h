@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cctype>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -60,6 +61,17 @@ inline void GiveFlatGraphic(graphics::GraphicLayer& layer, int width, int height
   GiveGraphic(layer, width, height, pixels, kind, alphas);
 }
 
+// A new visible layer of the manager holding a uniform picture.
+inline graphics::GraphicLayer* ShownFlatLayer(graphics::GraphicLayerManager& manager, int32_t number, int width,
+                                              int height, uint32_t colour,
+                                              graphics::SurfaceKind kind = graphics::SurfaceKind::Opaque,
+                                              int32_t alpha = -1) {
+  graphics::GraphicLayer* layer = manager.CreateLayer(number);
+  GiveFlatGraphic(*layer, width, height, colour, kind, alpha);
+  layer->visible = 1;
+  return layer;
+}
+
 inline bool SameRect(const platform::Rect& a, const platform::Rect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -90,4 +102,30 @@ std::vector<std::string> CaptureBoxes(Body&& body) {
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("box: ", 0) == 0) boxes.push_back(line.substr(5));
   return boxes;
+}
+
+// A parameterised case's name for GoogleTest: its `what` with every character that is not a letter or a
+// digit made "_".
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.what;
+  for (char& ch : name)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+// A visible sprite showing the rectangle (left, top, right, bottom) of a surface at (x, y) in its layer.
+inline graphics::Sprite* AttachShownSprite(graphics::GraphicLayer& layer, graphics::Surface* surface,
+                                           platform::Rect source, int32_t x = 0, int32_t y = 0) {
+  auto sprite = std::make_unique<graphics::Sprite>();
+  sprite->surface = surface;
+  sprite->sourceRect = source;
+  sprite->width = source.right - source.left;
+  sprite->height = source.bottom - source.top;
+  sprite->x = x;
+  sprite->y = y;
+  sprite->visible = 1;
+  graphics::Sprite* raw = sprite.get();
+  EXPECT_TRUE(layer.AttachSprite(std::move(sprite)));
+  return raw;
 }

@@ -194,15 +194,9 @@ class ParticleTick : public TickTest {
     graphics::particleState.spawnBottom = 0;
   }
   graphics::Sprite* Particle(double speedY) {
-    auto sprite = std::make_unique<graphics::Sprite>();
-    sprite->surface = &flake;
-    sprite->visible = 1;
-    sprite->width = sprite->height = 2;
-    sprite->sourceRect = {0, 0, 2, 2};
+    graphics::Sprite* sprite = AttachShownSprite(*layer, &flake, {0, 0, 2, 2});
     sprite->speedY = speedY;
-    graphics::Sprite* raw = sprite.get();
-    EXPECT_TRUE(layer->AttachSprite(std::move(sprite)));
-    return raw;
+    return sprite;
   }
 };
 

@@ -91,12 +91,7 @@ TEST_P(SpritePlay, ShowsTheExpectedCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpritePlay, testing::ValuesIn(playCases),
-                         [](const testing::TestParamInfo<PlayCase>& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         CaseName<PlayCase>);
 
 TEST(SpriteAnimation, TheTickReportsAChangeOnlyWhenTheFrameChanges) {
   Stage stage(threeCells, 2);
@@ -166,12 +161,7 @@ TEST_P(SpriteSpin, EveryTickEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpriteSpin, testing::ValuesIn(spinCases),
-                         [](const testing::TestParamInfo<SpinCase>& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         CaseName<SpinCase>);
 
 TEST(SpriteAnimation, AJumpOutsideTheListShowsNothingAndKeepsTheCell) {
   Stage stage({Cell(30, 0, 8, 8, 100), Cell(40, 0, 8, 8, 100), Jump(5)}, 2);

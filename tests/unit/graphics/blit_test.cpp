@@ -153,6 +153,29 @@ TEST(AlphaBlend, RulesAgreeOnOrdinaryWeightsAcrossARow) {
   }
 }
 
+// Runs of alpha words that are all 0, all transparent (0x00FFFFFF) or all opaque from an alpha channel
+// (0xFF000000) give, blended across a row, what each pixel gives blended alone.
+TEST(AlphaBlend, RunsOfPlainAlphaWordsBlendAsEachPixelAlone) {
+  const uint32_t kinds[] = {0, 0x00FFFFFF, 0xFF000000, 0x7F808080};
+  const int width = 131;
+  std::vector<uint32_t> source, alpha, dest;
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int x = 0; x < width; ++x) {
+    source.push_back(next() ^ (next() << 16));
+    dest.push_back(next() ^ (next() << 16));
+    alpha.push_back(kinds[(x / 19) % 4]);  // runs longer than any vector
+  }
+  auto s = MakeSurface(width, 1, source, SurfaceKind::Alpha, alpha);
+  auto row = MakeSurface(width, 1, dest);
+  graphics::BlitSurfaceEx(row.get(), 0, 0, s.get(), 0, 0, width, 1, 0);
+  for (int x = 0; x < width; ++x) {
+    auto one = MakeSurface(1, 1, {dest[static_cast<size_t>(x)]});
+    graphics::BlitSurfaceEx(one.get(), 0, 0, s.get(), x, 0, x + 1, 1, 0);
+    EXPECT_EQ(row->Row(0)[x], one->Row(0)[0]) << "pixel " << x << " alpha " << std::hex << alpha[static_cast<size_t>(x)];
+  }
+}
+
 TEST(AlphaBlend, PackedIsTheDefaultRule) { EXPECT_EQ(graphics::CurrentAlphaBlendRule(), Packed); }
 
 TEST(Blit, OnlyThePlainCopyReportsTrue) {

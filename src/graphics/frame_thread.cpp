@@ -12,7 +12,17 @@ namespace {
 // How long stopping waits for the thread to end.
 constexpr uint32_t StopWaitMs = 1000;
 
+// The picture frames are made of. Constant-initialised and never destroyed, like the engine lock, so that a
+// client destroyed during static destruction can still take itself out.
+constinit std::atomic<FrameClient*> frameClient{nullptr};
+
 }  // namespace
+
+void FrameClient::StopBeingDriven() {
+  EngineLockHold hold(engineLock);  // no frame is under way meanwhile
+  FrameClient* self = this;
+  frameClient.compare_exchange_strong(self, nullptr);
+}
 
 FrameThread::FrameThread() : engineLock(graphics::engineLock) {}
 
@@ -45,11 +55,11 @@ void FrameThread::Sync() {
 
 void FrameThread::SetClient(FrameClient* picture) {
   EngineLockHold hold(engineLock);
-  client.store(picture);
+  frameClient.store(picture);
 }
 
 void FrameThread::RunFrame(uint32_t elapsed) {
-  FrameClient* picture = client.load();
+  FrameClient* picture = frameClient.load();
   if (picture == nullptr) return;
   // The accelerated renderer presents its whole back buffer: it composes every frame.
   bool changed = picture->TickLayers(elapsed);
@@ -74,7 +84,7 @@ int FrameThread::FrameThreadProc(core::WorkerThread* worker) {
     self->engineLock.lock();
     uint32_t elapsed = now - start;
     start = now;
-    if (self->stopRequested.load() == 0) self->RunFrame(elapsed);
+    if (self->stopRequested.load() == 0) RunFrame(elapsed);
     self->frameDoneEvent.Set();
   }
   self->engineLock.unlock();

@@ -16,15 +16,22 @@
 
 namespace graphics {
 
-// What the frame thread drives each frame, under the engine lock.
+// What the frame thread drives each frame, under the engine lock. A client that goes away stops being
+// driven: its destructor waits for a frame under way (it takes the engine lock) and takes it out of the
+// frame thread's hands, whatever the order in which static objects are destroyed.
 class FrameClient {
  public:
-  virtual ~FrameClient() = default;
+  virtual ~FrameClient() { StopBeingDriven(); }
   // Advances the layer animations by the elapsed milliseconds; true when the picture must be composed (it
   // changed, or the dirty rectangle is not empty).
   virtual bool TickLayers(uint32_t elapsed) = 0;
   // Composes the picture and presents it.
   virtual bool ComposeAndPresent() = 0;
+
+ protected:
+  // Waits for a frame under way and keeps the frame thread from driving this client again. A derived
+  // client calls it first in its destructor, before its own parts go.
+  void StopBeingDriven();
 };
 
 // The frame period in milliseconds.
@@ -44,7 +51,7 @@ class FrameThread : public core::WorkerThread {
   // way) to finish, then enters and leaves the engine lock: on return no composition is in progress.
   // Returns at once when the caller holds the engine lock (waiting then would only stall both threads).
   void Sync();
-  // The picture the thread ticks and composes; null: frames tick nothing.
+  // The picture frames are made of (one for the whole program); null: frames tick nothing.
   void SetClient(FrameClient* picture);
 
   EngineLock& engineLock;  // the engine lock of the whole program
@@ -55,9 +62,7 @@ class FrameThread : public core::WorkerThread {
  private:
   static int FrameThreadProc(core::WorkerThread* self);
   // One frame: the tick and, when asked for, composition and presentation.
-  void RunFrame(uint32_t elapsed);
-
-  std::atomic<FrameClient*> client{nullptr};
+  static void RunFrame(uint32_t elapsed);
 };
 
 extern FrameThread frameThread;

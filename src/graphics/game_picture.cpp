@@ -15,6 +15,7 @@ GamePicture::GamePicture() : layerManager(std::make_unique<GraphicLayerManager>(
 
 GamePicture::~GamePicture() {
   EngineLockHold hold(engineLock);
+  StopBeingDriven();
   layerManager.reset();
 }
 

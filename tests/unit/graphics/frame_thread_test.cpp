@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/accelerated_renderer.h"
+#include "graphics/game_picture.h"
 #include "platform/clock.h"
 
 using graphics::FrameThread;
@@ -176,6 +177,22 @@ TEST_F(FrameThreadTest, AStoppedThreadEndsAtOnceWhenWoken) {
   EXPECT_FALSE(thread.IsRunning());
   EXPECT_LT(platform::TimeGetTime() - start, 1000u);
   thread.Sync();  // without a thread: returns
+}
+
+// A picture destroyed while the thread runs (as static objects may be at exit) is never driven again.
+TEST(FrameThreadClient, APictureThatGoesAwayIsNoLongerDriven) {
+  FrameThread thread;
+  auto picture = std::make_unique<graphics::GamePicture>();
+  ASSERT_TRUE(picture->CreatePictureSurfaces(8, 8));
+  picture->layerManager->CreateLayer(1)->StartRotation(2000, 100, graphics::RotationMode::Endless);
+  thread.SetClient(picture.get());
+  ASSERT_TRUE(thread.Start());
+  thread.Sync();
+  picture.reset();
+  thread.Sync();
+  thread.Sync();
+  EXPECT_TRUE(thread.IsRunning());
+  EXPECT_TRUE(thread.Stop());
 }
 
 }  // namespace

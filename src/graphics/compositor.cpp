@@ -7,7 +7,6 @@
 // (trunc(transmittance × 0.255)), through a scaled or rotated copy when transformed; then its visible
 // sprites, untransformed. Sprites are cut to the clip rectangle like the layers: what lies outside it is not
 // presented from this composition, and drawing it again there would blend it twice into the target.
-#include <algorithm>
 #include <climits>
 
 #include "graphics/accelerated_renderer.h"
@@ -25,9 +24,6 @@
 
 namespace graphics {
 namespace {
-
-// Rows composed together: a band of the target stays in the processor's cache while every layer is drawn.
-constexpr int32_t ComposeBandRows = 32;
 
 bool IsFilterLayer(const GraphicLayer& layer) { return static_cast<int32_t>(layer.graphic.Kind()) >= 10001; }
 
@@ -121,29 +117,12 @@ bool GraphicLayerManager::Compose(Surface* target, const platform::Rect& clip, i
   if (renderer != nullptr && (flags & (ComposeAccelerated | ComposeSoftwareAlways)) == 0) return false;
   if (renderer == nullptr && (accelerated || IsEmptyRect(clip))) return false;
   EngineLockHold hold(engineLock);
-  if (accelerated) {
-    ComposeLayers(renderer, target, clip, last, first, flags);
-    return true;
-  }
-  // Band by band from the top: every draw is a per-pixel operation inside the clip, so composing the
-  // bands one after another gives the same picture, while each band stays in the cache through all layers.
-  platform::Rect area{};
-  if (target != nullptr && target->HasColourPlane()) area = IntersectRect(clip, {0, 0, target->Width(), target->Height()});
-  for (int32_t top = area.top; top < area.bottom; top += ComposeBandRows) {
-    platform::Rect band{area.left, top, area.right, std::min(area.bottom, top + ComposeBandRows)};
-    ComposeLayers(renderer, target, band, last, first, flags);
-  }
-  return true;
-}
-
-void GraphicLayerManager::ComposeLayers(AcceleratedRenderer* renderer, Surface* target, const platform::Rect& clip,
-                                        int32_t last, int32_t first, int32_t flags) {
-  bool accelerated = (flags & ComposeAccelerated) != 0;
   size_t index = 0;
   while (index < layers.size() && layers[index]->number < first) ++index;
   if (cacheSurface != nullptr) {
     BlitSurfaceClipped(target, 0, 0, cacheSurface.get(), 0, 0, cacheSurface->Width(), cacheSurface->Height(), clip, 0);
     while (index < layers.size() && layers[index]->number <= cacheLayerNumber) ++index;
+    if (index == layers.size()) return true;
   }
   for (; index < layers.size() && layers[index]->number <= last; ++index) {
     GraphicLayer& layer = *layers[index];
@@ -171,6 +150,7 @@ void GraphicLayerManager::ComposeLayers(AcceleratedRenderer* renderer, Surface* 
         DrawSpriteSoftware(layer, *sprite, target, clip, flags);
     }
   }
+  return true;
 }
 
 bool GraphicLayerManager::ComposeAll(Surface* target, const platform::Rect& clip) {

@@ -19,7 +19,6 @@
 
 namespace graphics {
 
-class AcceleratedRenderer;
 class Surface;
 
 // The rectangle that stands for the whole picture.
@@ -111,9 +110,6 @@ class GraphicLayerManager {
   bool TickLayerAnimations(GraphicLayer& layer, uint32_t elapsed);
   // Moves the particles of one visible layer and advances its sprite animations.
   bool TickSprites(GraphicLayer& layer, uint32_t elapsed);
-  // Compose's walk over the layers for one clip rectangle.
-  void ComposeLayers(AcceleratedRenderer* renderer, Surface* target, const platform::Rect& clip, int32_t last,
-                     int32_t first, int32_t flags);
   // The software draws of the compositor.
   void DrawLayerSoftware(GraphicLayer& layer, Surface* target, const platform::Rect& clip, int32_t flags);
   void DrawSpriteSoftware(GraphicLayer& layer, Sprite& sprite, Surface* target, const platform::Rect& clip,

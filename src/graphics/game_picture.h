@@ -46,7 +46,8 @@ class GamePicture : public FrameClient {
   // lock, so the frame thread never meets a manager being freed. Returns the new one.
   GraphicLayerManager& ReplaceLayerManager();
 
-  // Where presentation joins: shows the rectangle of backSurface in the window. Here: nothing.
+  // Where presentation joins: shows the rectangle of backSurface in the window. Called under the engine
+  // lock, so it hands the picture on and never waits for another thread. Here: nothing.
   virtual void Present(const platform::Rect& rect);
 
   Surface backSurface;          // the picture as last presented

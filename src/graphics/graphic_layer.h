@@ -69,7 +69,8 @@ class GraphicLayer {
   bool DeleteSprite(const Sprite* sprite);
   // Every sprite dirtied (visible or not) and freed; the table is emptied.
   void DeleteAllSprites();
-  // The first sprite made by a script with that script sprite number, in slot order; null when none.
+  // The first sprite made by a script with that script sprite number, in slot order; null when none. The
+  // caller holds the engine lock for as long as it uses the sprite.
   Sprite* FindScriptSprite(int32_t scriptNumber) const;
   int32_t SpriteCount() const { return static_cast<int32_t>(sprites.size()); }
 

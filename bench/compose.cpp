@@ -9,7 +9,8 @@
 //   and presents only its dirty rectangle, against the same picture recomposing the whole frame.
 // idle_cpu: the frame thread keeps the static 640 × 480 scene for 5 s; CPU time over wall time.
 //
-// Ends with "ratio NAME X.XX" lines: our time over the peer's (for compose_dirty: dirty over whole frame).
+// Ends with "ratio NAME X.XX" lines: the median processor time of ours over the peer's (for compose_dirty:
+// the dirty frame over the whole frame).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -33,6 +34,9 @@
 #include "graphics/surface.h"
 
 namespace {
+
+// Runs of each benchmark, interleaved at random with the others.
+constexpr int Repetitions = 10;
 
 // A picture as both compositors take it: colours and, unless opaque, an opacity per pixel.
 struct Picture {
@@ -339,21 +343,36 @@ const Comparison comparisons[] = {{"compose_640x480", 640, 480}, {"compose_1920x
 int main(int argc, char** argv) {
   for (const Comparison& c : comparisons) {
     benchmark::RegisterBenchmark((std::string("ours/") + c.name).c_str(), OurCompose, c.width, c.height)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.2)
+        ->Repetitions(Repetitions);
     benchmark::RegisterBenchmark((std::string("pixman/") + c.name).c_str(), PixmanCompose, c.width, c.height)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.2)
+        ->Repetitions(Repetitions);
   }
-  benchmark::RegisterBenchmark("ours/compose_dirty", PictureFrames, true)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("whole/compose_dirty", PictureFrames, false)->Unit(benchmark::kMicrosecond);
-  benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter;
+  benchmark::RegisterBenchmark("ours/compose_dirty", PictureFrames, true)
+      ->Unit(benchmark::kMicrosecond)
+      ->MinTime(0.2)
+      ->Repetitions(Repetitions);
+  benchmark::RegisterBenchmark("whole/compose_dirty", PictureFrames, false)
+      ->Unit(benchmark::kMicrosecond)
+      ->MinTime(0.2)
+      ->Repetitions(Repetitions);
+  // The repetitions of all benchmarks run in a random order, so that ours and the peer's see the same
+  // changes in the machine's load; each is measured by the median of its processor times.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  bench::RatioReporter reporter(bench::RatioReporter::Measure::MedianProcessorTime);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const Comparison& c : comparisons) reporter.PrintRatio(c.name, "pixman");
   reporter.PrintRatio("compose_dirty", "whole");
   std::fflush(stdout);
   double idle = IdleCpuShare();
   if (idle >= 0) std::printf("ratio idle_cpu %.2f\n", idle);
-  std::printf("idle frame thread: %.4f of one core\n", idle);
   benchmark::Shutdown();
   return 0;
 }

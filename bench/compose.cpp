@@ -359,15 +359,8 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond)
       ->MinTime(0.2)
       ->Repetitions(Repetitions);
-  // The repetitions of all benchmarks run in a random order, so that ours and the peer's see the same
-  // changes in the machine's load; each is measured by the median of its processor times.
-  std::vector<char*> arguments(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, interleave.data());
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
   bench::RatioReporter reporter(bench::RatioReporter::Measure::MedianProcessorTime);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::RunInterleaved(argc, argv, reporter);
   for (const Comparison& c : comparisons) reporter.PrintRatio(c.name, "pixman");
   reporter.PrintRatio("compose_dirty", "whole");
   std::fflush(stdout);

@@ -58,4 +58,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
 };
 
+// Runs every registered benchmark with its repetitions in a random order, so that ours and the peer's see
+// the same changes in the machine's load, reporting to a reporter that takes median processor times.
+inline void RunInterleaved(int argc, char** argv, RatioReporter& reporter) {
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
 }  // namespace bench

@@ -4,8 +4,9 @@
 //
 // The device always runs at 44100 Hz, signed 16-bit, stereo; SDL converts that for the real device. Every
 // buffer is resampled (linear interpolation) from its own rate and mixed with its volume into that stream.
-// The mixing runs on SDL's audio thread and takes only the mixer's own short lock, so no caller ever waits
-// for it longer than one mixing pass, and it never takes a lock of the engine.
+// The mixing runs on SDL's audio thread (for a capture into a file: on the capture's pacing thread and in
+// the buffer operations) and takes only the mixer's own short lock, so no caller ever waits for it longer
+// than the frames that have come due, and it never takes a lock of the engine.
 //
 // Buffers are inert once the device has been closed: every operation then does nothing and returns false,
 // also after the device has been opened again.
@@ -45,7 +46,11 @@ constexpr uint32_t BufferStatusPlaying = 0x1;
 constexpr uint32_t BufferStatusLooping = 0x4;
 
 enum class AudioOutput {
-  Device,  // SDL's audio device pulls the mix (SDL_AUDIODRIVER chooses the driver: dummy, disk, ...)
+  // SDL's audio device pulls the mix (SDL_AUDIODRIVER chooses the driver: dummy, pulseaudio, ...). When it
+  // asks for the disk driver, the program writes the mix to SDL_DISKAUDIOFILE ("sdlaudio.raw" by default)
+  // itself, in step with the monotonic clock: frame N of the file is what played N / MixRate seconds after
+  // the output opened, however busy the machine (audio_capture.h).
+  Device,
   Manual   // no device: the mix advances only through RenderAudio (tests and benchmarks)
 };
 

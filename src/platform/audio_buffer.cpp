@@ -1,4 +1,5 @@
-// SoundBuffer: the buffer operations over the mixer's state.
+// SoundBuffer: the buffer operations over the mixer's state. Each enters the mixer through Mixer::Enter, so
+// that with a paced capture it acts at the present moment of the output.
 #include <algorithm>
 #include <cstring>
 
@@ -50,7 +51,7 @@ bool SoundBuffer::Create(const PcmFormat& format, uint32_t bytes, std::unique_pt
 
 SoundBuffer::~SoundBuffer() {
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   state->playing = false;
   mixer.UnlistLocked(*state);
 }
@@ -58,7 +59,7 @@ SoundBuffer::~SoundBuffer() {
 bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, BufferLock& out) {
   {
     Mixer& mixer = Mixer::Get();
-    std::lock_guard guard(mixer.lock);
+    auto guard = mixer.Enter();
     if (!mixer.IsOpen(state->session)) return false;
   }
   if (offset >= state->size || bytes == 0 || bytes > state->size) return false;
@@ -74,7 +75,7 @@ bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, BufferLock& out) {
 
 bool SoundBuffer::Unlock(const BufferLock& lock) {
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   if (!mixer.IsOpen(state->session)) return false;
   const uint8_t* begin = state->Bytes();
   const uint8_t* end = begin + state->size;
@@ -85,7 +86,7 @@ bool SoundBuffer::Unlock(const BufferLock& lock) {
 
 bool SoundBuffer::Play(bool looping) {
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   if (!mixer.IsOpen(state->session)) return false;
   state->looping = looping;
   state->playing = true;
@@ -95,7 +96,7 @@ bool SoundBuffer::Play(bool looping) {
 
 bool SoundBuffer::Stop() {
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   if (!mixer.IsOpen(state->session)) return false;
   state->playing = false;
   mixer.UnlistLocked(*state);
@@ -105,7 +106,7 @@ bool SoundBuffer::Stop() {
 bool SoundBuffer::SetVolume(int32_t attenuation) {
   if (attenuation < AttenuationSilent || attenuation > AttenuationFull) return false;
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   if (!mixer.IsOpen(state->session)) return false;
   state->attenuation = attenuation;
   state->gain = GainOfAttenuation(attenuation);
@@ -114,7 +115,7 @@ bool SoundBuffer::SetVolume(int32_t attenuation) {
 
 bool SoundBuffer::GetVolume(int32_t& attenuation) {
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   if (!mixer.IsOpen(state->session)) return false;
   attenuation = state->attenuation;
   return true;
@@ -122,7 +123,7 @@ bool SoundBuffer::GetVolume(int32_t& attenuation) {
 
 bool SoundBuffer::GetStatus(uint32_t& status) {
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   if (!mixer.IsOpen(state->session)) return false;
   status = 0;
   if (state->playing) status = BufferStatusPlaying | (state->looping ? BufferStatusLooping : 0);
@@ -131,7 +132,7 @@ bool SoundBuffer::GetStatus(uint32_t& status) {
 
 bool SoundBuffer::GetCurrentPosition(uint32_t& play, uint32_t& write) {
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   if (!mixer.IsOpen(state->session)) return false;
   play = state->frame * state->format.blockAlign;
   write = play;
@@ -141,7 +142,7 @@ bool SoundBuffer::GetCurrentPosition(uint32_t& play, uint32_t& write) {
 
 bool SoundBuffer::SetCurrentPosition(uint32_t offset) {
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   if (!mixer.IsOpen(state->session) || offset >= state->size) return false;
   state->frame = std::min(offset / state->format.blockAlign, state->frameCount);
   if (state->frame >= state->frameCount) state->frame = 0;
@@ -151,7 +152,7 @@ bool SoundBuffer::SetCurrentPosition(uint32_t offset) {
 
 bool SoundBuffer::GetFormat(PcmFormat& format) {
   Mixer& mixer = Mixer::Get();
-  std::lock_guard guard(mixer.lock);
+  auto guard = mixer.Enter();
   if (!mixer.IsOpen(state->session)) return false;
   format = state->format;
   return true;

@@ -1,21 +1,32 @@
-// Opening and closing the output: SDL's audio device, whose callback pulls the mixer's passes.
+// Opening and closing the output: SDL's audio device, whose callback pulls the mixer's passes, or, when
+// SDL's disk driver is asked for, the program's own capture of the mix, which keeps in step with the clock
+// (audio_capture.h).
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "platform/audio.h"
+#include "platform/audio_capture.h"
 #include "platform/audio_mixer.h"
 
 namespace platform {
 namespace {
 
-// The open SDL device (0 when none). Opened and closed by one thread at a time (the guard below); the
-// audio callback never touches it.
+// SDL's file name when SDL_DISKAUDIOFILE is not set.
+constexpr const char* DefaultDiskAudioFile = "sdlaudio.raw";
+
+// The open SDL device (0 when none) or capture (null when none). Opened and closed by one thread at a
+// time (the guard below); the audio callback never touches them.
 struct DeviceState {
   std::mutex guard;
   SDL_AudioDeviceID device = 0;
   bool subsystemStarted = false;
+  std::unique_ptr<AudioCapture> capture;
 };
 
 DeviceState& Device() {
@@ -28,7 +39,26 @@ void MixCallback(void*, Uint8* stream, int length) {
                       static_cast<uint32_t>(length) / (MixChannels * sizeof(int16_t)));
 }
 
+// Whether SDL_AUDIODRIVER asks for the disk driver: the first name of its comma-separated list, compared
+// without regard to case, as SDL reads it.
+bool DiskDriverRequested() {
+  const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  if (hint == nullptr) return false;
+  std::string_view list(hint);
+  std::string_view first = list.substr(0, list.find(','));
+  return first.size() == 4 && SDL_strncasecmp(first.data(), "disk", 4) == 0;
+}
+
+std::string DiskAudioFileName() {
+  const char* name = std::getenv("SDL_DISKAUDIOFILE");
+  return name != nullptr ? name : DefaultDiskAudioFile;
+}
+
 void CloseLocked(DeviceState& state) {
+  if (state.capture != nullptr) {
+    state.capture->Close();  // writes the frames due up to now
+    state.capture.reset();
+  }
   Mixer::Get().Close();
   if (state.device != 0) {
     SDL_CloseAudioDevice(state.device);  // waits for a running callback to return
@@ -47,6 +77,15 @@ bool OpenAudioDevice(AudioOutput output) {
   std::lock_guard lock(state.guard);
   CloseLocked(state);
   if (output == AudioOutput::Manual) return Mixer::Get().Open(output);
+  if (DiskDriverRequested()) {
+    (void)Mixer::Get().Open(output);
+    state.capture = std::make_unique<AudioCapture>(Mixer::Get());
+    if (!state.capture->Open(DiskAudioFileName())) {
+      CloseLocked(state);
+      return false;
+    }
+    return true;
+  }
 
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "audio: no audio driver: %s\n", SDL_GetError());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio_capture.h"
+
 namespace platform {
 namespace {
 
@@ -178,8 +180,18 @@ void Mixer::UnlistLocked(SoundBuffer::State& state) {
   state.listed = false;
 }
 
+std::unique_lock<std::mutex> Mixer::Enter() {
+  std::unique_lock guard(lock);
+  if (capture != nullptr) capture->CatchUpLocked();
+  return guard;
+}
+
 void Mixer::Render(int16_t* out, uint32_t frames) {
   std::lock_guard guard(lock);
+  RenderLocked(out, frames);
+}
+
+void Mixer::RenderLocked(int16_t* out, uint32_t frames) {
   const size_t samples = size_t{frames} * MixChannels;
   if (accumulator.size() < samples) accumulator.resize(samples);
   float* acc = accumulator.data();

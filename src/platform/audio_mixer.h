@@ -1,5 +1,9 @@
 // The mixer behind platform/audio.h: the state of each buffer as the mix sees it, the list of playing
 // buffers, and the mixing of one pass. Private to the platform layer.
+//
+// Buffer operations enter the mixer through Enter, which also brings a paced capture (audio_capture.h) up
+// to the present before the caller reads or changes anything, so that every change is heard from the
+// moment it was made.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +41,8 @@ struct SoundBuffer::State {
   const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(words.get()); }
 };
 
+class AudioCapture;
+
 class Mixer {
  public:
   // The one mixer of the process; never destroyed, so buffers released at exit find it.
@@ -49,8 +55,18 @@ class Mixer {
   uint64_t CurrentSession();
   AudioOutput Output();
 
+  // Takes the mixer's lock and, with a capture attached, first mixes and writes every frame that has come
+  // due up to now. Every buffer operation enters this way.
+  [[nodiscard]] std::unique_lock<std::mutex> Enter();
+
   // Mixes the next frames into out (interleaved stereo). Silence when nothing plays.
   void Render(int16_t* out, uint32_t frames);
+  // The same with the lock held by the caller.
+  void RenderLocked(int16_t* out, uint32_t frames);
+
+  // The capture that Enter brings up to date (null for none; not owned, attached until detached with null);
+  // the caller holds lock.
+  void AttachCaptureLocked(AudioCapture* newCapture) { capture = newCapture; }
 
   // Adds the buffer to the playing list / takes it out; the caller holds lock.
   void ListLocked(SoundBuffer::State& state);
@@ -65,6 +81,7 @@ class Mixer {
   uint64_t session = 0;
   bool open = false;
   AudioOutput output = AudioOutput::Device;
+  AudioCapture* capture = nullptr;
 };
 
 // Amplitude factor of an attenuation in hundredths of a decibel; 0 at -10000 and below.

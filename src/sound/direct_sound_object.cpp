@@ -124,11 +124,12 @@ bool DirectSoundObject::Play(PlayMode mode) {
   std::lock_guard guard(soundLock);
   if (streamReady == 1) return PlayStream();
   if (buffer == nullptr) return true;
+  // The level is in place before the buffer plays: a mixing pass between the two would otherwise play the
+  // start of the sound at the old level (silent here). A level the buffer refuses leaves it silent.
   (void)buffer->SetVolume(platform::AttenuationSilent);
-  // No rewind: a sound stopped half-way goes on from there.
-  bool played = buffer->Play(looping == 1);
   (void)SetVolume(volume);
-  return played;
+  // No rewind: a sound stopped half-way goes on from there.
+  return buffer->Play(looping == 1);
 }
 
 bool DirectSoundObject::PlayStream() {
@@ -152,9 +153,8 @@ bool DirectSoundObject::PlayStream() {
   (void)Refill();        // nothing to do yet
   streamEvent = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
   (void)soundStreamThread.Register(streamEvent.get(), this);
-  bool played = buffer->Play(true);  // a ring always loops; the end of a stream is found by Refill
-  (void)SetVolume(volume);
-  return played;
+  (void)SetVolume(volume);         // before playing, as for a static sound
+  return buffer->Play(true);       // a ring always loops; the end of a stream is found by Refill
 }
 
 bool DirectSoundObject::Stop() {

@@ -48,8 +48,8 @@ int FadeTimer::ThreadProc(core::WorkerThread* self) {
   platform::SetThreadPriority(0, platform::ThreadPriority::AboveNormal);
   uint32_t t0 = platform::TimeGetTime();
   while (timer->stopRequested == 0) {
-    // Sleep out the rest of the period (shortened by the time the last tick took), then hand the tick the
-    // time since the previous reading: the ticks add up to the real time.
+    // Sleep out the rest of the period (shortened by the time the last tick took). Each manager then moves
+    // every fade on by the time since that fade last moved, so the fades follow the real time.
     uint32_t sinceLast = platform::TimeGetTime() - t0;
     if (sinceLast < FadeTimerPeriodMs) {
       timer->sleepEvent.ResetEvent();
@@ -62,7 +62,7 @@ int FadeTimer::ThreadProc(core::WorkerThread* self) {
     {
       std::lock_guard guard(soundLock);
       for (const Slot& slot : timer->slots)
-        if (slot.manager != nullptr && slot.active == 1) (void)slot.manager->FadeTick(t - t0);
+        if (slot.manager != nullptr && slot.active == 1) (void)slot.manager->FadeTick();
     }
     t0 = t;
   }

@@ -1,6 +1,7 @@
 // The fade timer (`fadeTimer`): every 10 ms it advances the fades of every registered SoundManager
-// through SoundManager::FadeTick, handing each tick the time since the previous one, so that the ticks
-// add up to the real time even when a wait or a tick runs late.
+// through SoundManager::FadeTick, which moves each fade on by the real time since that fade last moved
+// (or started), so that fades keep their time even when a wait or a tick runs late, and a fade that
+// starts between two ticks is not given the time before it started.
 //
 // The thread starts with the first registration (until then it would have nothing to do) and never again
 // after StopThread. Slots are written and ticked under soundLock.

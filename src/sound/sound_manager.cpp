@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/clock.h"
 #include "sound/direct_sound_object.h"
 #include "sound/fade_timer.h"
 #include "sound/play_sound_object.h"
@@ -41,9 +42,29 @@ bool StepFade(double& level, int32_t volume, int32_t target, double speed, uint3
   return true;
 }
 
+// The time a fade moves on by at the reading `now`: the time since its clock, which then moves to now.
+// 0 when the fade started at or after the reading.
+uint32_t TakeFadeTime(uint32_t& fadeClock, uint32_t now) {
+  const auto passed = static_cast<int32_t>(now - fadeClock);  // the readings wrap at 2^32
+  if (passed <= 0) return 0;
+  fadeClock = now;
+  return static_cast<uint32_t>(passed);
+}
+
 }  // namespace
 
-SoundManager::SoundManager() = default;
+SoundManager::SoundManager() : fadeClock(&platform::TimeGetTime) {}
+
+void SoundManager::SetFadeClock(FadeClock clock) {
+  std::lock_guard guard(soundLock);
+  fadeClock = std::move(clock);
+  ticked = false;
+}
+
+uint32_t SoundManager::FadeClockNow() {
+  std::lock_guard guard(soundLock);
+  return fadeClock();
+}
 
 SoundManager::~SoundManager() {
   std::lock_guard guard(soundLock);
@@ -216,6 +237,7 @@ int32_t SoundManager::FadeGroupVolume(int32_t group, int32_t target, int32_t ms)
   g->restoreVolume = target;
   g->silentAtFadeEnd = 0;
   g->fadeLevel = g->volume;
+  g->fadeClock = FadeClockNow();
   g->fadeSpeed = RatePerMs(static_cast<double>(target) - g->volume, ms);
   return target;
 }
@@ -253,6 +275,7 @@ int32_t SoundManager::FadeGroupSilent(int32_t group, int32_t on, int32_t ms) {
     g->fadeTarget = 0;
     g->silentAtFadeEnd = 1;
     g->fadeLevel = v;
+    g->fadeClock = FadeClockNow();
     g->fadeSpeed = RatePerMs(-static_cast<double>(v), ms);
     return g->silentAtFadeEnd;
   }
@@ -269,6 +292,7 @@ int32_t SoundManager::FadeGroupSilent(int32_t group, int32_t on, int32_t ms) {
   g->volume = 0;
   g->silent = 0;
   g->fadeLevel = 0;
+  g->fadeClock = FadeClockNow();
   g->fadeSpeed = RatePerMs(g->fadeTarget, ms);
   return g->silentAtFadeEnd;
 }
@@ -338,8 +362,12 @@ bool SoundManager::VoicePlaying() {
   return false;
 }
 
-bool SoundManager::FadeTick(uint32_t elapsedMs) {
+bool SoundManager::FadeTick() {
   std::lock_guard guard(soundLock);
+  const uint32_t now = fadeClock();
+  const uint32_t previous = ticked ? lastTick : now;
+  lastTick = now;
+  ticked = true;
 
   if (restrainVolume != 1000) {
     const bool voice = VoicePlaying();
@@ -350,7 +378,10 @@ bool SoundManager::FadeTick(uint32_t elapsedMs) {
         (void)FadeGroupVolume(restrained, restrainVolume, DuckDownMs);
       } else if (!voice && g->volume != 1000) {
         (void)FadeGroupVolume(restrained, 1000, DuckUpMs);
+      } else {
+        continue;
       }
+      if (g->fadeSpeed != 0.0) g->fadeClock = previous;
     }
   }
 
@@ -359,7 +390,7 @@ bool SoundManager::FadeTick(uint32_t elapsedMs) {
     if (g.fadeSpeed == 0.0) continue;
     groupFaded = true;
     int32_t next = 0;
-    if (StepFade(g.fadeLevel, g.volume, g.fadeTarget, g.fadeSpeed, elapsedMs, next)) {
+    if (StepFade(g.fadeLevel, g.volume, g.fadeTarget, g.fadeSpeed, TakeFadeTime(g.fadeClock, now), next)) {
       g.volume = next;
     } else {
       EndGroupFade(g);
@@ -372,7 +403,7 @@ bool SoundManager::FadeTick(uint32_t elapsedMs) {
     if (speed == 0.0) continue;
     const int32_t target = sound.fadeTarget;
     int32_t next = 0;
-    if (StepFade(sound.fadeLevel, sound.volume, target, speed, elapsedMs, next)) {
+    if (StepFade(sound.fadeLevel, sound.volume, target, speed, TakeFadeTime(sound.fadeClock, now), next)) {
       (void)sound.SetVolume(next);
       continue;
     }

@@ -4,7 +4,9 @@
 //
 // Sounds are kept sorted by number (sounds of one number in their order of creation) and owned by the
 // manager. Group volumes multiply into each sound's effective volume. The fade timer advances every fade
-// through FadeTick every 10 ms.
+// through FadeTick every 10 ms. Fades are timed by the manager's fade clock: each fade notes the reading
+// at which it started and moves on by the time since its last move, so a fade takes its given time from
+// the moment it started, however the ticks fall.
 //
 // Threads: everything here takes soundLock itself (it is recursive), except DeleteSound, whose callers
 // hold it. A pointer from FindSound stays valid until that sound is deleted, which only the engine thread
@@ -45,6 +47,7 @@ struct SoundGroup {
   int32_t restoreVolume = 1000;
   uint8_t silentAtFadeEnd = 0;   // at the end of the fade the group becomes silent
   double fadeLevel = 0.0;        // the exact level of a running fade, kept between ticks
+  uint32_t fadeClock = 0;        // the fade clock's reading up to which the fade has moved (ms)
 
   bool IsDefined() const { return rangeMin != 0 || rangeMax != 0; }
   bool Contains(int32_t number) const { return IsDefined() && rangeMin <= number && number <= rangeMax; }
@@ -101,8 +104,15 @@ class SoundManager {
   bool SetVoiceGroups(std::span<const int32_t> groups);
   // The product of the volumes of the groups holding the number (1000 when none), each step truncated.
   int32_t GroupVolumeProduct(int32_t number);
-  // The fade timer's step: ducking, group fades, sound fades and play requests, for elapsed ms.
-  bool FadeTick(uint32_t elapsedMs);
+  // The fade timer's step: ducking, group fades, sound fades and play requests. Every fade moves on by the
+  // time from its last move (or its start) to the present reading of the fade clock. A ducking fade that
+  // the tick starts counts from the previous tick: the voice started or ended since then.
+  bool FadeTick();
+  // The clock that fades are timed by, in ms (platform::TimeGetTime unless replaced, as tests do to tick
+  // by hand); read under soundLock.
+  using FadeClock = std::function<uint32_t()>;
+  void SetFadeClock(FadeClock clock);
+  uint32_t FadeClockNow();
 
   // Fades every listed sound to silence at volume × rate per ms and deletes it at the end of the fade
   // (the return to the title and loading a state use 0.002: 500 ms).
@@ -132,6 +142,9 @@ class SoundManager {
   int32_t restrainGroupB = NoRestrainGroup;
   int32_t restrainVolume = 1000;
   uint8_t fadeTimerRegistered = 0;
+  FadeClock fadeClock;
+  uint32_t lastTick = 0;  // the fade clock's reading at the previous FadeTick
+  bool ticked = false;    // lastTick holds a reading
   // The one-shot sounds of the selection areas: in no list, unseen by group fades, ApplyVolumes and save
   // files. One ring per manager; there is one manager in the program.
   std::array<std::unique_ptr<SoundObject>, OneShotRingSize> oneShotRing;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/clock.h"
 #include "sound/sound_device.h"
 #include "sound/sound_manager.h"
 
@@ -43,6 +44,7 @@ void SoundObject::StartFade(int32_t target, FadeEnd end, double speed, bool addS
   if (end == FadeEnd::Delete) deleteAfterFade = 1;
   const double running = fadeSpeed;
   if (!addSpeed || running == 0.0) fadeLevel = volume;
+  fadeClock = owner != nullptr ? owner->FadeClockNow() : platform::TimeGetTime();
   fadeSpeed = addSpeed ? running + speed : speed;
 }
 

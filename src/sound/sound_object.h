@@ -79,7 +79,8 @@ class SoundObject {
   // `perMille` (just `perMille` without an owner).
   int32_t EffectiveVolume(int32_t perMille) const;
   // Starts a fade towards target at speed per mille per millisecond, with the end action; under soundLock.
-  // The speed replaces the running one, unless addSpeed is set: then it is added (StopWithFade).
+  // The speed replaces the running one, unless addSpeed is set: then it is added (StopWithFade). Either
+  // way the fade counts from now on the owner's fade clock.
   void StartFade(int32_t target, FadeEnd end, double speed, bool addSpeed = false);
 
   // Identifies the sound for as long as it lives; never reused (SoundManager::IsListed).
@@ -107,6 +108,9 @@ class SoundObject {
   // The exact level of a running fade, kept between ticks so that a fade takes its given time however
   // small its step per tick; guarded by soundLock.
   double fadeLevel = 0.0;
+  // The owner's fade clock reading up to which the fade has moved (ms): set when a fade starts, so that
+  // the next tick gives it only the time since; guarded by soundLock.
+  uint32_t fadeClock = 0;
 };
 
 }  // namespace sound

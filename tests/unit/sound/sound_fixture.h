@@ -26,6 +26,7 @@ class SoundTest : public testing::Test {
     core::ResetArchives();
     ASSERT_TRUE(platform::OpenAudioDevice(platform::AudioOutput::Manual));
     sound::soundDeviceMode = sound::SoundDeviceMode::DirectSound;
+    manager.SetFadeClock([this] { return fadeNow; });
   }
   void TearDown() override {
     manager.DeleteAll();
@@ -50,13 +51,17 @@ class SoundTest : public testing::Test {
     }
     return out;
   }
-  // Fade ticks of 10 ms.
+  // Fade ticks of 10 ms on the manager's own clock, which moves only here.
   void Tick(int count = 1) {
-    for (int i = 0; i < count; ++i) (void)manager.FadeTick(10);
+    for (int i = 0; i < count; ++i) {
+      fadeNow += 10;
+      (void)manager.FadeTick();
+    }
   }
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) { folder.Write(name, bytes); }
 
   testsupport::WorkingTempFolder folder;
+  uint32_t fadeNow = 0;
   sound::SoundManager manager;
 };
 

@@ -1,6 +1,7 @@
-// What a player hears: scripts play sounds in the real program, whose mixed output SDL's disk audio
-// driver writes to a file (16-bit stereo at 44100 Hz, from the moment the device opens). Levels, lengths,
-// fades, groups, ducking and streams are measured in that file.
+// What a player hears: scripts play sounds in the real program, which writes its mixed output to a file
+// when SDL's disk audio driver is asked for (16-bit stereo at 44100 Hz, from the moment the device opens,
+// in step with the clock: frame N is what played N / 44100 s after the device opened, however busy the
+// machine). Levels, lengths, fades, groups, ducking and streams are measured in that file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,7 +127,7 @@ TEST_F(SoundCapture, SoundStopFadesOutOverASecondAndWaitsForIt) {
                            "TimerStart(0)\r\nSoundStop(1)\r\nGlobalFlag[1] TimerGet(0)\r\nWait(300)\r\n");
   ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
   std::vector<uint8_t> system = game.Read("System.dat");
-  EXPECT_GE(GlobalFlagIn(system, 1), 990);
+  EXPECT_GE(GlobalFlagIn(system, 1), 1000) << "the wait lasts the whole fade";
   EXPECT_LE(GlobalFlagIn(system, 1), 1150);
   // On the linear curve the level falls by 20 dB every 200 ms of the fade.
   long start = testsupport::FirstFrameAbove(c.samples, Level - 1);

@@ -214,6 +214,31 @@ TEST_F(SoundManagerTest, SoundFadesEndOnTimeWithTheirEndAction) {
   EXPECT_EQ(manager.FindSound(1), stops);
 }
 
+TEST_F(SoundManagerTest, AFadeCountsFromItsOwnStartHoweverLateTheTickBeforeIt) {
+  // The previous tick came 50 ms before the fades start (a busy machine delays the fade timer): the next
+  // tick gives them only the 10 ms since their start, so a fade of a second lasts a second, and whoever
+  // waits for its end (StopWithFade) waits that long.
+  SoundObject* sound = LoadedSound(1);
+  ASSERT_TRUE(sound->Play(PlayMode::Looping));
+  ASSERT_TRUE(manager.SetGroupRange(4, 10, 19));
+  Tick();
+  fadeNow += 50;
+  sound->StartFade(0, FadeEnd::Stop, -1000.0 / 1000);
+  (void)manager.FadeGroupVolume(4, 0, 1000);
+  Tick();
+  EXPECT_EQ(sound->volume, 990);
+  EXPECT_EQ(manager.GetGroupVolume(4), 990);
+  Tick(98);
+  EXPECT_EQ(sound->volume, 10) << "10 ms short of the second";
+  EXPECT_EQ(manager.GetGroupVolume(4), 10);
+  Tick();
+  EXPECT_EQ(sound->volume, 0);
+  EXPECT_EQ(sound->GetStatus(), sound::SoundStatusLooping) << "it ends one tick later";
+  Tick();
+  EXPECT_EQ(sound->GetStatus(), sound::SoundStatusStopped);
+  EXPECT_EQ(manager.Groups()[4].fadeSpeed, 0.0);
+}
+
 TEST_F(SoundManagerTest, ASoundPlayedOnceAndMarkedGoesAfterItEnds) {
   SoundObject* once = LoadedSound(1, 100);
   once->deleteWhenFinished = 1;

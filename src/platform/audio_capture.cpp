@@ -36,18 +36,18 @@ AudioCapture::~AudioCapture() { Close(); }
 
 bool AudioCapture::Open(const std::string& newPath) {
   Close();
-  std::FILE* created = std::fopen(newPath.c_str(), "wb");
-  if (created == nullptr) {
+  file = std::fopen(newPath.c_str(), "wb");
+  if (file == nullptr) {
     std::fprintf(stderr, "audio: no audio device: cannot create %s: %s\n", newPath.c_str(), std::strerror(errno));
     return false;
   }
+  path = newPath;
+  writeFailed = false;
   {
     std::lock_guard guard(mixer.lock);
-    file = created;
-    path = newPath;
-    written = 0;
-    writeFailed = false;
-    pass.assign(size_t{MixPassFrames} * MixChannels, 0);
+    attached = true;
+    mixed = 0;
+    waiting.clear();
     start = Clock::now();
     mixer.AttachCaptureLocked(this);
   }
@@ -66,42 +66,57 @@ void AudioCapture::Close() {
   }
   paceWake.notify_all();
   if (pacer.joinable()) pacer.join();
-
-  std::lock_guard guard(mixer.lock);
   if (file == nullptr) return;
-  CatchUpLocked();
-  mixer.AttachCaptureLocked(nullptr);
+
+  std::vector<int16_t> rest;
+  {
+    std::lock_guard guard(mixer.lock);
+    CatchUpLocked();
+    mixer.AttachCaptureLocked(nullptr);
+    attached = false;
+    rest.swap(waiting);
+  }
+  Write(rest);
   std::fclose(file);
   file = nullptr;
 }
 
 void AudioCapture::CatchUpLocked() {
-  if (file == nullptr) return;
+  if (!attached) return;
   const uint64_t due = FramesIn(Clock::now() - start);
-  while (written < due) {
-    const auto frames = static_cast<uint32_t>(std::min<uint64_t>(due - written, MixPassFrames));
-    mixer.RenderLocked(pass.data(), frames);
-    if (!writeFailed && std::fwrite(pass.data(), sizeof(int16_t) * MixChannels, frames, file) != frames) {
-      writeFailed = true;
-      std::fprintf(stderr, "audio: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    }
-    written += frames;
+  while (mixed < due) {
+    const auto frames = static_cast<uint32_t>(std::min<uint64_t>(due - mixed, MixPassFrames));
+    const size_t at = waiting.size();
+    waiting.resize(at + size_t{frames} * MixChannels);
+    mixer.RenderLocked(waiting.data() + at, frames);
+    mixed += frames;
   }
 }
 
-// Once per pass: the frames due are written and handed to the file system, so the file grows with the
-// clock even while no buffer operation comes.
+void AudioCapture::Write(const std::vector<int16_t>& samples) {
+  if (writeFailed || samples.empty()) return;
+  if (std::fwrite(samples.data(), sizeof(int16_t), samples.size(), file) != samples.size() || std::fflush(file) != 0) {
+    writeFailed = true;
+    std::fprintf(stderr, "audio: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  }
+}
+
+// Once per pass: the frames due are mixed and handed to the file, so the file grows with the clock even
+// while no buffer operation comes.
 void AudioCapture::Pace() {
   SetThreadPriority(0, ThreadPriority::TimeCritical);
+  std::vector<int16_t> writing;
   std::unique_lock wait(paceGuard);
   while (!stopRequested) {
     wait.unlock();
     Clock::time_point due;
     {
       auto guard = mixer.Enter();
-      (void)std::fflush(file);
-      due = FrameDue(start, written + MixPassFrames);
+      writing.swap(waiting);
+      due = FrameDue(start, mixed + MixPassFrames);
     }
+    Write(writing);
+    writing.clear();
     wait.lock();
     paceWake.wait_until(wait, due, [this] { return stopRequested; });
   }

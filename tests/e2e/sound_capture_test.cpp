@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/game_run.h"
+#include "support/image_maker.h"
 #include "support/sound_maker.h"
 
 namespace {
@@ -182,18 +183,19 @@ TEST_F(SoundCapture, AVoiceDucksTheMusicAndItComesBack) {
 TEST_F(SoundCapture, ADesktopLockFadesOutAndTheUnlockResumesTheLoopingSoundsOnly) {
   game.Write("default.ini", std::string("SoundVolumeType = 1\r\n"));
   game.Write("once.wav", MakeWave16(ConstantLevel(Frames(4000), 2, 4000), 2, Rate));
-  // The lock must come while both sounds play, however long the program takes to start: until the lock
-  // has stopped the looping sound, the script shows a box every 100 ms (a missing script), and the second
-  // wait-input ends on one of those (the first may end on the box about the missing "system.mvg"). The
-  // script then waits for the unlock to play the looping sound again, and lets it play for a second.
+  // The lock must come while both sounds play, however long the program takes to start: once both play,
+  // the script shows a box (a missing script), on which wait-input ends; the system graphic is there, so
+  // no box comes before. The script then waits for the lock to stop the looping sound and for the unlock
+  // to play it again, and lets it play for a second.
+  game.Write("system.mvg", MakeMvg({.colour = MakeBmp({.values = {0}})}));
   Captured c = RunCaptured(game,
                            "SoundPlayLoop(1, \"tone.wav\")\r\nSoundVolume(1, 600)\r\n"
-                           "SoundPlay(2, \"once.wav\")\r\n"
-                           "playing:\r\nScriptCall(\"beat.mvs\")\r\nWait(100)\r\nFlag[1] SoundPlayCheck(1)\r\n"
+                           "SoundPlay(2, \"once.wav\")\r\nScriptCall(\"playing.mvs\")\r\n"
+                           "playing:\r\nWait(10)\r\nFlag[1] SoundPlayCheck(1)\r\n"
                            "if(Flag[1] = 4) { ScriptJump(playing) }\r\n"
                            "paused:\r\nWait(10)\r\nFlag[1] SoundPlayCheck(1)\r\n"
                            "if(Flag[1] < 4) { ScriptJump(paused) }\r\nWait(1000)\r\n",
-                           "wait-input\nwait-input\nwait 600\nsession lock\nwait 500\nsession unlock\n");
+                           "wait-input\nwait 600\nsession lock\nwait 500\nsession unlock\n");
   ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
   const int loopLevel = static_cast<int>(Level * std::pow(10.0, -739 / 2000.0));
   long both = testsupport::FirstFrameAbove(c.samples, loopLevel + 3000);

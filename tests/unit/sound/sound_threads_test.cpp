@@ -52,17 +52,25 @@ TEST(FadeTimer, TicksAddUpToTheRealTime) {
   sound::fadeTimer.StopThread(1000);  // only the timer under test ticks the manager
   sound::FadeTimer timer;
   sound::SoundManager manager;
-  // A group fade of 1 per ms from 1000 to 0 measures the time the ticks handed over.
-  (void)manager.FadeGroupVolume(0, 0, 1000);
+  // A group fade of 1 per ms from 1000 to 0 measures the time the ticks handed over. After 400 ms the
+  // test waits for one more tick (however late a busy machine makes it): that tick hands over at least
+  // the 400 ms, and no more than the time since the fade started.
   auto start = std::chrono::steady_clock::now();
+  (void)manager.FadeGroupVolume(0, 0, 1000);
   EXPECT_LT(timer.Register(&manager, true), sound::FadeTimerSlotCount);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  int32_t volume = manager.GetGroupVolume(0);
+  const int32_t before = manager.GetGroupVolume(0);
+  int32_t volume = before;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (volume == before && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    volume = manager.GetGroupVolume(0);
+  }
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   timer.Unregister(&manager);
   timer.StopThread(1000);
-  EXPECT_GE(1000 - volume, 400 - 40) << "elapsed " << elapsed << " ms";
-  EXPECT_LE(1000 - volume, elapsed + 15);
+  EXPECT_GE(1000 - volume, 400 - 1) << "elapsed " << elapsed << " ms";
+  EXPECT_LE(1000 - volume, elapsed + 1);
 }
 
 TEST(FadeTimer, SlotsAreKeptPerManager) {

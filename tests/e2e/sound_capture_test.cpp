@@ -82,6 +82,39 @@ long FirstFrameAtOrBelow(const std::vector<int16_t>& samples, int level, long fr
   return -1;
 }
 
+// A fade on the linear curve as the capture shows it. Each fade tick sets a new level, which stands for a
+// volume (volume × 10 - 10000 hundredths of a decibel), which the fade reached at the moment the tick
+// read the clock. With the fade's rate, every such step thus tells the frame at which the fade began. A
+// tick that a busy machine delays sets the level of its own, later moment, so the steps agree however
+// late the ticks come; the median is the fade's start.
+struct LinearFade {
+  std::vector<long> starts;  // the start frame each step tells, sorted
+
+  long Start() const { return starts.empty() ? -1 : starts[starts.size() / 2]; }
+  // Steps whose start lies within `frames` of the median.
+  size_t Agreeing(long frames) const {
+    return static_cast<size_t>(std::count_if(starts.begin(), starts.end(),
+                                             [&](long s) { return std::abs(s - Start()) <= frames; }));
+  }
+};
+
+// The steps in [first, last) of a fade of the constant tone from `fromVolume` at `perMillePerMs`, whose
+// levels lie from `minLevel` up to (not including) the full level: below it a level no longer tells the
+// volume to a millisecond.
+LinearFade LinearFadeSteps(const std::vector<int16_t>& samples, long first, long last, int fromVolume,
+                           double perMillePerMs, int minLevel) {
+  LinearFade fade;
+  for (long f = std::max(first, 1L); f < last; ++f) {
+    const int level = std::abs(int{samples[2 * f]});
+    if (level == std::abs(int{samples[2 * (f - 1)]}) || level < minLevel || level >= Level) continue;
+    const double volume = 1000 + 200 * std::log10(static_cast<double>(level) / Level);
+    const double sinceStartMs = (volume - fromVolume) / perMillePerMs;
+    fade.starts.push_back(f - std::lround(sinceStartMs * Rate / 1000));
+  }
+  std::sort(fade.starts.begin(), fade.starts.end());
+  return fade;
+}
+
 class SoundCapture : public testing::Test {
  protected:
   void SetUp() override {
@@ -131,15 +164,21 @@ TEST_F(SoundCapture, SoundStopFadesOutOverASecondAndWaitsForIt) {
   EXPECT_GE(GlobalFlagIn(system, 1), 1000) << "the wait lasts the whole fade";
   EXPECT_LE(GlobalFlagIn(system, 1), 1150);
   // On the linear curve the level falls by 20 dB every 200 ms of the fade.
-  long start = testsupport::FirstFrameAbove(c.samples, Level - 1);
-  ASSERT_GE(start, 0);
-  long fading = FirstFrameAtOrBelow(c.samples, Level * 9 / 10, start);
-  long at20dB = FirstFrameAtOrBelow(c.samples, Level / 10, start);
-  long at60dB = FirstFrameAtOrBelow(c.samples, Level / 1000, start);
-  ASSERT_GT(fading, start);
-  EXPECT_NEAR(at60dB - at20dB, Frames(400), Frames(50));
-  EXPECT_NEAR(at20dB - fading, Frames(200), Frames(60));
-  EXPECT_LT(testsupport::LastFrameAbove(c.samples, 0) - fading, Frames(1000)) << "silent before the fade ends";
+  const long playing = testsupport::FirstFrameAbove(c.samples, Level - 1);
+  ASSERT_GE(playing, 0);
+  const long silent = testsupport::LastFrameAbove(c.samples, 0) + 1;
+  LinearFade fade = LinearFadeSteps(c.samples, playing, silent, 1000, -1.0, Level / 100);
+  ASSERT_GE(fade.starts.size(), 20u);
+  EXPECT_GE(fade.Agreeing(Frames(3)), fade.starts.size() * 9 / 10) << "every step on the line of 1 per mille per ms";
+  const long start = fade.Start();
+  const long at20dB = FirstFrameAtOrBelow(c.samples, Level / 10, playing);
+  const long at60dB = FirstFrameAtOrBelow(c.samples, Level / 1000, playing);
+  // Each level comes with the first tick at or after its moment.
+  EXPECT_GE(at20dB - start, Frames(200) - Frames(2));
+  EXPECT_LE(at20dB - start, Frames(200 + 60));
+  EXPECT_GE(at60dB - start, Frames(600) - Frames(2));
+  EXPECT_LE(at60dB - start, Frames(600 + 50));
+  EXPECT_LT(silent - start, Frames(1000)) << "silent before the fade ends";
 }
 
 TEST_F(SoundCapture, AVolumeFadeEndsOnTime) {
@@ -147,13 +186,15 @@ TEST_F(SoundCapture, AVolumeFadeEndsOnTime) {
                            "SoundLoad(1, \"tone.wav\")\r\nSoundVolume(1, 0)\r\nSoundPlayLoop(1)\r\nWait(200)\r\n"
                            "SoundVolumeToFade(1, 1000, 500)\r\nWait(800)\r\nSoundStop(1, 0)\r\n");
   ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
-  // The first audible frame comes when the volume passes 99 (50 ms into the fade), the full level exactly
-  // when the fade ends.
-  long audible = testsupport::FirstFrameAbove(c.samples, 0);
-  long full = testsupport::FirstFrameAbove(c.samples, Level - 1);
-  ASSERT_GT(audible, 0);
-  ASSERT_GT(full, audible);
-  EXPECT_NEAR(full - (audible - Frames(50)), Frames(500), Frames(40));
+  // The level rises at 2 per mille per ms from the fade's start, and the full level comes with the first
+  // tick at or after the fade's end.
+  const long full = testsupport::FirstFrameAbove(c.samples, Level - 1);
+  ASSERT_GT(full, 0);
+  LinearFade fade = LinearFadeSteps(c.samples, 0, full, 0, 2.0, Level / 100);
+  ASSERT_GE(fade.starts.size(), 10u);
+  EXPECT_GE(fade.Agreeing(Frames(3)), fade.starts.size() * 9 / 10) << "every step on the line of 2 per mille per ms";
+  EXPECT_GE(full - fade.Start(), Frames(500) - Frames(2)) << "not before its time";
+  EXPECT_LE(full - fade.Start(), Frames(500 + 40));
 }
 
 TEST_F(SoundCapture, AVoiceDucksTheMusicAndItComesBack) {

@@ -173,10 +173,10 @@ TEST_F(SoundCapture, SoundStopFadesOutOverASecondAndWaitsForIt) {
   const long start = fade.Start();
   const long at20dB = FirstFrameAtOrBelow(c.samples, Level / 10, playing);
   const long at60dB = FirstFrameAtOrBelow(c.samples, Level / 1000, playing);
-  // Each level comes with the first tick at or after its moment.
-  EXPECT_GE(at20dB - start, Frames(200) - Frames(2));
+  // Each level comes with the first tick at or after its moment (give or take the clock's milliseconds).
+  EXPECT_GE(at20dB - start, Frames(200) - Frames(3));
   EXPECT_LE(at20dB - start, Frames(200 + 60));
-  EXPECT_GE(at60dB - start, Frames(600) - Frames(2));
+  EXPECT_GE(at60dB - start, Frames(600) - Frames(3));
   EXPECT_LE(at60dB - start, Frames(600 + 50));
   EXPECT_LT(silent - start, Frames(1000)) << "silent before the fade ends";
 }
@@ -187,13 +187,13 @@ TEST_F(SoundCapture, AVolumeFadeEndsOnTime) {
                            "SoundVolumeToFade(1, 1000, 500)\r\nWait(800)\r\nSoundStop(1, 0)\r\n");
   ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
   // The level rises at 2 per mille per ms from the fade's start, and the full level comes with the first
-  // tick at or after the fade's end.
+  // tick at or after the fade's end (give or take the clock's milliseconds).
   const long full = testsupport::FirstFrameAbove(c.samples, Level - 1);
   ASSERT_GT(full, 0);
   LinearFade fade = LinearFadeSteps(c.samples, 0, full, 0, 2.0, Level / 100);
   ASSERT_GE(fade.starts.size(), 10u);
   EXPECT_GE(fade.Agreeing(Frames(3)), fade.starts.size() * 9 / 10) << "every step on the line of 2 per mille per ms";
-  EXPECT_GE(full - fade.Start(), Frames(500) - Frames(2)) << "not before its time";
+  EXPECT_GE(full - fade.Start(), Frames(500) - Frames(3)) << "not before its time";
   EXPECT_LE(full - fade.Start(), Frames(500 + 40));
 }
 

@@ -1,10 +1,13 @@
-// Feeds arbitrary bytes to the archive reader as a ".mvc" file: the index is loaded and every entry it
-// keeps is read back, plus a name that is looked up in every archive.
+// Feeds arbitrary bytes to the archive reader as a ".mvc" file: the index is loaded, the first entries it
+// keeps are read back by their names, and a name is looked up as the start-up looks one up. Inputs whose
+// records multiply their names (many records over one long name) must load in memory bounded by the file.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,10 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   archive.fileName = "/proc/self/fd/" + std::to_string(descriptor);
   (void)archive.LoadIndex();
   archive.indexLoaded = true;
-  std::vector<std::string> names;
-  for (const core::ArchiveEntry& entry : archive.entries) names.push_back(entry.name);
+  // One copy of the names at most, and at most one entry per 20 bytes of the file.
+  if (archive.nameBytes.size() > size || archive.entries.size() > size / 20) std::abort();
+  // The names are views into the loaded index, which stays loaded while they are looked up. Each lookup
+  // scans the whole index, so only the first entries are read back.
   std::vector<uint8_t> bytes;
-  for (const std::string& name : names) (void)archive.ReadEntry(name, bytes);
+  const size_t readBack = std::min<size_t>(archive.entries.size(), 16);
+  for (size_t i = 0; i < readBack; ++i) (void)archive.ReadEntry(archive.entries[i].name, bytes);
   (void)archive.ReadEntry("start.mvs", bytes);
   return 0;
 }

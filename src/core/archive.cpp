@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
+#include "core/archive_names.h"
 #include "platform/byte_fields.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -18,26 +18,6 @@ uint8_t FoldAscii(uint8_t byte) { return (byte >= 'a' && byte <= 'z') ? static_c
 
 void LogBadArchive(const std::string& path, const char* what) {
   std::fprintf(stderr, "archive: %s: %s\n", platform::ToUtf8(path).c_str(), what);
-}
-
-// Reads the stored name: up to length bytes from offset, kept up to the first zero byte. The caller has
-// checked that the range lies inside the file.
-bool ReadName(platform::File& file, uint64_t offset, uint64_t length, std::string& name) {
-  name.clear();
-  if (!file.Seek(static_cast<int64_t>(offset))) return false;
-  char chunk[256];
-  while (length > 0) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(length, sizeof chunk));
-    if (!file.Read(chunk, want)) return false;
-    const void* zero = std::memchr(chunk, 0, want);
-    if (zero != nullptr) {
-      name.append(chunk, static_cast<const char*>(zero) - chunk);
-      return true;
-    }
-    name.append(chunk, want);
-    length -= want;
-  }
-  return true;
 }
 
 using platform::RangeInside;
@@ -62,6 +42,7 @@ bool ArchiveNamesEqual(std::string_view a, std::string_view b) {
 
 bool DataArchive::LoadIndex() {
   entries.clear();
+  nameBytes.clear();
   entryCount = 0;
   indexSource.clear();
   const std::string& path = CurrentPath();
@@ -94,7 +75,9 @@ bool DataArchive::LoadIndex() {
   }
 
   std::vector<ArchiveEntry> loaded;
+  std::vector<ArchiveNameRange> nameRanges;
   loaded.reserve(records.size());
+  nameRanges.reserve(records.size());
   bool skipped = false;
   for (const ArchiveIndexRecord& record : records) {
     if (!RangeInside(record.nameOffset, record.nameLength, fileSize) ||
@@ -102,20 +85,24 @@ bool DataArchive::LoadIndex() {
       skipped = true;
       continue;
     }
-    ArchiveEntry entry;
-    entry.dataOffset = record.dataOffset;
-    entry.dataSize = record.dataLength;
-    if (!ReadName(file, record.nameOffset, record.nameLength, entry.name)) {
-      LogBadArchive(path, "entry name cannot be read");
-      return false;
-    }
-    loaded.push_back(std::move(entry));
+    loaded.push_back({record.dataOffset, record.dataLength, {}});
+    nameRanges.push_back({record.nameOffset, record.nameLength});
   }
   if (skipped) LogBadArchive(path, "entries outside the file were left out");
+  records = {};  // no longer needed while the names are read
+
+  std::vector<char> loadedNameBytes;
+  std::vector<std::string_view> names;
+  if (!ReadArchiveNames(file, fileSize, nameRanges, loadedNameBytes, names)) {
+    LogBadArchive(path, "entry names cannot be read");
+    return false;
+  }
+  for (size_t i = 0; i < loaded.size(); ++i) loaded[i].name = names[i];
 
   // The count fits: each entry takes 20 bytes of a file whose offsets are 32-bit.
   entryCount = static_cast<int32_t>(loaded.size());
   entries = std::move(loaded);
+  nameBytes = std::move(loadedNameBytes);  // the views stay valid: the buffer moves with the vector
   indexSource = path;
   return true;
 }

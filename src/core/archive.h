@@ -5,7 +5,9 @@
 // and the index size in bytes (both unsigned 32-bit), and somewhere in the file the index, a run of
 // 20-byte records. Each record names a zero-terminated entry name and a block of plain data elsewhere in
 // the file. Every offset and length read from the file is checked against the file's size; records that
-// point outside the file are left out of the index.
+// point outside the file are left out of the index. Stored names may overlap and may be as long as the
+// file: a loaded index keeps each name byte once and its entries' names are views into that copy, so
+// its memory stays a small multiple of the index and name bytes whatever the records say.
 #pragma once
 
 #include <array>
@@ -41,7 +43,9 @@ static_assert(sizeof(ArchiveIndexRecord) == 20);
 struct ArchiveEntry {
   uint32_t dataOffset = 0;
   uint32_t dataSize = 0;
-  std::string name;  // code-page bytes up to the stored name's first zero byte
+  // Code-page bytes up to the stored name's first zero byte: a view into the archive's nameBytes, valid
+  // until the index is loaded again or the archive is destroyed.
+  std::string_view name;
 };
 
 // True when two entry names are equal with ASCII letters folded to one case. A double-byte character
@@ -52,6 +56,14 @@ bool ArchiveNamesEqual(std::string_view a, std::string_view b);
 // One archive slot. Starts empty; an empty fileName never opens and never yields an entry.
 class DataArchive {
  public:
+  DataArchive() = default;
+  // An index's names are views into its own nameBytes: a copy would point into the original, a move
+  // keeps them valid.
+  DataArchive(const DataArchive&) = delete;
+  DataArchive& operator=(const DataArchive&) = delete;
+  DataArchive(DataArchive&&) = default;
+  DataArchive& operator=(DataArchive&&) = default;
+
   // Reads the header and the index into entries and entryCount. False, with nothing loaded, when the
   // file cannot be opened or its header or index does not lie inside the file.
   [[nodiscard]] bool LoadIndex();
@@ -61,6 +73,7 @@ class DataArchive {
   [[nodiscard]] bool ReadEntry(std::string_view name, std::vector<uint8_t>& bytes);
 
   std::vector<ArchiveEntry> entries;  // the loaded index, in file order
+  std::vector<char> nameBytes;        // the one copy of the loaded names' text, which entries' names view
   std::string fileName;               // code-page name, relative to the working directory
   bool indexLoaded = false;           // the index was looked for (whether or not the file existed)
   int32_t entryCount = 0;             // entries kept (0 when the file was missing)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -228,6 +229,76 @@ TEST(DataArchiveTest, NameWithoutZeroUpToTheEndOfTheFile) {
   std::vector<uint8_t> read;
   ASSERT_TRUE(archive.ReadEntry("TAIL", read));
   EXPECT_EQ(read, Data("x"));
+}
+
+// An archive of one stored region (after the 24-byte header) and an index of records pointing into it:
+// {name offset, name length, data offset, data length}, offsets counted from the start of the region.
+std::vector<uint8_t> ArchiveOverRegion(const std::string& region, const std::vector<std::array<uint32_t, 4>>& records) {
+  std::vector<uint8_t> bytes(24);
+  bytes.insert(bytes.end(), region.begin(), region.end());
+  PutU32(bytes, 16, static_cast<uint32_t>(bytes.size()));
+  PutU32(bytes, 20, static_cast<uint32_t>(20 * records.size()));
+  for (const auto& record : records) {
+    const size_t at = bytes.size();
+    bytes.resize(at + 20);
+    PutU32(bytes, at, record[0] + 24);
+    PutU32(bytes, at + 4, record[1]);
+    PutU32(bytes, at + 8, record[2] + 24);
+    PutU32(bytes, at + 12, record[3]);
+  }
+  return bytes;
+}
+
+TEST(DataArchiveTest, NamesThatOverlapAreKeptOnce) {
+  // Many records over one long run without a zero byte: each name reaches to the end of the run. Copied
+  // one by one they would take records × run bytes; kept once they take the run.
+  constexpr uint32_t runLength = 64 * 1024;
+  constexpr uint32_t recordCount = 3000;
+  std::string run(runLength, 'A');
+  run.replace(runLength - 4, 4, "DATA");
+  std::vector<std::array<uint32_t, 4>> records;
+  for (uint32_t i = 0; i < recordCount; ++i) records.push_back({i, runLength - i, runLength - 4, 4});
+
+  // Short names inside one zero-terminated text, and a stored length that runs far past the zero.
+  const std::string text = std::string("abcdef\0one", 10) + std::string(1000, 'x');
+  const std::vector<std::array<uint32_t, 4>> textRecords = {
+      {0, 7, 7, 3}, {2, 5, 7, 3}, {4, 1006, 7, 3}, {6, 1, 7, 3}, {3, 2, 7, 3}};
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> archive;
+    std::vector<std::pair<std::string, std::optional<std::string>>> lookups;
+    size_t entryCount;
+    size_t nameBytesAtMost;
+  };
+  const Case cases[] = {
+      {"names over one long run",
+       ArchiveOverRegion(run, records),
+       {{std::string(runLength - 7, 'a') + "DATA", "DATA"},
+        {std::string(runLength - recordCount + 1 - 4, 'A') + "DATA", "DATA"},
+        {std::string(runLength - recordCount - 4, 'A') + "DATA", std::nullopt},
+        {"DATA", std::nullopt}},
+       recordCount, runLength},
+      {"names inside one text",
+       ArchiveOverRegion(text, textRecords),
+       {{"ABCDEF", "one"}, {"cdef", "one"}, {"ef", "one"}, {"", "one"}, {"de", "one"}, {"f", std::nullopt}},
+       textRecords.size(), 6},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    folder.Write("overlap.mvc", c.archive);
+    DataArchive archive;
+    archive.fileName = folder.File("overlap.mvc");
+    ASSERT_TRUE(archive.LoadIndex()) << c.what;
+    archive.indexLoaded = true;
+    EXPECT_EQ(archive.entryCount, static_cast<int32_t>(c.entryCount)) << c.what;
+    EXPECT_LE(archive.nameBytes.size(), c.nameBytesAtMost) << c.what;
+    for (const auto& [name, data] : c.lookups) {
+      std::vector<uint8_t> read;
+      ASSERT_EQ(archive.ReadEntry(name, read), data.has_value()) << c.what << ": name of " << name.size() << " bytes";
+      if (data) EXPECT_EQ(read, Data(*data)) << c.what;
+    }
+  }
 }
 
 TEST(DataArchiveTest, MissingArchiveIsEmptyAndNotLookedForAgain) {

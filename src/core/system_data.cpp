@@ -167,11 +167,15 @@ bool ParseSystemData(std::span<const uint8_t> bytes, SystemDataContents& content
     contents.hasGlobalStrings = true;
     const size_t entries = std::min<size_t>(header.globalStringIndexLength / sizeof(GlobalStringIndexEntry),
                                             GlobalStringCount);
+    uint64_t bytesTaken = 0;
     for (size_t i = 0; i < entries; ++i) {
       GlobalStringIndexEntry entry;
       std::memcpy(&entry, bytes.data() + header.globalStringIndexOffset + i * sizeof(entry), sizeof(entry));
       if (entry.offset == 0 || entry.length == 0 || entry.offset >= fileSize) continue;
-      std::string text = TextAt(bytes, entry.offset, uint64_t{entry.offset} + entry.length);
+      const uint64_t end = std::min<uint64_t>(uint64_t{entry.offset} + entry.length, fileSize);
+      bytesTaken += end - entry.offset;
+      if (bytesTaken > fileSize) continue;  // more than a genuine file can hold: the index is hostile
+      std::string text = TextAt(bytes, entry.offset, end);
       if (!text.empty()) contents.globalStrings.emplace_back(static_cast<int32_t>(i), std::move(text));
     }
   }

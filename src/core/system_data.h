@@ -102,7 +102,10 @@ struct SystemDataContents {
 
 // Parses a file's bytes. False when the file is damaged: shorter than its header, a header size below
 // 20, or a section (offset and length) that reaches past the end of the file. Index entries and strings
-// are bounded by the file; copies stop at their section or at the file's end.
+// are bounded by the file; copies stop at their section or at the file's end. A genuine file stores each
+// global string once, so the strings' stored lengths add up to less than the file: once they add up to
+// more, the index is hostile (strings pointing at one long text) and the remaining strings are skipped, so
+// that the copies never take more bytes than the file holds.
 [[nodiscard]] bool ParseSystemData(std::span<const uint8_t> bytes, SystemDataContents& contents);
 
 // Applies parsed contents to the record and the font slots' settings (a font the file does not give

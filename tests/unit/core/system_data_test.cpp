@@ -411,6 +411,19 @@ TEST_F(SystemDataTest, HostileFilesNeverCrashAndDamagedOnesAreReplacedByAGoodFil
        [](const auto& r) { EXPECT_EQ(r.GetProtagonistName(), "nm"); }},
       {"flag area longer than the flags", [](auto& b) { PutU32(b, 28, 50000); }, true,
        [](const auto& r) { EXPECT_EQ(r.globalFlags[5], 77); }},
+      // Every index entry over one long text: the strings taken never add up to more than the file.
+      {"every string over one long text", [&](auto& b) {
+         b.insert(b.end(), 20000, 'x');
+         for (uint32_t i = 0; i < 10000; ++i) {
+           PutU32(b, indexOffset + 8 * i, size);
+           PutU32(b, indexOffset + 8 * i + 4, 20000);
+         }
+       }, true, [&](const auto& r) {
+         size_t taken = 0;
+         for (int i = 0; i < 10000; ++i) taken += r.GetGlobalString(i).size();
+         EXPECT_LE(taken, size + 20000u);
+         EXPECT_EQ(r.GetGlobalString(0), std::string(20000, 'x'));
+       }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

@@ -37,6 +37,16 @@ void ReadPngFromMemory(png_structp png, png_bytep destination, size_t length) {
   source->position += length;
 }
 
+// Deflate makes at most 1032 bytes of one compressed byte (a 258-byte match coded in two bits), so a file
+// holds the pixels of a picture only when their bytes, row filters not counted, come to at most 1032 times
+// its size. A header that promises more is refused before its planes and rows are allocated: they could
+// never arrive, and a few bytes must not make the decoder take hundreds of megabytes.
+constexpr uint64_t MaxInflateRatio = 1032;
+
+bool PixelsCanFit(uint64_t width, uint64_t height, uint64_t bitsPerPixel, uint64_t fileSize) {
+  return (width * height * bitsPerPixel + 7) / 8 <= MaxInflateRatio * fileSize;
+}
+
 [[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
@@ -108,6 +118,8 @@ bool ReadPng(png_structp png, png_infop info, MemorySource* source, RowFormat& f
   format.bitDepth = png_get_bit_depth(png, info);
   format.colourType = png_get_color_type(png, info);
   if (!SurfaceSizeAllowed(width, height)) return false;
+  const uint64_t bitsPerPixel = static_cast<uint64_t>(format.bitDepth) * png_get_channels(png, info);
+  if (!PixelsCanFit(width, height, bitsPerPixel, source->size)) return false;
   format.stores = pixel_rows::StoresFor(width, height);
   if (format.bitDepth == 16) png_set_strip_16(png);
   if (format.bitDepth < 8) png_set_packing(png);

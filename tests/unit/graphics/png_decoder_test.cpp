@@ -113,6 +113,17 @@ TEST(PngDecode, SwappedSignatureOnlyWhenAllowed) {
   EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0x00010203}));
 }
 
+TEST(PngDecode, PicturesPackedAsTightlyAsDeflateAllowsStillDecode) {
+  // One colour throughout: deflate packs the rows close to its limit of 1032 bytes per stored byte.
+  const uint32_t side = 2048;
+  const std::vector<uint8_t> file = MakePng(Png(side, side, 0, 8, std::vector<uint16_t>(side * side, 0)));
+  ASSERT_LT(file.size() * 800, size_t{side} * side) << "the file should be packed tightly";
+  DecodedImage image;
+  ASSERT_TRUE(DecodePng(file, image));
+  EXPECT_EQ(image.width, static_cast<int32_t>(side));
+  EXPECT_EQ(image.pixels, std::vector<uint32_t>(size_t{side} * side, 0));
+}
+
 uint32_t Crc32(const uint8_t* data, size_t size) {
   uint32_t crc = 0xFFFFFFFF;
   for (size_t i = 0; i < size; ++i) {
@@ -152,6 +163,7 @@ const BrokenPng brokenPngs[] = {
     {"zero width", SetSize(0, 4)},
     {"too wide", SetSize(16385, 1)},
     {"too many pixels", SetSize(8192, 8192)},
+    {"more pixels than deflate can pack into the file", SetSize(4096, 4096)},
 };
 
 class PngBroken : public testing::TestWithParam<BrokenPng> {};

@@ -20,12 +20,14 @@ namespace {
 uint32_t callCount = 0;
 
 script::CommandResultPtr FuzzHandler(script::ScriptContext& context, const script::Arguments& arguments) {
-  int32_t sum = 0;
+  // The cells may hold any values: the sum wraps around in unsigned arithmetic, never overflows.
+  uint32_t wrapped = 0;
   size_t length = 0;
   for (int32_t i = 0; i < arguments.Count(); ++i) {
-    sum += arguments.Int(i);
+    wrapped += static_cast<uint32_t>(arguments.Int(i));
     length += arguments.Text(i).size();
   }
+  const auto sum = static_cast<int32_t>(wrapped);
   if (arguments.Count() > 0 && (callCount & 1) != 0) (void)arguments.SetInt(0, sum);
   // Text output advances every text by one byte per run, as the real one does by one unit.
   for (int32_t& progress : context.topFrame->strOutProgress) ++progress;

@@ -35,14 +35,30 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
+# Each target takes inputs up to the size of real files of its format (-max_len): archives and pictures
+# up to 4 MiB, scripts and the system files up to 1 MiB, short texts up to 64 KiB; a target not named here
+# gets 1 MiB. A run fails when one allocation passes FUZZ_MALLOC_MB (pictures may take a 128 MiB plane,
+# so they get FUZZ_PICTURE_MALLOC_MB) or the process's memory passes FUZZ_RSS_MB: memory that grows
+# faster than the input is a fault.
+FUZZ_RSS_MB ?= 2048
+FUZZ_MALLOC_MB ?= 64
+FUZZ_PICTURE_MALLOC_MB ?= 256
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TESTS=OFF -DMORV_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/fuzz_*; do \
 	  name=$$(basename $$f | sed 's/^fuzz_//'); mkdir -p build/fuzz/corpus/$$name; \
-	  echo "== $$name for $(FUZZ_SECONDS)s"; \
+	  malloc=$(FUZZ_MALLOC_MB); \
+	  case $$name in \
+	    archive_index) len=4194304 ;; \
+	    bmp_decoder|png_decoder|mvg_container) len=4194304; malloc=$(FUZZ_PICTURE_MALLOC_MB) ;; \
+	    automation_script|codepage_conversion|default_ini|drive_labels|script_expression|text_fields) len=65536 ;; \
+	    *) len=1048576 ;; \
+	  esac; \
+	  echo "== $$name for $(FUZZ_SECONDS)s, inputs up to $$len bytes, $$malloc MB per allocation, $(FUZZ_RSS_MB) MB in all"; \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MORV_HEADLESS_BOXES=1 \
-	    $$f -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	    $$f -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -rss_limit_mb=$(FUZZ_RSS_MB) -malloc_limit_mb=$$malloc \
+	    build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
 
 clean:

@@ -3,14 +3,40 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+
 namespace testsupport {
+
+namespace {
+
+// Resident size of a running process in KB; 0 when it cannot be read.
+int64_t ResidentKb(pid_t process) {
+  std::ifstream statm("/proc/" + std::to_string(process) + "/statm");
+  int64_t totalPages = 0, residentPages = 0;
+  if (!(statm >> totalPages >> residentPages)) return 0;
+  return residentPages * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
 
 std::vector<std::string> GameRunResult::Boxes() const {
   std::vector<std::string> boxes;
@@ -49,6 +75,11 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     dup2(errorDescriptor, 2);
     dup2(nullDescriptor, 0);
     dup2(nullDescriptor, 1);
+    if (options.memoryLimitMb > 0 && !SanitizerBuild) {
+      const rlim_t bytes = static_cast<rlim_t>(options.memoryLimitMb) << 20;
+      const rlimit limit{bytes, bytes};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(122);
+    }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
@@ -67,18 +98,23 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
   int status = 0;
+  rusage usage{};
   for (;;) {
-    pid_t done = waitpid(child, &status, WNOHANG);
+    pid_t done = wait4(child, &status, WNOHANG, &usage);
     if (done == child) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+    const bool overLimit =
+        options.memoryLimitMb > 0 && ResidentKb(child) > int64_t{options.memoryLimitMb} * 1024;
+    if (overLimit || std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      result.timedOut = true;
+      wait4(child, &status, 0, &usage);
+      result.overMemoryLimit = overLimit;
+      result.timedOut = !overLimit;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.peakMemoryKb = usage.ru_maxrss;
+  if (!result.timedOut && !result.overMemoryLimit && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   result.errorOutput = scratch.ReadText("stderr.txt");
   // A sanitizer build of the program reports what it finds on standard error; whatever the test checks,
   // such a report fails it.

@@ -19,11 +19,17 @@ struct GameRunOptions {
   // Further environment of the run, set after the headless defaults (so SDL_AUDIODRIVER may be replaced,
   // for example by "disk" with SDL_DISKAUDIOFILE to capture what the program plays).
   std::vector<std::pair<std::string, std::string>> environment;
+  // A memory ceiling in MB, 0 for none: the run is killed and reported as over the limit once its resident
+  // size passes it; in builds without sanitizers (which reserve vast address ranges for their shadow
+  // memory) the program's address space is also limited to it with setrlimit before it starts.
+  int memoryLimitMb = 0;
 };
 
 struct GameRunResult {
   int exitCode = -1;      // the process's exit status; -1 when it was killed or timed out
   bool timedOut = false;
+  bool overMemoryLimit = false;  // killed for passing memoryLimitMb
+  int64_t peakMemoryKb = 0;      // the program's largest resident size
   std::string errorOutput;  // everything the program wrote to standard error
   // The "box: CAPTION | TEXT | ANSWER" lines, without the "box: " prefix, in order.
   std::vector<std::string> Boxes() const;

@@ -46,7 +46,7 @@ std::vector<uint8_t> ArchiveOfNamesOverOneRun(uint32_t fileSize, uint32_t record
 TEST(HostileArchive, RecordsOverOneLongNameStartAndEndUnderAMemoryCeiling) {
   // Copied name by name, 20,000 names of about 640 KB would take 13 GB; the ceiling leaves room for the
   // program itself (and its sanitizers) and for the archive's index and names held once.
-  constexpr int ceilingMb = 1536;
+  constexpr int ceilingMb = 512;
   struct Case {
     const char* what;
     uint32_t step;
@@ -69,7 +69,7 @@ TEST(HostileArchive, RecordsOverOneLongNameStartAndEndUnderAMemoryCeiling) {
     EXPECT_EQ(boxes[0].rfind("File Access Error | filename:system.mvg\\nerrorcode:2\\n", 0), 0u) << boxes[0];
     EXPECT_EQ(boxes[1].rfind("File Access Error | filename:start.mvs\\nerrorcode:2\\n", 0), 0u) << boxes[1];
     EXPECT_EQ(game.Read("System.dat").size(), DefaultSystemDataSize) << c.what;
-    EXPECT_LT(run.peakMemoryKb, int64_t{ceilingMb} * 1024) << c.what;
+    EXPECT_LT(run.peakMemoryKb, int64_t{ceilingMb} * 1024 / 2) << c.what << ": well under the ceiling";
   }
 }
 

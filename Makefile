@@ -35,14 +35,15 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-# Each target takes inputs up to the size of real files of its format (-max_len): archives and pictures
-# up to 4 MiB, scripts and the system files up to 1 MiB, short texts up to 64 KiB; a target not named here
-# gets 1 MiB. A run fails when one allocation passes FUZZ_MALLOC_MB (pictures may take a 128 MiB plane,
-# so they get FUZZ_PICTURE_MALLOC_MB) or the process's memory passes FUZZ_RSS_MB: memory that grows
-# faster than the input is a fault.
+# Each target takes inputs up to the size of real files of its format (-max_len): archives, pictures and
+# sounds up to 4 MiB, scripts and the system files up to 1 MiB, short texts up to 64 KiB; a target not
+# named here gets 1 MiB. A run fails when one allocation passes FUZZ_MALLOC_MB or the process's memory
+# passes FUZZ_RSS_MB: memory that grows faster than the input is a fault. Decoders whose output is capped
+# by a fixed size rather than by the input (a picture's plane of up to 128 MiB, a sound buffer of up to
+# 256 MiB) get FUZZ_MEDIA_MALLOC_MB.
 FUZZ_RSS_MB ?= 2048
 FUZZ_MALLOC_MB ?= 64
-FUZZ_PICTURE_MALLOC_MB ?= 256
+FUZZ_MEDIA_MALLOC_MB ?= 320
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TESTS=OFF -DMORV_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS)
@@ -51,7 +52,7 @@ fuzz: deps
 	  malloc=$(FUZZ_MALLOC_MB); \
 	  case $$name in \
 	    archive_index) len=4194304 ;; \
-	    bmp_decoder|png_decoder|mvg_container) len=4194304; malloc=$(FUZZ_PICTURE_MALLOC_MB) ;; \
+	    bmp_decoder|png_decoder|mvg_container|wave_reader|ogg_decoder) len=4194304; malloc=$(FUZZ_MEDIA_MALLOC_MB) ;; \
 	    automation_script|codepage_conversion|default_ini|drive_labels|script_expression|text_fields) len=65536 ;; \
 	    *) len=1048576 ;; \
 	  esac; \

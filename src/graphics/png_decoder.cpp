@@ -108,6 +108,12 @@ bool ReadPng(png_structp png, png_infop info, MemorySource* source, RowFormat& f
   png_set_read_fn(png, source, ReadPngFromMemory);
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, MaxSurfaceSide, MaxSurfaceSide);
+#ifdef PNG_HANDLE_AS_UNKNOWN_SUPPORTED
+  // Text, profile and other metadata chunks carry nothing the picture needs, and libpng would allocate
+  // whatever length their headers state before finding the file too short: they are skipped unread.
+  static constexpr png_byte IgnoredChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, IgnoredChunks, 8);
+#endif
 #ifdef PNG_CHECK_FOR_INVALID_INDEX_SUPPORTED
   // Indices beyond the palette are looked up as colour 0 rather than refused.
   png_set_check_for_invalid_index(png, 0);

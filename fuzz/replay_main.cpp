@@ -3,8 +3,9 @@
 //
 // The replay runs under a memory ceiling, as libFuzzer's own runs do: a watcher thread reads the process's
 // resident size every few milliseconds and ends the replay, naming the input, once it passes the limit.
-// The limit is 1024 MB unless "-rss_limit_mb=N" is given (0 turns it off); other "-" options are ignored,
-// so a libFuzzer command line replays as it is.
+// The limit is 1024 MB unless "-rss_limit_mb=N" is given (0 turns it off). In sanitizer builds a single
+// allocation larger than "-malloc_limit_mb=N" (by default the same limit) ends it too, even when its pages
+// are never touched. Other "-" options are ignored, so a libFuzzer command line replays as it is.
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +22,11 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+// Present in sanitizer builds only: every allocation is reported to the hook.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                          void (*freeHook)(const volatile void*))
+    __attribute__((weak));
 
 namespace {
 
@@ -52,6 +58,20 @@ void WatchMemory(int64_t limitMb) {
   }
 }
 
+std::atomic<uint64_t> mallocLimitBytes{0};
+
+void CheckAllocation(const volatile void*, size_t size) {
+  const uint64_t limit = mallocLimitBytes.load(std::memory_order_relaxed);
+  if (limit == 0 || size <= limit) return;
+  std::fprintf(stderr, "replay: one allocation of %llu MB passed the limit of %llu MB while running %s\n",
+               static_cast<unsigned long long>(size >> 20), static_cast<unsigned long long>(limit >> 20),
+               currentInput.load());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+void IgnoreFree(const volatile void*) {}
+
 int RunFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -66,17 +86,26 @@ int RunFile(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
   int64_t rssLimitMb = DefaultRssLimitMb;
+  int64_t mallocLimitMb = -1;  // the RSS limit unless given
   std::vector<std::filesystem::path> roots;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument(argv[i]);
     constexpr std::string_view rssOption = "-rss_limit_mb=";
+    constexpr std::string_view mallocOption = "-malloc_limit_mb=";
     if (argument.starts_with(rssOption)) {
       rssLimitMb = std::atoll(argv[i] + rssOption.size());
+    } else if (argument.starts_with(mallocOption)) {
+      mallocLimitMb = std::atoll(argv[i] + mallocOption.size());
     } else if (!argument.starts_with("-")) {
       roots.emplace_back(argument);
     }
   }
+  if (mallocLimitMb < 0) mallocLimitMb = rssLimitMb;
   if (rssLimitMb > 0) std::thread(WatchMemory, rssLimitMb).detach();
+  if (mallocLimitMb > 0 && __sanitizer_install_malloc_and_free_hooks != nullptr) {
+    mallocLimitBytes.store(static_cast<uint64_t>(mallocLimitMb) << 20);
+    __sanitizer_install_malloc_and_free_hooks(CheckAllocation, IgnoreFree);
+  }
 
   int count = 0;
   for (const std::filesystem::path& root : roots) {

@@ -5,6 +5,7 @@
 #include "core/system_record.h"
 #include "graphics/accelerated_renderer.h"
 #include "graphics/blit.h"
+#include "graphics/display_device.h"
 #include "graphics/engine_lock.h"
 #include "graphics/particle_state.h"
 #include "graphics/rect_math.h"
@@ -31,12 +32,14 @@ bool GamePicture::CreatePictureSurfaces(int width, int height) {
 bool GamePicture::TickLayers(uint32_t elapsed) {
   if (destroyed.load() != 0) return false;
   EngineLockHold hold(engineLock);
+  if (fullRedrawRequested.exchange(false)) layerManager->DirtyAll();
   bool changed = layerManager->Tick(elapsed);
   return changed || !IsEmptyRect(layerManager->DirtyRect());
 }
 
 bool GamePicture::ComposeAndPresent() {
   if (destroyed.load() != 0) return false;
+  (void)displayDevice.ApplyFullScreenRequest();
   if (drawStopped.load() != 0 || suspended.load() != 0) return false;
   if (composing.exchange(true)) return true;
   {
@@ -55,11 +58,19 @@ bool GamePicture::ComposeAndPresent() {
       (void)manager.Compose(&compositeSurface, dirty, INT32_MAX, INT32_MIN, skipParticles ? ComposeSkipParticles : 0);
       BlitSurfaceClipped(&backSurface, 0, 0, &compositeSurface, 0, 0, compositeSurface.Width(),
                          compositeSurface.Height(), dirty, 0);
-      if (!IsEmptyRect(dirty)) Present(dirty);
+      if (!IsEmptyRect(dirty)) {
+        if (core::systemRecord.waitForVerticalSync != 0) displayDevice.WaitForVerticalBlank();
+        Present(dirty);
+      }
     }
   }
   composing.store(false);
   return true;
+}
+
+void GamePicture::RequestFullRedraw() {
+  fullRedrawRequested = true;
+  frameThread.wakeEvent.Set();
 }
 
 bool GamePicture::RedrawLocked() {

@@ -32,14 +32,18 @@ class GamePicture : public FrameClient {
   [[nodiscard]] bool CreatePictureSurfaces(int width, int height);
 
   // Nothing once destroyed (false); otherwise the manager's tick, and true also while the dirty rectangle
-  // is not empty.
+  // is not empty. A full redraw asked for (RequestFullRedraw) makes the whole picture dirty first.
   bool TickLayers(uint32_t elapsed) override;
-  // Nothing while frozen (drawStopped), suspended or destroyed (false). Otherwise takes and empties the
-  // dirty rectangle, composes it into compositeSurface (leaving out the particle layers while transitions
-  // are off and particles run), copies it into backSurface and presents it. With the accelerated renderer
-  // the whole stack is rendered and presented instead. A call while another is composing returns true at
-  // once. Takes the engine lock.
+  // False once destroyed. The display device applies a full-screen request first; then nothing while
+  // frozen (drawStopped) or suspended (false). Otherwise takes and empties the dirty rectangle, composes
+  // it into compositeSurface (leaving out the particle layers while transitions are off and particles
+  // run), copies it into backSurface, waits for the vertical blank when the settings ask for it, and
+  // presents it. With the accelerated renderer the whole stack is rendered and presented instead. A call
+  // while another is composing returns true at once. Takes the engine lock.
   bool ComposeAndPresent() override;
+  // The whole picture is composed and presented again at the next frame, which is started now. For the
+  // UI thread, which never waits for the engine lock: the frame thread makes the picture dirty under it.
+  void RequestFullRedraw();
   // The same; named for the callers that want the picture redrawn now.
   bool RedrawLocked();
   // Puts a new, empty layer manager in place; the old one and its layers are torn down under the engine
@@ -61,6 +65,7 @@ class GamePicture : public FrameClient {
 
  private:
   std::atomic<bool> composing{false};  // a ComposeAndPresent is under way
+  std::atomic<bool> fullRedrawRequested{false};
 };
 
 }  // namespace graphics

@@ -35,6 +35,7 @@ CursorDisplay& Display() {
 }
 
 std::atomic<uint64_t> nextSerial{1};
+std::atomic<int> displayCount{0};
 
 bool DrawsCursors() { return Ui().sdlStarted.load() && !IsHeadless(); }
 
@@ -84,6 +85,7 @@ void ApplyShownCursor() {
     display.changed = false;
   }
   if (!DrawsCursors()) return;
+  SDL_ShowCursor(displayCount.load() >= 0 ? SDL_ENABLE : SDL_DISABLE);
   SDL_Cursor* wanted = nullptr;
   if (shown != nullptr) {
     uint32_t image = 0;
@@ -142,6 +144,23 @@ CursorHandle SetCursor(CursorHandle cursor) {
   }
   return previous;
 }
+
+int ShowCursor(bool show) {
+  const int count = show ? ++displayCount : --displayCount;
+  {
+    CursorDisplay& display = Display();
+    std::lock_guard lock(display.mutex);
+    display.changed = true;
+  }
+  if (IsUiThread()) {
+    ApplyShownCursor();
+  } else {
+    WakeUi();
+  }
+  return count;
+}
+
+int CursorDisplayCount() { return displayCount.load(); }
 
 CursorHandle GetCursor() {
   CursorDisplay& display = Display();
@@ -203,7 +222,9 @@ void ShutdownCursors() {
     display.released.clear();
   }
   shown.reset();  // outside the lock: its destructor frees its SDL cursors here
+  displayCount = 0;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    SDL_ShowCursor(SDL_ENABLE);
     if (display.active != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
     for (auto& [serial, cursors] : display.sdlCursors)
       for (SDL_Cursor* cursor : cursors)

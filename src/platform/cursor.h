@@ -49,6 +49,12 @@ CursorHandle SetCursor(CursorHandle cursor);
 // The cursor shown now (null: the standard arrow). Any thread.
 CursorHandle GetCursor();
 
+// The cursor's display counter: the cursor shows while it is 0 or more (it starts at 0). ShowCursor raises
+// it by one (true) or lowers it by one (false) and returns the new value. Any thread: the UI thread shows
+// or hides the cursor.
+int ShowCursor(bool show);
+int CursorDisplayCount();
+
 // The step of an animated cursor that shows elapsedMs after it was set (the steps repeat forever), and
 // the milliseconds until the next step begins. A still cursor is at step 0 with no next step (0).
 size_t CursorStepAt(const CursorFrames& frames, uint64_t elapsedMs, uint64_t& msToNextStep);

@@ -152,6 +152,17 @@ bool GetMessage(Message& message) {
   }
 }
 
+bool RemovePostedMessage(WindowHandle window, uint32_t first, uint32_t last) {
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
+  const auto found = std::find_if(ui.posted.begin(), ui.posted.end(), [&](const Message& posted) {
+    return posted.window == window && posted.message >= first && posted.message <= last;
+  });
+  if (found == ui.posted.end()) return false;
+  ui.posted.erase(found);
+  return true;
+}
+
 bool PeekMessage(Message& message) { return TakeNext(message, false) == Taken::Message; }
 
 void TranslateMessage(const Message& message) {}

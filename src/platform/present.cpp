@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/present_store.h"
+#include "platform/sdl_window.h"
 #include "platform/ui_state.h"
 
 namespace platform {
@@ -51,6 +52,16 @@ void PresentFrame(WindowHandle window, const uint32_t* pixels, int width, int he
     }
   }
   WakeUi();
+}
+
+void RepaintWindow(WindowHandle window) {
+  if (!IsUiThread()) return;
+  {
+    UiState& ui = Ui();
+    std::lock_guard lock(ui.mutex);
+    if (!IsWindowLocked(ui, window)) return;
+  }
+  RedrawSdlWindow(*window);
 }
 
 std::shared_ptr<const Frame> LastPresentedFrame() {

@@ -12,4 +12,8 @@ namespace platform {
 // automation's "wait-frames" and is what "snapshot" writes.
 void PresentFrame(WindowHandle window, const uint32_t* pixels, int width, int height, int pitchBytes);
 
+// Shows the window's last presented picture again, scaled to the window as it is now (a window's
+// WmPaint). UI thread; nothing without a display.
+void RepaintWindow(WindowHandle window);
+
 }  // namespace platform

@@ -2,40 +2,42 @@
 
 #include <SDL.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/present_scaling.h"
 #include "platform/present_store.h"
 
 namespace platform {
 namespace {
 
-struct Placement {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
-
-// The picture keeps its shape: scaled as large as the output allows, centred, black bars around it.
-Placement LetterboxIn(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
-  if (pictureWidth <= 0 || pictureHeight <= 0 || outputWidth <= 0 || outputHeight <= 0)
-    return Placement{0, 0, outputWidth, outputHeight};
-  const double scale = std::min(static_cast<double>(outputWidth) / pictureWidth,
-                                static_cast<double>(outputHeight) / pictureHeight);
-  Placement placement;
-  placement.width = std::max(1, static_cast<int>(std::lround(pictureWidth * scale)));
-  placement.height = std::max(1, static_cast<int>(std::lround(pictureHeight * scale)));
-  placement.x = (outputWidth - placement.width) / 2;
-  placement.y = (outputHeight - placement.height) / 2;
-  return placement;
-}
+bool Bordered(const Window& window) { return (window.style & WsCaption) == WsCaption; }
 
 uint32_t SdlWindowFlags(const Window& window) {
   uint32_t flags = SDL_WINDOW_SHOWN;
-  if ((window.style & WsCaption) != WsCaption) flags |= SDL_WINDOW_BORDERLESS;
+  if (!Bordered(window)) flags |= SDL_WINDOW_BORDERLESS;
   if (window.style & WsThickFrame) flags |= SDL_WINDOW_RESIZABLE;
   return flags;
+}
+
+// The window at its client placement and with its frame, out of any full screen.
+void PlaceWindowed(Window& window) {
+  SDL_SetWindowFullscreen(window.sdlWindow, 0);
+  SDL_SetWindowBordered(window.sdlWindow, Bordered(window) ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowSize(window.sdlWindow, std::max(1, window.width), std::max(1, window.height));
+  SDL_SetWindowPosition(window.sdlWindow, window.x, window.y);
+}
+
+// The display mode of a full screen with a mode change: SDL's record of the listed mode.
+bool SdlModeFor(const DisplayMode& mode, SDL_DisplayMode& sdlMode) {
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int index = 0; index < count; ++index) {
+    if (SDL_GetDisplayMode(0, index, &sdlMode) != 0) continue;
+    if (sdlMode.w == mode.width && sdlMode.h == mode.height &&
+        static_cast<int>(SDL_BYTESPERPIXEL(sdlMode.format)) * 8 == mode.bitsPerPixel)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -61,6 +63,7 @@ bool OpenSdlWindow(Window& window) {
     window.sdlWindow = nullptr;
     return false;
   }
+  if (window.fullScreen != FullScreenForm::Windowed) (void)ApplySdlFullScreen(window);
   // A picture presented while the window had no SDL window yet is shown now.
   if (window.shownFrame != nullptr) {
     ShowFrameInWindow(window, window.shownFrame);
@@ -91,9 +94,45 @@ void UpdateSdlWindowTitle(Window& window) {
 
 void UpdateSdlWindowPlacement(Window& window) {
   if (window.sdlWindow == nullptr) return;
-  SDL_SetWindowSize(window.sdlWindow, std::max(1, window.width), std::max(1, window.height));
-  SDL_SetWindowPosition(window.sdlWindow, window.x, window.y);
+  // In full screen the window covers the screen; its placement applies when it leaves full screen.
+  if (window.fullScreen == FullScreenForm::Windowed) {
+    SDL_SetWindowBordered(window.sdlWindow, Bordered(window) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(window.sdlWindow, std::max(1, window.width), std::max(1, window.height));
+    SDL_SetWindowPosition(window.sdlWindow, window.x, window.y);
+  }
   RedrawSdlWindow(window);
+}
+
+bool ApplySdlFullScreen(Window& window) {
+  if (window.sdlWindow == nullptr) return true;
+  if (window.fullScreen == FullScreenForm::Windowed) {
+    PlaceWindowed(window);
+    RedrawSdlWindow(window);
+    return true;
+  }
+  bool applied = false;
+  if (window.fullScreen == FullScreenForm::ModeChange) {
+    SDL_DisplayMode sdlMode;
+    applied = SdlModeFor(window.fullScreenMode, sdlMode) && SDL_SetWindowDisplayMode(window.sdlWindow, &sdlMode) == 0 &&
+              SDL_SetWindowFullscreen(window.sdlWindow, SDL_WINDOW_FULLSCREEN) == 0;
+    if (!applied) window.fullScreen = FullScreenForm::Desktop;  // the desktop form is tried instead
+  }
+  if (!applied) applied = SDL_SetWindowFullscreen(window.sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (!applied) {
+    std::fprintf(stderr, "platform: cannot show a window full screen: %s\n", SDL_GetError());
+    window.fullScreen = FullScreenForm::Windowed;
+    PlaceWindowed(window);
+  }
+  RedrawSdlWindow(window);
+  return applied;
+}
+
+void MinimizeSdlWindow(Window& window) {
+  if (window.sdlWindow != nullptr) SDL_MinimizeWindow(window.sdlWindow);
+}
+
+void RestoreSdlWindow(Window& window) {
+  if (window.sdlWindow != nullptr) SDL_RestoreWindow(window.sdlWindow);
 }
 
 void ShowFrameInWindow(Window& window, std::shared_ptr<const Frame> frame) {
@@ -120,7 +159,7 @@ void RedrawSdlWindow(Window& window) {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(window.renderer, &outputWidth, &outputHeight);
-    const Placement placement = LetterboxIn(outputWidth, outputHeight, window.width, window.height);
+    const PicturePlacement placement = LetterboxPlacement(outputWidth, outputHeight, window.width, window.height);
     const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
     SDL_RenderCopy(window.renderer, window.texture, nullptr, &target);
   }
@@ -139,13 +178,15 @@ void WindowToGamePoint(const Window& window, int windowX, int windowY, int& game
   gameX = windowX;
   gameY = windowY;
   if (window.sdlWindow == nullptr) return;
+  // Mouse positions come in the window's size (which may differ from its drawing size on a display with
+  // a scale factor); the placement in that size has the same proportions as the drawn one.
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(window.sdlWindow, &windowWidth, &windowHeight);
-  const Placement placement = LetterboxIn(windowWidth, windowHeight, window.width, window.height);
-  if (placement.width <= 0 || placement.height <= 0) return;
-  gameX = static_cast<int>(std::floor(static_cast<double>(windowX - placement.x) * window.width / placement.width));
-  gameY = static_cast<int>(std::floor(static_cast<double>(windowY - placement.y) * window.height / placement.height));
+  const PicturePlacement placement = LetterboxPlacement(windowWidth, windowHeight, window.width, window.height);
+  const Point point = OutputPointToPicture(placement, window.width, window.height, windowX, windowY);
+  gameX = point.x;
+  gameY = point.y;
 }
 
 }  // namespace platform

@@ -13,7 +13,14 @@ bool OpenSdlWindow(Window& window);
 void HideSdlWindow(Window& window);
 void CloseSdlWindow(Window& window);
 void UpdateSdlWindowTitle(Window& window);
+// Applies the window's client placement and frame (not while it is full screen).
 void UpdateSdlWindowPlacement(Window& window);
+// Applies the window's full-screen form (window.fullScreen, window.fullScreenMode); a mode change that
+// fails becomes the desktop form, and when that fails too the window goes back to its placement
+// (Windowed) and false is returned. True without an SDL window.
+bool ApplySdlFullScreen(Window& window);
+void MinimizeSdlWindow(Window& window);
+void RestoreSdlWindow(Window& window);
 
 // Uploads the frame and shows it scaled to the window (kept for redraws).
 void ShowFrameInWindow(Window& window, std::shared_ptr<const Frame> frame);

@@ -30,11 +30,6 @@ std::vector<ModalHandler>& ModalHandlers() {
   return *handlers;
 }
 
-bool HasRealDisplay() {
-  const UiState& ui = Ui();
-  return ui.sdlStarted.load() && !ui.headlessDriver.load();
-}
-
 uint32_t EventWindowId(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT: return event.window.windowID;
@@ -80,11 +75,24 @@ void HandleSdlEvent(const SDL_Event& event) {
   input.window = window;
   switch (event.type) {
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        input.kind = InputKind::Close;
-        DeliverInput(input);
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        RedrawSdlWindow(*window);
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          input.kind = InputKind::Close;
+          DeliverInput(input);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window paints itself again (its procedure shows its picture, see RepaintWindow).
+          SendMessage(window, WmPaint, 0, 0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          PostMessage(window, WmActivate, WaActive, 0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          PostMessage(window, WmActivate, WaInactive, 0);
+          break;
+        default:
+          break;
       }
       return;
     case SDL_MOUSEMOTION:

@@ -10,6 +10,11 @@ UiState& Ui() {
   return *state;
 }
 
+bool HasRealDisplay() {
+  const UiState& ui = Ui();
+  return ui.sdlStarted.load() && !ui.headlessDriver.load();
+}
+
 void WakeUiLocked(UiState& ui) {
   ++ui.wakeCount;
   ui.wake.notify_all();

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/window.h"
 
 struct SDL_Window;
@@ -42,6 +43,7 @@ struct Window {
   int height = 0;
   WindowHandle parent = nullptr;
   bool visible = false;
+  bool minimized = false;   // MinimizeWindow; ShowWindow brings it back
   uint64_t shownOrder = 0;  // when it was last shown; the latest visible top-level window takes injected input
   void* userData = nullptr;
   // Only for shown top-level windows with a real display.
@@ -51,6 +53,10 @@ struct Window {
   int textureWidth = 0;
   int textureHeight = 0;
   std::shared_ptr<const Frame> shownFrame;  // re-shown when the window is exposed
+  // Full screen: how the window covers the screen, and the display mode of a mode change. Kept also
+  // while the window has no SDL window (headless, or not shown yet); an SDL window takes it when made.
+  FullScreenForm fullScreen = FullScreenForm::Windowed;
+  DisplayMode fullScreenMode;
 };
 
 // A message (or a task) handed to the UI thread by another thread, which waits on it. Lives on the
@@ -98,6 +104,9 @@ struct UiState {
 
 // The one state; made on first use and never destroyed, so threads left running at exit never see it go.
 UiState& Ui();
+
+// True when windows are drawn on a real display (SDL started with a driver other than the headless ones).
+bool HasRealDisplay();
 
 // Wakes the UI thread's wait.
 void WakeUi();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/present_store.h"
 #include "platform/sdl_window.h"
@@ -11,11 +12,6 @@
 
 namespace platform {
 namespace {
-
-bool HasRealDisplay() {
-  const UiState& ui = Ui();
-  return ui.sdlStarted.load() && !ui.headlessDriver.load();
-}
 
 // Runs a window operation on the UI thread, from whichever thread asked; false when it could not run.
 template <typename Operation>
@@ -149,12 +145,55 @@ bool ShowWindow(WindowHandle window, int showCommand) {
       openSdl = IsTopLevel(*window);
     }
   }
+  bool restore = false;
+  if (showCommand != SwHide) {
+    std::lock_guard lock(ui.mutex);
+    restore = std::exchange(window->minimized, false);
+  }
   if (showCommand == SwHide) {
     HideSdlWindow(*window);
   } else if (openSdl && HasRealDisplay()) {
     OpenSdlWindow(*window);
+    if (restore) RestoreSdlWindow(*window);
   }
   return wasVisible;
+}
+
+bool SetWindowStyle(WindowHandle window, uint32_t style) {
+  if (!IsUiThread()) {
+    LResult result = 0;
+    return OnUiThread([&] { return static_cast<LResult>(SetWindowStyle(window, style)); }, result) && result != 0;
+  }
+  UiState& ui = Ui();
+  {
+    std::lock_guard lock(ui.mutex);
+    if (!IsWindowLocked(ui, window)) return false;
+    window->style = style & ~WsVisible;
+  }
+  UpdateSdlWindowPlacement(*window);
+  if ((style & WsVisible) != 0) ShowWindow(window, SwShow);
+  return true;
+}
+
+bool MinimizeWindow(WindowHandle window) {
+  if (!IsUiThread()) {
+    LResult result = 0;
+    return OnUiThread([&] { return static_cast<LResult>(MinimizeWindow(window)); }, result) && result != 0;
+  }
+  UiState& ui = Ui();
+  {
+    std::lock_guard lock(ui.mutex);
+    if (!IsWindowLocked(ui, window) || !IsTopLevel(*window)) return false;
+    window->minimized = true;
+  }
+  MinimizeSdlWindow(*window);
+  return true;
+}
+
+bool IsIconic(WindowHandle window) {
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
+  return IsWindowLocked(ui, window) && window->minimized;
 }
 
 bool SetWindowTitle(WindowHandle window, std::string_view titleUtf8) {

@@ -42,6 +42,7 @@ constexpr uint32_t WmShowWindow = 0x0018;
 constexpr uint32_t WmActivateApp = 0x001C;
 constexpr uint32_t WmSetCursor = 0x0020;
 constexpr uint32_t WmGetMinMaxInfo = 0x0024;
+constexpr uint32_t WmDisplayChange = 0x007E;
 constexpr uint32_t WmSetIcon = 0x0080;
 constexpr uint32_t WmNcHitTest = 0x0084;
 constexpr uint32_t WmKeyDown = 0x0100;
@@ -173,7 +174,18 @@ void ServeSentMessages();
 // True on the UI thread.
 bool IsUiThread();
 
+// Removes the first posted message of the window whose number lies in first..last (inclusive) from the
+// queue; false when there is none. UI thread.
+bool RemovePostedMessage(WindowHandle window, uint32_t first, uint32_t last);
+
+// SwShow also brings a minimised window back.
 bool ShowWindow(WindowHandle window, int showCommand);
+// Replaces the window's style (its frame follows WsCaption); WsVisible in the new style shows the window,
+// while a style without it leaves the window as shown or hidden as it was.
+bool SetWindowStyle(WindowHandle window, uint32_t style);
+// Minimises a top-level window (the desktop's other windows come to the front); IsIconic tells.
+bool MinimizeWindow(WindowHandle window);
+bool IsIconic(WindowHandle window);
 bool SetWindowTitle(WindowHandle window, std::string_view titleUtf8);
 // Client size and position in screen pixels.
 bool SetWindowPosition(WindowHandle window, int x, int y, int width, int height);

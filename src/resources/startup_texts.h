@@ -26,6 +26,10 @@ inline constexpr EditionText DisplayDeviceText{"DirectDraw Objectの作成に失
                                                "DirectDraw Object无法创建，目前以普通执行模式启动"};
 inline constexpr EditionText DisplayDeviceCaption{"DirectDrawCreate Error", "DirectDrawCreate Error"};
 
+inline constexpr EditionText GameWindowText{"ゲームウィンドウを作成出来ませんでしたので起動を中止します",
+                                            "无法创建游戏窗口，程序将停止启动。"};
+inline constexpr EditionText GameWindowCaption{"Window Error", "Window Error"};
+
 inline constexpr EditionText ExitWriteText{"ファイル\"System.dat\"に書き込み出来ません",
                                            "数据文件\"System.dat\"系统存档文件无法写入"};
 inline constexpr EditionText ExitWriteCaption{"ファイルアクセス Error", "文件访问或读取　 Error"};

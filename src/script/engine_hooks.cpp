@@ -29,8 +29,7 @@ InputCounter& GameInputCounter(PlayerInput input) {
 // Filled by the skip, read-skip and auto modes (their icons).
 void UpdateModeIcons(bool, bool, bool) {}
 
-// Filled by the game window (drawStopped).
-void SetDrawStopped(bool) {}
+void SetDrawStopped(bool stopped) { window::gameWindow.drawStopped = stopped ? 1 : 0; }
 
 // Filled by the save loader (LoadFromSlot).
 bool LoadFromSlot(ScriptContext&, int32_t) { return false; }

@@ -30,7 +30,7 @@ InputCounter& GameInputCounter(PlayerInput input);
 // Shows the mode icons that match the three mode flags. Filled by the skip, read-skip and auto modes.
 void UpdateModeIcons(bool autoMode, bool alreadySkipMode, bool skipMode);
 
-// Sets or clears the game window's freeze byte (drawStopped). Filled by the game window.
+// Sets or clears the game window's freeze byte (drawStopped).
 void SetDrawStopped(bool stopped);
 
 // Loads the state of a save slot into the context (LoadFromSlot). Filled by the save loader; until then

@@ -3,6 +3,7 @@
 // script::BindCommandFamilies the first time the table is used. Each family adds one call to its binder
 // here (declared in its own header) and removes its names from script/not_built_commands.cpp.
 #include "core/commands/file_extract_commands.h"
+#include "graphics/commands/graphic_layer_commands.h"
 #include "script/assignment_command.h"
 #include "script/command_table.h"
 #include "script/control_flow_commands.h"
@@ -19,6 +20,7 @@ void BindCommandFamilies() {
   BindTimeCommands();
   core::BindFileExtractCommands();
   sound::BindSoundCommands();
+  graphics::BindGraphicLayerCommands();
 }
 
 }  // namespace script

@@ -1,5 +1,6 @@
 #include "shell/engine_stage_hooks.h"
 
+#include "graphics/display_device.h"
 #include "graphics/frame_thread.h"
 #include "graphics/layer_manager.h"
 #include "graphics/particle_state.h"
@@ -15,19 +16,23 @@ namespace shell {
 bool InitSoundDevice(platform::WindowHandle) { return sound::InitSoundDevice(); }
 void ShutdownSoundDevice() { sound::ShutdownSoundDevice(); }
 
-// Display device: the frame thread starts with it and stops first when it goes; the rest of the device
-// (display modes, the accelerated renderer) is filled by the display device.
-bool InitDisplayDevice(platform::WindowHandle, int32_t) {
+// Display device: the game window is the picture the frame thread drives; the device starts the frame
+// thread and stops it first when it goes.
+bool InitDisplayDevice(platform::WindowHandle frameWindow, int32_t renderMode) {
   graphics::frameThread.SetClient(&window::gameWindow);
-  (void)graphics::frameThread.Start();
-  return true;
+  return graphics::displayDevice.Init(frameWindow, renderMode);
 }
 
 void ShutdownDisplayDevice() {
-  (void)graphics::frameThread.Stop();
+  graphics::displayDevice.Shutdown();
   graphics::frameThread.SetClient(nullptr);
 }
-bool CreateDirect3DDevice(platform::WindowHandle, int, int, bool, bool, bool) { return false; }
+
+bool CreateDirect3DDevice(platform::WindowHandle gameWindow, int width, int height, bool fullScreen,
+                          bool waitForVerticalSync, bool keepDesktopResolution) {
+  return graphics::displayDevice.CreateDirect3DDevice(gameWindow, width, height, fullScreen, waitForVerticalSync,
+                                                      keepDesktopResolution);
+}
 
 // CD audio, MIDI and movies: filled by their players.
 void ShutdownCdPlayer() {}
@@ -86,9 +91,6 @@ void PrepareLayersForTitlePass() {
 
 void RedrawWholeWindow(int width, int height) {
   window::GameWindow& picture = window::gameWindow;
-  if (!picture.compositeSurface.HasColourPlane() || picture.compositeSurface.Width() != width ||
-      picture.compositeSurface.Height() != height)
-    (void)picture.CreatePictureSurfaces(width, height);
   picture.layerManager->AddDirtyRect(0, 0, width, height);
   (void)picture.RedrawLocked();
 }

@@ -17,7 +17,7 @@ struct LockPauseState;
 // and go on in the fall-back mode.
 bool InitSoundDevice(platform::WindowHandle frameWindow);
 void ShutdownSoundDevice();
-// Display device and the frame thread. False makes start-up warn and go on in GDI mode.
+// Display device and the frame thread (graphics/display_device.h). False makes start-up warn and go on.
 bool InitDisplayDevice(platform::WindowHandle frameWindow, int32_t renderMode);
 void ShutdownDisplayDevice();
 // The accelerated renderer's device for the game window; its result is not looked at.
@@ -46,8 +46,7 @@ bool RunSystemConfigDialog(int32_t& renderMode, uint8_t& keepDesktopResolution, 
 // the text rectangle, the script context pointed at the new manager, work surfaces released and the
 // particle layers removed. The engine thread then makes layer 10 the current text layer.
 void PrepareLayersForTitlePass();
-// Once the game window is shown: gives it picture surfaces of its client size when it has none of that
-// size, adds the whole window to the dirty rectangle and redraws it.
+// Once the game window is shown: adds the whole window to the dirty rectangle and redraws it.
 void RedrawWholeWindow(int width, int height);
 // Frees the layers when the engine thread ends: the game window keeps an empty manager.
 void ReleaseLayers();

@@ -5,7 +5,10 @@
 #include "core/system_record.h"
 #include "graphics/system_surface.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/sync.h"
 #include "platform/window.h"
+#include "resources/startup_texts.h"
 #include "save/save_slot_files.h"
 #include "script/engine_hooks.h"
 #include "script/script_context.h"
@@ -64,7 +67,16 @@ int EngineRun() {
   window::gameWindow.height = height;
   window::gameWindow.x = (platform::ScreenWidth() - width) / 2;
   window::gameWindow.y = (platform::ScreenHeight() - height) / 2;
+  window::gameWindow.engineThreadId = platform::CurrentThreadId();
   window::gameWindow.RequestCreate();
+  if (window::gameWindow.window == nullptr) {
+    // Without its window the game cannot be shown or played: start-up ends as the other refusals do.
+    (void)platform::MessageBox(nullptr, resources::Pick(resources::GameWindowText),
+                               resources::Pick(resources::GameWindowCaption), platform::MbOk | platform::MbIconError);
+    core::systemRecord.quitRequested = 1;
+    FreePlugin();
+    return 0;
+  }
   (void)CreateDirect3DDevice(window::gameWindow.window, width, height, false, core::systemRecord.waitForVerticalSync != 0,
                              core::systemRecord.keepDesktopResolution != 0);
   graphics::LoadSystemSurface();

@@ -3,13 +3,13 @@
 #include "core/system_record.h"
 #include "core/ui_messages.h"
 #include "platform/codepage.h"
+#include "platform/cursor.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
-#include "resources/startup_texts.h"
+#include "platform/present.h"
+#include "platform/sync.h"
 
 namespace window {
-
-EngineWindow gameWindow;
 
 GameWindow::GameWindow() { className = GameWindowClassName; }
 
@@ -43,6 +43,29 @@ platform::LResult GameWindow::HandleMessage(platform::WindowHandle handle, uint3
     case platform::WmMove:
       x = static_cast<int16_t>(lParam & 0xFFFF);
       y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+      return 0;
+    case platform::WmPaint:
+      // The platform keeps the picture presented last; while a movie plays it paints the window itself.
+      if (suspended.load() != 0) break;
+      platform::RepaintWindow(handle);
+      return 0;
+    case platform::WmSetCursor:
+      if (classCursor == nullptr || (lParam & 0xFFFF) != platform::HtClient) break;
+      (void)platform::SetCursor(classCursor);
+      return 0;
+    case platform::WmEnterMenuLoop:
+      EnterMenuLoop(wParam);
+      break;
+    case platform::WmExitMenuLoop:
+      ExitMenuLoop(handle);
+      break;
+    case core::MsgShowCursor:
+      cursorHidden = 0;
+      while (platform::CursorDisplayCount() < 0) (void)platform::ShowCursor(true);
+      return 0;
+    case core::MsgHideCursor:
+      cursorHidden = 1;
+      while (platform::CursorDisplayCount() >= 0) (void)platform::ShowCursor(false);
       return 0;
     case core::MsgListenerRemoved: {
       // The listener being removed still sees this message; its slot is cleared afterwards.
@@ -175,54 +198,29 @@ void GameWindow::RecountListeners() {
   listenerCount = count;
 }
 
-EngineWindow::EngineWindow() { style = platform::WsCaption | platform::WsSysMenu | platform::WsMinimizeBox; }
-
-platform::LResult EngineWindow::HandleMessage(platform::WindowHandle handle, uint32_t message,
-                                              platform::WParam wParam, platform::LParam lParam) {
-  switch (message) {
-    case platform::WmClose: {
-      int answer = platform::MessageBox(handle, resources::Pick(resources::QuitConfirmText),
-                                        resources::Pick(resources::QuitConfirmCaption),
-                                        platform::MbOkCancel | platform::MbIconWarning | platform::MbTopmost);
-      if (answer != platform::IdOk) return 0;
-      core::systemRecord.quitRequested = 1;
-      Destroy();
-      return 0;
-    }
-    case platform::WmDestroy:
-      core::systemRecord.quitRequested = 1;
-      platform::PostQuitMessage(0);
-      return GameWindow::HandleMessage(handle, message, wParam, lParam);
-    case platform::WmKeyDown:
-      if (wParam == platform::VkEscape) platform::PostMessage(handle, platform::WmClose, 0, 0);  // as the close button
-      break;
-    case platform::WmSysKeyDown:
-      if (wParam != platform::VkReturn) break;
-      // Alt+Enter switches the screen mode, except while a movie plays.
-      if (!HasListenerOfKind(InputListener::MovieKind)) SetFullScreenMode(core::systemRecord.fullScreen == 0);
-      return 0;
-    case platform::WmCommand:
-      switch (wParam & 0xFFFF) {
-        case core::CmdFullScreen:
-          SetFullScreenMode(true);
-          return 0;
-        case core::CmdWindowed:
-          SetFullScreenMode(false);
-          return 0;
-        default:
-          break;
-      }
-      break;
-    default:
-      break;
-  }
-  return GameWindow::HandleMessage(handle, message, wParam, lParam);
+void GameWindow::EnterMenuLoop(platform::WParam wParam) {
+  if (wParam != 1) return;
+  inPopupMenu = 1;
+  // A busy script must not make the menu sluggish.
+  if (uint32_t engine = engineThreadId.load(); engine != 0)
+    platform::SetThreadPriority(engine, platform::ThreadPriority::Lowest);
 }
 
-void SetFullScreenMode(bool on) {
-  // The display switch itself belongs to the display device; the recorded mode is what the rest of the
-  // program and "System.dat" read.
-  core::systemRecord.fullScreen = on ? 1 : 0;
+void GameWindow::ExitMenuLoop(platform::WindowHandle handle) {
+  // The click that closed the menu does not reach the game.
+  (void)platform::RemovePostedMessage(handle, platform::WmMouseMove, platform::WmMButtonDblClk);
+  inPopupMenu = 0;
+  RequestFullRedraw();
+  if (uint32_t engine = engineThreadId.load(); engine != 0)
+    platform::SetThreadPriority(engine, platform::ThreadPriority::Normal);
+}
+
+bool GameWindow::InputCutsShort() const {
+  if (mayCutShort.load() != 1) return false;
+  const core::SystemRecord& record = core::systemRecord;
+  if (skipInput.held.load() != 0 || record.skipMode.load() != 0) return true;
+  if (record.autoMode.load() != 0) return false;
+  return decideInput.HasNewPress() || leftInput.HasNewPress();
 }
 
 }  // namespace window

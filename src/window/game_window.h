@@ -1,19 +1,23 @@
 // The game window: the one window the player sees.
 //
-// This holds the window's life (creation, the close question, destruction ending the program), the input
-// that the waiting commands read (a counter per key and button, the wheel), the listeners that see every
-// message the window does not consume, and the screen-mode commands. Its picture (layer manager, composite
-// and back surfaces, the freeze and destroyed bytes, the layer tick and composition the frame thread
-// drives) is the GamePicture it derives from; presenting that picture in the window is added by the redraw
-// code (GamePicture::Present).
+// This holds the window's life (creation with its picture surfaces, the close question, destruction ending
+// the program), the input that the waiting commands read (a counter per key and button, the wheel), the
+// listeners that see every message the window does not consume, the mouse cursor (shown, hidden, hidden
+// after a while without movement), the popup menu's loop, and the screen modes (SetFullScreen). Its
+// picture (layer manager, composite and back surfaces, the freeze and destroyed bytes, the layer tick and
+// composition the frame thread drives) is the GamePicture it derives from; Present hands the composed
+// picture to the platform, which shows it in the window (platform/present.h).
 //
-// Threads: messages are handled on the UI thread. The engine thread reads and acknowledges the counters
-// and registers and removes listeners while its commands wait; both are lock-free (atomics).
+// Threads: messages are handled on the UI thread, which never waits for the engine lock: where the
+// picture must be drawn again it asks the frame thread for a full redraw (RequestFullRedraw) and the
+// platform shows the last presented picture meanwhile. The engine thread reads and acknowledges the
+// counters and registers and removes listeners while its commands wait; both are lock-free (atomics).
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "graphics/game_picture.h"
 #include "window/input_counter.h"
@@ -24,11 +28,20 @@ namespace window {
 
 constexpr const char* GameWindowClassName = "MorvWindowClass";
 
+// The id of the game window's timer that hides the cursor after a while without mouse movement.
+constexpr uintptr_t CursorHideTimer = 0;
+
 class GameWindow : public WindowObject, public graphics::GamePicture {
  public:
   GameWindow();
+  // Has the frame window destroy the window (when it still exists); the picture, its surfaces and the
+  // layer manager go with the GamePicture, the text box window with its owner.
+  ~GameWindow() override;
   platform::LResult HandleMessage(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
                                   platform::LParam lParam) override;
+  // The window, then the three picture surfaces of its client size (the composite and back pictures
+  // white). False when either cannot be made (no window is left then).
+  bool Create() override;
 
   static constexpr int32_t ListenerCapacity = 16;
 
@@ -42,6 +55,25 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
   // True while a listener of this kind is registered.
   bool HasListenerOfKind(int32_t kind) const;
 
+  // UI thread: switches to full screen (on) or to the window. On: the display device switches (see
+  // graphics/display_device.h); the window covers the screen and the record says full screen; when the
+  // switch fails the window is set back as for off. Off: the display comes back; on a desktop of 8 bits per
+  // pixel or less the window is minimised instead and the record stays; otherwise (after a mode change,
+  // once the screen has left the game's size) the window is centred on the screen with its frame, and
+  // the record says windowed. Either way the whole picture is drawn again and the cursors are loaded
+  // again. True.
+  bool SetFullScreen(bool on);
+  // True when the player's input may cut a transition short now: mayCutShort is set and the skip key is
+  // held, the skip mode is on, or (outside the auto mode) a decide-key press or left click is new. Does
+  // not consume the press.
+  bool InputCutsShort() const;
+
+  // Hands the picture to the platform, which shows it in the window: the whole of backSurface, as the
+  // rectangle has changed in it. Nothing once destroyed, for an empty rectangle, or while the accelerated
+  // renderer presents for itself. A text box over the rectangle is told to paint itself again over the
+  // new picture. Called under the engine lock; never waits for the UI thread.
+  void Present(const platform::Rect& rect) override;
+
   // The counted inputs (see InputCounter): skipInput uses held, middleInput held, the others count.
   InputCounter skipInput;
   InputCounter decideInput;
@@ -51,6 +83,14 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
   InputCounter middleInput;
   std::atomic<int32_t> wheelNotches{0};  // sum of wheel notches, positive away from the player
 
+  std::atomic<uint8_t> inPopupMenu{0};  // a popup menu of the window is open
+  std::atomic<uint8_t> mayCutShort{0};  // input may cut transitions short (set by the transitions)
+  std::atomic<uint8_t> cursorHidden{0};  // the cursor was hidden by MsgHideCursor
+  // The text box child window (owned), or null.
+  std::unique_ptr<WindowObject> textBoxWindow;
+  // The engine thread (kernel id, 0 none): it runs at the lowest priority while a popup menu is open.
+  std::atomic<uint32_t> engineThreadId{0};
+
  private:
   // Counts keys, buttons and the wheel; other messages change nothing.
   void CountInput(uint32_t message, platform::WParam wParam, platform::LParam lParam);
@@ -59,23 +99,35 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
                        platform::LParam lParam);
   void ClearListenerSlot(InputListener* listener);
   void RecountListeners();
+  // The display back from full screen, the window in its frame again.
+  void LeaveFullScreen();
+  // The popup menu's loop begins (wParam 1: a popup menu) or ends.
+  void EnterMenuLoop(platform::WParam wParam);
+  void ExitMenuLoop(platform::WindowHandle handle);
 
   std::array<std::atomic<InputListener*>, ListenerCapacity> listeners{};
   std::atomic<int32_t> listenerCount{0};  // one past the highest occupied slot when last counted
 };
 
-// The game window of the program: a captioned window that ends the program when it is closed.
+// The game window of the program: a captioned window that asks before it closes, leaves and enters full
+// screen on Alt+Enter and the screen-mode commands, follows display changes, and hides the mouse cursor
+// after the player's idle time (cursorAutoHideMs).
 class EngineWindow : public GameWindow {
  public:
   EngineWindow();
   platform::LResult HandleMessage(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
                                   platform::LParam lParam) override;
+
+ private:
+  // The quit question; true when the player said OK.
+  bool AskToQuit(platform::WindowHandle handle);
+  void HandleDisplayChange(platform::WindowHandle handle, platform::WParam wParam, platform::LParam lParam);
+  // The mouse moved: the cursor shows, and hides again after the idle time.
+  void MouseActive(platform::WindowHandle handle);
+  // CmdFullScreen and CmdWindowed: a switch only when the mode differs.
+  void SwitchScreenMode(bool on);
 };
 
 extern EngineWindow gameWindow;
-
-// Switches the game window to full screen or back to a window when the mode differs, and records the
-// mode in the system record.
-void SetFullScreenMode(bool on);
 
 }  // namespace window

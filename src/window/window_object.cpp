@@ -19,14 +19,17 @@ platform::LResult WindowObject::HandleMessage(platform::WindowHandle handle, uin
 }
 
 bool WindowObject::Create() {
-  platform::WindowClass windowClass;
-  windowClass.name = className;
-  windowClass.procedure = &WindowObject::StaticWndProc;
-  windowClass.cursor = core::systemRecord.NormalCursor();
-  (void)platform::RegisterWindowClass(windowClass);  // a second registration of the class just fails
+  if (className != EditClassName) {
+    classCursor = core::systemRecord.NormalCursor();
+    platform::WindowClass windowClass;
+    windowClass.name = className;
+    windowClass.procedure = &WindowObject::StaticWndProc;
+    windowClass.cursor = classCursor;
+    (void)platform::RegisterWindowClass(windowClass);  // a second registration of the class just fails
+  }
   objectBeingCreated = this;
   platform::WindowHandle created = platform::CreateWindow(className, platform::ToUtf8(title), style, x, y, width,
-                                                          height, nullptr);
+                                                          height, parentWindow);
   objectBeingCreated = nullptr;
   if (created == nullptr) return false;
   window = created;

@@ -4,12 +4,17 @@
 // RequestDestroy); the work then happens on the UI thread, where every window lives.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "platform/cursor.h"
 #include "platform/window.h"
 
 namespace window {
+
+// The class of the standard edit control: its windows take the platform's own class, with no cursor of ours.
+constexpr const char* EditClassName = "EDIT";
 
 class WindowObject {
  public:
@@ -21,7 +26,8 @@ class WindowObject {
   // The object's message handling; everything it does not consume goes to DefWindowProc.
   virtual platform::LResult HandleMessage(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
                                           platform::LParam lParam);
-  // UI thread: registers the class (once) and creates the window from the fields below.
+  // UI thread: unless the class is the edit control's, the class cursor becomes the normal cursor and the
+  // class is registered (once); then the window is created from the fields below. True when it exists.
   virtual bool Create();
   // UI thread: destroys the window; true when it was destroyed.
   virtual bool Destroy();
@@ -36,14 +42,19 @@ class WindowObject {
   static platform::LResult StaticWndProc(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
                                          platform::LParam lParam);
 
-  platform::WindowHandle window = nullptr;
+  // Set by Create and cleared by Destroy on the UI thread; read by other threads (the frame thread
+  // presents into it).
+  std::atomic<platform::WindowHandle> window{nullptr};
   uint32_t style = platform::WsPopup;
+  platform::WindowHandle parentWindow = nullptr;  // the parent of a child window
   std::string className;
   std::string title;  // code-page bytes
   int32_t x = 0;
   int32_t y = 0;
   int32_t width = 0;   // client size in pixels
   int32_t height = 0;
+  // The cursor of the window's class and of its WmSetCursor (null: the standard arrow).
+  platform::CursorHandle classCursor;
 };
 
 }  // namespace window

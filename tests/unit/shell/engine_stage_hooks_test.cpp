@@ -41,10 +41,11 @@ TEST(TitlePass, EachPassStartsFromLayersTenAndElevenAlone) {
   }
   graphics::particleState.layers[2] = -1;
 
-  // The first redraw gives the window its pictures and composes them whole.
+  // The first redraw composes the window's pictures (made with the window) whole.
+  ASSERT_TRUE(window::gameWindow.CreatePictureSurfaces(32, 24));
+  ASSERT_TRUE(window::gameWindow.layerManager->FindLayer(11)->graphic.Create(32, 24));
   shell::RedrawWholeWindow(32, 24);
-  EXPECT_EQ(window::gameWindow.backSurface.Width(), 32);
-  EXPECT_EQ(window::gameWindow.compositeSurface.Height(), 24);
+  EXPECT_EQ(window::gameWindow.backSurface.Row(23)[31], 0u) << "layer 11's black picture, composed and copied";
   EXPECT_TRUE(graphics::IsEmptyRect(window::gameWindow.layerManager->DirtyRect()));
 
   shell::ReleaseLayers();

@@ -1,0 +1,11 @@
+// The accelerated renderer's device: filled by the GL renderer. Until it lands no device results, and
+// the display device keeps the program in software drawing.
+#include "graphics/display_device.h"
+
+namespace graphics {
+
+bool CreateAcceleratedDevice(platform::WindowHandle, int, int, bool, bool, bool) { return false; }
+
+void ReleaseAcceleratedDevice() {}
+
+}  // namespace graphics

@@ -1,0 +1,114 @@
+// The display device's software side: the MMX flag and the blend it picks, the display's availability,
+// the renderer choice falling back to software, full-screen requests, and the vertical-blank wait.
+#include "graphics/display_device.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+#include "core/system_record.h"
+#include "graphics/accelerated_renderer.h"
+#include "graphics/blit.h"
+#include "graphics/frame_thread.h"
+#include "platform/platform.h"
+
+namespace graphics {
+namespace {
+
+class DisplayDeviceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    unsetenv("MORV_AUTOMATION");
+    ASSERT_TRUE(platform::InitPlatform());
+  }
+  void TearDown() override {
+    device.Shutdown();
+    SetAlphaBlendRule(AlphaBlendRule::Packed);
+    platform::ShutdownPlatform();
+  }
+  DisplayDevice device;
+};
+
+TEST(HasMmxTest, AgreesWithTheProcessorsFeatureWord) {
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  ASSERT_NE(__get_cpuid(1, &eax, &ebx, &ecx, &edx), 0);
+  EXPECT_EQ(HasMmx(), (edx & (1u << 23)) != 0);
+#else
+  EXPECT_FALSE(HasMmx());
+#endif
+}
+
+TEST_F(DisplayDeviceTest, InitPicksTheBlendStartsTheFrameThreadAndSaysWhetherTheDisplayIsThere) {
+  SetAlphaBlendRule(AlphaBlendRule::PerPixel);
+  EXPECT_TRUE(device.Init(nullptr, 0));
+  EXPECT_EQ(device.hasMmx.load() != 0, HasMmx());
+  EXPECT_EQ(CurrentAlphaBlendRule(), HasMmx() ? AlphaBlendRule::Packed : AlphaBlendRule::PerPixel);
+  EXPECT_TRUE(frameThread.IsRunning());
+  EXPECT_FALSE(device.acceleratedRequested.load());
+  device.Shutdown();
+  EXPECT_FALSE(frameThread.IsRunning());
+
+  platform::ShutdownPlatform();
+  EXPECT_FALSE(device.Init(nullptr, 0)) << "no display: start-up warns";
+  device.Shutdown();
+  ASSERT_TRUE(platform::InitPlatform());
+}
+
+TEST_F(DisplayDeviceTest, TheAcceleratedChoiceWithoutADeviceDrawsInSoftware) {
+  ASSERT_TRUE(device.Init(nullptr, 1));
+  EXPECT_TRUE(device.acceleratedRequested.load());
+  auto* window = reinterpret_cast<platform::WindowHandle>(&device);  // any window: no device is made for it
+  EXPECT_TRUE(device.CreateDirect3DDevice(window, 320, 240, false, true, false));
+  EXPECT_EQ(device.width.load(), 320);
+  EXPECT_EQ(device.height.load(), 240);
+  EXPECT_EQ(device.vsync.load(), 1);
+  EXPECT_EQ(ActiveAcceleratedRenderer(), nullptr);
+  EXPECT_FALSE(device.AcceleratedActive());
+}
+
+TEST_F(DisplayDeviceTest, AFullScreenRequestThatGivesNoDeviceFallsBackAndTheRecordFollows) {
+  EXPECT_FALSE(device.ApplyFullScreenRequest()) << "no window yet";
+  ASSERT_TRUE(device.Init(nullptr, 1));
+  auto* window = reinterpret_cast<platform::WindowHandle>(&device);
+  (void)device.CreateDirect3DDevice(window, 320, 240, false, false, false);
+  device.fullScreenRequested = 1;
+  core::systemRecord.fullScreen = 1;  // what the window recorded when it asked
+  EXPECT_TRUE(device.ApplyFullScreenRequest());
+  EXPECT_EQ(device.fullScreenApplied.load(), 1);
+  EXPECT_EQ(device.fullScreenRequested.load(), 0) << "the next frame makes the device windowed again";
+  EXPECT_EQ(core::systemRecord.fullScreen.load(), 0);
+  EXPECT_TRUE(device.ApplyFullScreenRequest());
+  EXPECT_EQ(device.fullScreenApplied.load(), 0);
+  EXPECT_EQ(device.fullScreenRequested.load(), 1) << "windowed could not be made either: it flips back";
+
+  DisplayDevice software;  // renderer mode 0
+  (void)software.CreateDirect3DDevice(window, 320, 240, false, false, false);
+  software.fullScreenRequested = 1;
+  EXPECT_TRUE(software.ApplyFullScreenRequest());
+  EXPECT_EQ(software.fullScreenApplied.load(), 0) << "software drawing switches at once, not by request";
+}
+
+TEST_F(DisplayDeviceTest, FullScreenNeedsADisplay) {
+  EXPECT_FALSE(device.EnterFullScreen(nullptr, 640, 480));
+  EXPECT_FALSE(device.LeaveFullScreen(nullptr));
+}
+
+TEST_F(DisplayDeviceTest, TheVerticalBlankWaitEndsOncePerRefresh) {
+  ASSERT_TRUE(device.Init(nullptr, 0));
+  using Clock = std::chrono::steady_clock;
+  device.WaitForVerticalBlank();
+  const Clock::time_point first = Clock::now();
+  device.WaitForVerticalBlank();
+  const Clock::time_point second = Clock::now();
+  EXPECT_GE(second - first, std::chrono::milliseconds(15)) << "the next refresh of a display of at most 60 Hz";
+}
+
+}  // namespace
+}  // namespace graphics

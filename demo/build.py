@@ -4,13 +4,12 @@
 Usage: build.py OUT_DIR [--encoding cp932|gb2312]
 
 The demo's sources live in demo/game as UTF-8 text. Scripts (".mvs") and "default.ini" are converted to the
-edition's code page; pictures are generated here, sounds by sounds.py and the mouse cursor by cursors.py;
+edition's code page; pictures are drawn by pictures.py, sounds by sounds.py and the mouse cursor by cursors.py;
 everything but "default.ini" is packed into "data01.mvc" with mvc_pack.py, so the demo runs from its archive
 as a real game does.
 """
 import argparse
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -18,29 +17,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import cursors  # noqa: E402  (beside this file)
+import pictures  # noqa: E402
 import sounds  # noqa: E402
-
-
-def bmp_image(width, height, pixel):
-    """A 24-bit bottom-up BMP of the size; pixel(x, y) gives (r, g, b) with y counted from the top."""
-    row_size = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(height - 1, -1, -1):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            row += bytes((b, g, r))
-        row += bytes(row_size - len(row))
-        rows.append(bytes(row))
-    data = b"".join(rows)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    header = b"BM" + struct.pack("<IHHI", 14 + len(info) + len(data), 0, 0, 14 + len(info))
-    return header + info + data
-
-
-def generated_pictures():
-    # The system graphic: a small strip of gradient cells.
-    return {"system.mvg": bmp_image(64, 16, lambda x, y: (x * 4, y * 16, 128))}
 
 
 def main():
@@ -65,7 +43,7 @@ def main():
             with open(path, "wb") as f:
                 f.write(data)
             items.append(f"{name}={path}")
-        for name, data in {**generated_pictures(), **sounds.generated_sounds(),
+        for name, data in {**pictures.generated_pictures(), **sounds.generated_sounds(),
                            **cursors.generated_cursors()}.items():
             path = os.path.join(staging, name)
             with open(path, "wb") as f:

@@ -13,6 +13,7 @@
 #include "support/archive_writer.h"
 #include "support/game_run.h"
 #include "support/image_maker.h"
+#include "support/picture_formulas.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -91,7 +92,7 @@ class Canvas {
   // Alpha: each channel s + floor((d − s) × w / 256) with w = 255 − opacity.
   Canvas& Blend(int left, int top, const PixelFunction& colour, const PixelFunction& opacity) {
     return Draw(left, top, SpriteSide,
-                [&](uint32_t s, uint32_t d, int x, int y) { return Mix(s, d, 255 - opacity(x, y)); }, colour);
+                [&](uint32_t s, uint32_t d, int x, int y) { return testsupport::MixChannels(s, d, 255 - opacity(x, y)); }, colour);
   }
   // Add and Sub through a gate: 0 copies the source, white keeps the destination, else per channel.
   Canvas& Gated(int left, int top, bool add) {
@@ -126,15 +127,6 @@ class Canvas {
       const auto part = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
       return Rgb(part(y + 0.078512f), part(y - 0.00868f), part(y - 0.161252f));
     });
-  }
-
-  static uint32_t Mix(uint32_t s, uint32_t d, uint32_t w) {
-    uint32_t out = 0;
-    for (int shift : {16, 8, 0}) {
-      const int sv = static_cast<int>(Channel(s, shift)), dv = static_cast<int>(Channel(d, shift));
-      out |= static_cast<uint32_t>(sv + (((dv - sv) * static_cast<int>(w)) >> 8)) << shift;
-    }
-    return out;
   }
 
   std::vector<uint32_t> pixels;

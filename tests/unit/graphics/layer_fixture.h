@@ -13,6 +13,7 @@
 #include "graphics/layer_manager.h"
 #include "graphics/surface.h"
 #include "support/image_maker.h"
+#include "support/picture_formulas.h"
 #include "surface_fixture.h"
 
 // A width × height opaque picture, every pixel `colour`, with the frame table of the records.
@@ -82,14 +83,7 @@ inline std::string RectText(const platform::Rect& r) {
 }
 
 // The formulas of the blitter, one channel at a time, for expected values.
-inline uint32_t MixEach(uint32_t s, uint32_t d, uint32_t w) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    int sv = static_cast<int>((s >> shift) & 0xFF), dv = static_cast<int>((d >> shift) & 0xFF);
-    out |= static_cast<uint32_t>(sv + (((dv - sv) * static_cast<int>(w)) >> 8)) << shift;
-  }
-  return out;
-}
+inline uint32_t MixEach(uint32_t s, uint32_t d, uint32_t w) { return testsupport::MixChannels(s, d, w); }
 
 // Runs the body with standard error captured and returns the message boxes it showed, one
 // "CAPTION | TEXT | ANSWER" line each (line breaks written as "\n").

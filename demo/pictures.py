@@ -83,30 +83,20 @@ def character_pixel(x, y):
     return colour + (int(round(alpha * 255)),)
 
 
-def background_png():
+def _picture_png(width, height, pixel, alpha):
     rows = []
-    for y in range(HEIGHT):
+    for y in range(height):
         row = bytearray()
-        for x in range(WIDTH):
-            row += bytes(background_pixel(x, y))
+        for x in range(width):
+            row += bytes(pixel(x, y))
         rows.append(row)
-    return png_image(WIDTH, HEIGHT, rows, False)
-
-
-def character_png():
-    rows = []
-    for y in range(CHARACTER_HEIGHT):
-        row = bytearray()
-        for x in range(CHARACTER_WIDTH):
-            row += bytes(character_pixel(x, y))
-        rows.append(row)
-    return png_image(CHARACTER_WIDTH, CHARACTER_HEIGHT, rows, True)
+    return png_image(width, height, rows, alpha)
 
 
 def generated_pictures():
     return {
         # The system graphic: a small strip of gradient cells.
         "system.mvg": bmp_image(64, 16, lambda x, y: (x * 4, y * 16, 128)),
-        "scene_bg.png": background_png(),
-        "scene_chara.png": character_png(),
+        "scene_bg.png": _picture_png(WIDTH, HEIGHT, background_pixel, False),
+        "scene_chara.png": _picture_png(CHARACTER_WIDTH, CHARACTER_HEIGHT, character_pixel, True),
     }

@@ -102,6 +102,20 @@ void ApplyShownCursor() {
   display.active = wanted;
 }
 
+// The shown cursor changed: the UI thread puts it on screen, at once when this is the UI thread.
+void PutShownCursorOnScreen() {
+  {
+    CursorDisplay& display = Display();
+    std::lock_guard lock(display.mutex);
+    display.changed = true;
+  }
+  if (IsUiThread()) {
+    ApplyShownCursor();
+  } else {
+    WakeUi();
+  }
+}
+
 }  // namespace
 
 Cursor::Cursor(CursorFrames frames) : frames(std::move(frames)), serial(nextSerial++) {}
@@ -135,28 +149,14 @@ CursorHandle SetCursor(CursorHandle cursor) {
     std::lock_guard lock(display.mutex);
     previous = std::exchange(display.shown, std::move(cursor));
     display.shownSince = UiClock::now();
-    display.changed = true;
   }
-  if (IsUiThread()) {
-    ApplyShownCursor();
-  } else {
-    WakeUi();
-  }
+  PutShownCursorOnScreen();
   return previous;
 }
 
 int ShowCursor(bool show) {
   const int count = show ? ++displayCount : --displayCount;
-  {
-    CursorDisplay& display = Display();
-    std::lock_guard lock(display.mutex);
-    display.changed = true;
-  }
-  if (IsUiThread()) {
-    ApplyShownCursor();
-  } else {
-    WakeUi();
-  }
+  PutShownCursorOnScreen();
   return count;
 }
 

@@ -102,12 +102,12 @@ TEST_F(DisplayDeviceTest, FullScreenNeedsADisplay) {
 
 TEST_F(DisplayDeviceTest, TheVerticalBlankWaitEndsOncePerRefresh) {
   ASSERT_TRUE(device.Init(nullptr, 0));
+  // Each wait ends at a refresh after the one the previous wait ended at: three waits span more than two
+  // refreshes of the headless display (60 Hz), however late each one returns.
   using Clock = std::chrono::steady_clock;
-  device.WaitForVerticalBlank();
-  const Clock::time_point first = Clock::now();
-  device.WaitForVerticalBlank();
-  const Clock::time_point second = Clock::now();
-  EXPECT_GE(second - first, std::chrono::milliseconds(15)) << "the next refresh of a display of at most 60 Hz";
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < 3; ++i) device.WaitForVerticalBlank();
+  EXPECT_GT(Clock::now() - start, std::chrono::microseconds(2 * 16666));
 }
 
 }  // namespace

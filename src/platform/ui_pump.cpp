@@ -85,6 +85,17 @@ void HandleSdlEvent(const SDL_Event& event) {
           // The window paints itself again (its procedure shows its picture, see RepaintWindow).
           SendMessage(window, WmPaint, 0, 0);
           break;
+        case SDL_WINDOWEVENT_MOVED:
+          // Where the window manager put the window (not while it covers the screen).
+          if (window->fullScreen != FullScreenForm::Windowed) break;
+          {
+            UiState& ui = Ui();
+            std::lock_guard lock(ui.mutex);
+            window->x = event.window.data1;
+            window->y = event.window.data2;
+          }
+          PostMessage(window, WmMove, 0, MakePointLParam(event.window.data1, event.window.data2));
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           PostMessage(window, WmActivate, WaActive, 0);
           break;

@@ -3,7 +3,6 @@
 #include "core/system_record.h"
 #include "graphics/accelerated_renderer.h"
 #include "graphics/display_device.h"
-#include "graphics/rect_math.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/present.h"

@@ -116,6 +116,17 @@ TEST(Startup, WindowLargerThanEveryDisplayModeIsRefused) {
       << run.errorOutput;
 }
 
+TEST(Startup, AGameWindowThatCannotBeMadeEndsStartUpWithItsBox) {
+  // A window of no size has no picture: the game window is not made and start-up ends.
+  TempFolder game;
+  game.Write("default.ini", "WindowSize = 0, 0\r\n");
+  auto run = RunGame(game.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_TRUE(HasBox(run, "Window Error | ゲームウィンドウを作成出来ませんでしたので起動を中止します | OK"))
+      << run.errorOutput;
+}
+
 TEST(Startup, HostileSystemFilesNeverCrashTheProgram) {
   const std::vector<std::string> hostile = {
       std::string(3, '\xff'),

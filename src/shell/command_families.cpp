@@ -10,6 +10,7 @@
 #include "script/time_commands.h"
 #include "script/value_commands.h"
 #include "sound/commands/sound_commands.h"
+#include "text/commands/text_commands.h"
 
 namespace script {
 
@@ -21,6 +22,7 @@ void BindCommandFamilies() {
   core::BindFileExtractCommands();
   sound::BindSoundCommands();
   graphics::BindGraphicLayerCommands();
+  text::BindTextCommands();
 }
 
 }  // namespace script

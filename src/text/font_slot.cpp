@@ -24,6 +24,14 @@ int32_t Scaled(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(
 FontSlot::FontSlot() { SetConstructionDefaults(); }
 
 void FontSlot::SetConstructionDefaults() {
+  Free();
+  canvasMade = false;
+  for (int which = 0; which < 2; ++which) {
+    fonts[which].Close();
+    fontsOpened[which] = false;
+  }
+  glyphCache.Clear();
+  cacheEnabled = true;
   logFont = core::LogFont{};
   logFont.lfHeight = 24;
   logFont.lfCharSet = resources::FontCharSet();

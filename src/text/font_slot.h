@@ -58,7 +58,8 @@ class FontSlot : public graphics::Surface {
   // Height 24, the edition's character set, supersampling factor 2, cell width and line pitch 24.
   FontSlot();
 
-  // Gives the slot its construction values again, with the character set of the edition selected now.
+  // Gives the slot its construction values again, with the character set of the edition selected now; the
+  // canvas, the opened fonts and the cached glyphs go.
   void SetConstructionDefaults();
 
   // Makes the canvas a 32-bit surface of that size (a size the surface refuses leaves no canvas pixels);

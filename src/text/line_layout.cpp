@@ -31,6 +31,12 @@ bool FullWidthSpaceAt(std::string_view text, size_t at) {
          static_cast<uint8_t>(text[at + 1]) == (fullWidthSpace & 0xFF);
 }
 
+// True when the character after a line-start character keeps it from hanging: another line-start
+// character, except the full-width space, which a hanging character drops instead.
+bool KeepsFromHanging(std::string_view text, size_t at) {
+  return LineStartCharacterAt(text, at) && !FullWidthSpaceAt(text, at);
+}
+
 bool NoTextArea(const graphics::GraphicLayer& layer) {
   const platform::Rect& area = layer.textRect;
   return area.left == 0 && area.top == 0 && area.right == 0 && area.bottom == 0;
@@ -122,7 +128,7 @@ size_t LayoutTextUnit(graphics::GraphicLayer* layer, std::string_view rest, Text
   if (layer == nullptr) return rest.size();
 
   bool hanging = false;
-  if (layer->preWrapPosition.x != layer->cursorX && LineStartCharacterAt(rest, 0) && !LineStartCharacterAt(rest, 2)) {
+  if (layer->preWrapPosition.x != layer->cursorX && LineStartCharacterAt(rest, 0) && !KeepsFromHanging(rest, 2)) {
     layer->cursorX = layer->preWrapPosition.x;
     layer->cursorY = layer->preWrapPosition.y;
     layer->textAreaFull = 0;

@@ -6,7 +6,8 @@
 // layout adds:
 // - the line-start rule: a closing mark or small kana that would begin a line because the previous glyph
 //   wrapped hangs at the end of the previous line instead (past the right edge), and full-width spaces
-//   right after it are dropped; two such characters in a row do not hang;
+//   right after it are dropped; two such characters in a row do not hang (the first begins the line),
+//   but full-width spaces after it do not keep it from hanging: they would begin the line themselves;
 // - page breaks: a unit meeting a full text area first has the host show the page, wait for the player,
 //   record and clear it;
 // - ruby, "@r(n,ruby)": the ruby text in the ruby font slot, centred over the last n cells of the layer's

@@ -120,7 +120,13 @@ TEST_F(StrOutTest, EachRunPutsOneUnitAndWaitsTheTextSpeed) {
   for (const RunSeen& run : runs) EXPECT_EQ(run.drawStopped, 0) << "every unit is shown as it comes";
   EXPECT_GE(elapsed, std::chrono::milliseconds(100)) << "the delay follows every unit, the last included";
   EXPECT_EQ(PlacedText(*window), "あ@10,5 い@34,5 う@58,5 え@82,5 お@106,5");
-  EXPECT_TRUE(InkShownIn(24 + 10, 382 + 5, 24 + 130, 382 + 29));
+  // The first glyph of the default message window: the window at (24, 382), its text area from (10, 5).
+  const platform::Rect first = window->sprites[0]->ScreenRect();
+  EXPECT_EQ(first.left, 34);
+  EXPECT_EQ(first.top, 387);
+  EXPECT_EQ(first.right, 58);
+  EXPECT_EQ(first.bottom, 411);
+  EXPECT_TRUE(InkShownIn(34, 387, 154, 411));
 }
 
 TEST_F(StrOutTest, InstantTextIsFrozenUntilItsLastUnitIsOut) {

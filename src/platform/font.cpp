@@ -190,17 +190,17 @@ void Font::Draw(std::u32string_view text, int x, int y, uint32_t ink, const Pixe
       const FT_Bitmap& bitmap = glyph->bitmap;
       const int64_t left = pen + glyph->bitmap_left;
       const int64_t top = baseline - glyph->bitmap_top;
-      for (unsigned row = 0; row < bitmap.rows; ++row) {
-        const int64_t py = top + row;
-        if (py < 0 || py >= target.height) continue;
+      // The rows and columns of the bitmap that land inside the target.
+      const int64_t firstRow = std::max<int64_t>(0, -top);
+      const int64_t endRow = std::min<int64_t>(bitmap.rows, int64_t{target.height} - top);
+      const int64_t firstColumn = std::max<int64_t>(0, -left);
+      const int64_t endColumn = std::min<int64_t>(bitmap.width, int64_t{target.width} - left);
+      for (int64_t row = firstRow; row < endRow; ++row) {
         const uint8_t* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-        uint32_t* line = target.pixels + static_cast<size_t>(py) * target.pitch;
-        for (unsigned column = 0; column < bitmap.width; ++column) {
-          const int64_t px = left + column;
-          if (px < 0 || px >= target.width) continue;
-          const unsigned coverage = Coverage(bitmap, source, column);
-          if (coverage == 0) continue;
-          line[px] = Blend(line[px], ink, coverage);
+        uint32_t* line = target.pixels + static_cast<size_t>(top + row) * target.pitch + (left + firstColumn);
+        for (int64_t column = firstColumn; column < endColumn; ++column, ++line) {
+          const unsigned coverage = Coverage(bitmap, source, static_cast<unsigned>(column));
+          if (coverage != 0) *line = Blend(*line, ink, coverage);
         }
       }
     }

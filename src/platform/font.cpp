@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/font_blend.h"
 #include "platform/font_faces.h"
 
 namespace platform {
@@ -20,19 +21,6 @@ constexpr int32_t EmboldenPixelsPer = 24;
 
 std::string_view OtherDefaultFamily(CodePage codePage) {
   return DefaultFaceFamily(codePage == CodePage::Gb2312 ? CodePage::ShiftJis : CodePage::Gb2312);
-}
-
-uint8_t Channel(uint32_t pixel, int shift) { return static_cast<uint8_t>((pixel >> shift) & 0xFF); }
-
-uint32_t Blend(uint32_t under, uint32_t ink, unsigned coverage) {
-  if (coverage >= 255) return ink & 0x00FFFFFF;
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const unsigned a = Channel(under, shift);
-    const unsigned b = Channel(ink, shift);
-    out |= ((a * (255 - coverage) + b * coverage + 127) / 255) << shift;
-  }
-  return out;
 }
 
 // Coverage of column `column` of a glyph bitmap row.
@@ -200,7 +188,7 @@ void Font::Draw(std::u32string_view text, int x, int y, uint32_t ink, const Pixe
         uint32_t* line = target.pixels + static_cast<size_t>(top + row) * target.pitch + (left + firstColumn);
         for (int64_t column = firstColumn; column < endColumn; ++column, ++line) {
           const unsigned coverage = Coverage(bitmap, source, static_cast<unsigned>(column));
-          if (coverage != 0) *line = Blend(*line, ink, coverage);
+          if (coverage != 0) *line = BlendCoverage(*line, ink, coverage);
         }
       }
     }

@@ -1,65 +1,14 @@
 #include "platform/ui_font.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/font_blend.h"
+#include "platform/font_faces.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 
 namespace platform {
-namespace {
-
-struct FaceFile {
-  std::string path;
-  int index = 0;
-  std::string family;
-};
-
-// Asks fontconfig for the family, preferring faces that cover the language. A configuration of our own,
-// freed afterwards, leaves fontconfig's shared one to whoever else uses it.
-bool FindFace(const char* familyName, const char* language, FaceFile& found) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (config == nullptr) return false;
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) {
-    FcConfigDestroy(config);
-    return false;
-  }
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  if (match == nullptr) return false;
-  FcChar8* file = nullptr;
-  FcChar8* family = nullptr;
-  int index = 0;
-  const bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
-  if (ok) {
-    found.path = reinterpret_cast<const char*>(file);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family != nullptr)
-      found.family = reinterpret_cast<const char*>(family);
-  }
-  FcPatternDestroy(match);
-  return ok;
-}
-
-uint32_t Blend(uint32_t under, uint32_t over, unsigned coverage) {
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const unsigned a = (under >> shift) & 0xFF;
-    const unsigned b = (over >> shift) & 0xFF;
-    out |= ((a * (255 - coverage) + b * coverage + 127) / 255) << shift;
-  }
-  return out;
-}
-
-}  // namespace
-
 std::u32string DecodeUtf8(std::string_view utf8) {
   std::u32string out;
   size_t i = 0;
@@ -97,8 +46,8 @@ UiFont::~UiFont() {
 
 bool UiFont::Open(CodePage codePage, int pixelHeight) {
   const bool chinese = codePage == CodePage::Gb2312;
-  FaceFile file;
-  if (!FindFace(chinese ? "WenQuanYi Zen Hei" : "IPAGothic", chinese ? "zh-cn" : "ja", file)) return false;
+  FontFile file;
+  if (!FindFontFile(DefaultFaceFamily(chinese ? CodePage::Gb2312 : CodePage::ShiftJis), file)) return false;
   if (library == nullptr && FT_Init_FreeType(&library) != 0) {
     library = nullptr;
     return false;
@@ -150,7 +99,7 @@ void UiFont::Draw(std::u32string_view text, int x, int baselineY, uint32_t color
         const unsigned coverage = bitmap.buffer[row * bitmap.pitch + column];
         if (coverage == 0) continue;
         uint32_t& pixel = pixels[static_cast<size_t>(y) * pitch + px];
-        pixel = Blend(pixel, color, coverage);
+        pixel = BlendCoverage(pixel, color, coverage);
       }
     }
     penX += static_cast<int>(glyph->advance.x >> 6);

@@ -33,16 +33,20 @@ struct RunSeen {
 
 std::vector<RunSeen> runs;
 std::function<void(size_t run)> afterRun;
-script::CommandHandler realHandler = nullptr;
 
+constexpr std::string_view OutputCommands[] = {"StrOut", "StrOutNW", "StrOutNWC"};
+// The bound handlers of the output commands, while the counting ones stand in for them.
+script::CommandHandler boundHandlers[std::size(OutputCommands)] = {};
+
+// Runs the bound handler of OutputCommands[Command] and notes what it left.
+template <size_t Command>
 script::CommandResultPtr CountingHandler(script::ScriptContext& context, const script::Arguments& arguments) {
-  script::CommandResultPtr result = realHandler(context, arguments);
+  script::CommandResultPtr result = boundHandlers[Command](context, arguments);
   runs.push_back({window::gameWindow.drawStopped.load(), context.alreadyExecuted, context.IsSkipping()});
   if (afterRun) afterRun(runs.size());
   return result;
 }
-
-constexpr std::string_view OutputCommands[] = {"StrOut", "StrOutNW", "StrOutNWC"};
+constexpr script::CommandHandler countingHandlers[] = {CountingHandler<0>, CountingHandler<1>, CountingHandler<2>};
 
 class StrOutTest : public texttest::TextTest {
  protected:
@@ -80,17 +84,16 @@ class StrOutTest : public texttest::TextTest {
   script::ScriptFrame* Run(ScriptWriter& writer, uint8_t frameSkipMode = 0, std::vector<uint8_t> marks = {}) {
     marks.resize(static_cast<size_t>(writer.CodeCount()), marks.empty() ? 0 : marks.back());
     readMarks = std::move(marks);
-    std::vector<script::CommandHandler> saved;
-    for (std::string_view name : OutputCommands) saved.push_back(script::SwapCommandHandler(name, CountingHandler));
+    for (size_t i = 0; i < std::size(OutputCommands); ++i) {
+      boundHandlers[i] = script::SwapCommandHandler(OutputCommands[i], countingHandlers[i]);
+    }
     script::ScriptFrame* frame = context->PushFrame();
     frame->Adopt("test.mvs", writer.Script(), readMarks.data(), static_cast<uint32_t>(readMarks.size()));
     frame->frameSkipMode = frameSkipMode;
     EXPECT_TRUE(context->RunFrame());
-    for (size_t i = 0; i < std::size(OutputCommands); ++i) (void)script::SwapCommandHandler(OutputCommands[i], saved[i]);
+    for (size_t i = 0; i < std::size(OutputCommands); ++i) (void)script::SwapCommandHandler(OutputCommands[i], boundHandlers[i]);
     return frame;
   }
-  // realHandler for the command the script calls.
-  static void Counting(script::CommandHandler handler) { realHandler = handler; }
   // True when the back picture has dark pixels inside the rectangle (the window's text area on screen).
   static bool InkShownIn(int left, int top, int right, int bottom) {
     graphics::EngineLockHold hold(graphics::engineLock);
@@ -109,7 +112,6 @@ class StrOutTest : public texttest::TextTest {
 };
 
 TEST_F(StrOutTest, EachRunPutsOneUnitAndWaitsTheTextSpeed) {
-  Counting(text::StrOutCommand);
   core::systemRecord.textSpeed = 20;
   ScriptWriter s;
   s.Call("StrOut", {Text("あいうえお")});
@@ -132,21 +134,19 @@ TEST_F(StrOutTest, EachRunPutsOneUnitAndWaitsTheTextSpeed) {
 TEST_F(StrOutTest, InstantTextIsFrozenUntilItsLastUnitIsOut) {
   struct Case {
     std::string what;
-    script::CommandHandler handler;
     const char* command;
     int32_t speed;
     uint8_t skipMode;
   };
   const Case cases[] = {
-      {"text speed 0", text::StrOutCommand, "StrOut", 0, 0},
-      {"skipping", text::StrOutCommand, "StrOut", 30, 1},
-      {"StrOutNW", text::StrOutNWCommand, "StrOutNW", 30, 0},
+      {"text speed 0", "StrOut", 0, 0},
+      {"skipping", "StrOut", 30, 1},
+      {"StrOutNW", "StrOutNW", 30, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     window->ClearText();
     runs.clear();
-    Counting(c.handler);
     core::systemRecord.textSpeed = c.speed;
     core::systemRecord.skipMode = c.skipMode;
     ScriptWriter s;
@@ -162,7 +162,6 @@ TEST_F(StrOutTest, InstantTextIsFrozenUntilItsLastUnitIsOut) {
 }
 
 TEST_F(StrOutTest, AClickOrTheWheelPrintsTheRestWithoutDelays) {
-  Counting(text::StrOutCommand);
   core::systemRecord.textSpeed = 400;
   for (bool wheel : {false, true}) {
     SCOPED_TRACE(wheel ? "wheel" : "click");
@@ -193,7 +192,6 @@ TEST_F(StrOutTest, AClickOrTheWheelPrintsTheRestWithoutDelays) {
 }
 
 TEST_F(StrOutTest, ReadTextKeepsItsMarkAndItsColourThroughEveryRun) {
-  Counting(text::StrOutCommand);
   core::systemRecord.textSpeed = 1;
   core::systemRecord.alreadyReadColour = 0x808080;
   core::systemRecord.alreadySkipMode = 1;
@@ -227,7 +225,6 @@ TEST_F(StrOutTest, ReadTextKeepsItsMarkAndItsColourThroughEveryRun) {
 }
 
 TEST_F(StrOutTest, PairsPutOneUnitOfEachTextPerRun) {
-  Counting(text::StrOutCommand);
   graphics::GraphicLayer* other = manager->CreateLayer(11);
   ScriptWriter s;
   s.Call("StrOut", {ScriptArg::Int(10), Text("a"), ScriptArg::Int(11), Text("bcd"), Text("lone")});
@@ -244,7 +241,6 @@ TEST_F(StrOutTest, PairsPutOneUnitOfEachTextPerRun) {
 }
 
 TEST_F(StrOutTest, AnEmptyFirstTextDoesNotLeaveThePictureFrozen) {
-  Counting(text::StrOutCommand);
   ScriptWriter s;
   s.Call("StrOut", {ScriptArg::Int(10), Text(""), ScriptArg::Int(10), Text("ab")});
   Run(s);
@@ -255,7 +251,6 @@ TEST_F(StrOutTest, AnEmptyFirstTextDoesNotLeaveThePictureFrozen) {
 }
 
 TEST_F(StrOutTest, MoreThanSixteenPairsAreRefused) {
-  Counting(text::StrOutCommand);
   std::vector<ScriptArg> arguments;
   for (int i = 0; i < 17; ++i) {
     arguments.push_back(ScriptArg::Int(10));
@@ -271,7 +266,6 @@ TEST_F(StrOutTest, MoreThanSixteenPairsAreRefused) {
 }
 
 TEST_F(StrOutTest, StrOutNWCCentresTheTextInTheRestOfTheLine) {
-  Counting(text::StrOutNWCCommand);
   ScriptWriter s;
   s.Call("StrOutNWC", {Text("ab")});
   Run(s);
@@ -288,7 +282,6 @@ TEST_F(StrOutTest, StrOutNWCCentresTheTextInTheRestOfTheLine) {
 }
 
 TEST_F(StrOutTest, AFullPageIsFedBeforeTheNextUnit) {
-  Counting(text::StrOutCommand);
   std::string page;
   for (int i = 0; i < 69; ++i) page += "あ";  // three lines of 23 cells fill the text area
   ScriptWriter s;

@@ -144,6 +144,19 @@ TEST(Font, DrawingInksInsideTheCellAndStaysInsideTheTarget) {
   EXPECT_EQ(offside.Inked(), 0);
 }
 
+TEST(Font, BoldFacesDrawHeavierStrokesOnTheSameAdvances) {
+  auto regular = OpenFont("ＭＳ ゴシック", 24);
+  platform::FontSpec boldSpec = regular->Spec();
+  boldSpec.weight = 700;
+  platform::Font bold;
+  ASSERT_TRUE(bold.Open(boldSpec));
+  Canvas thin(48, 24), heavy(48, 24);
+  regular->Draw(U"口a", 0, 0, 0x000000, thin.Target(), platform::GlyphSmoothing::AntiAliased);
+  bold.Draw(U"口a", 0, 0, 0x000000, heavy.Target(), platform::GlyphSmoothing::AntiAliased);
+  EXPECT_GT(heavy.Inked(), thin.Inked() + 20);
+  EXPECT_EQ(bold.Extent(U"口a").cx, regular->Extent(U"口a").cx);
+}
+
 TEST(Font, HugeSizesAreCapped) {
   auto font = OpenFont("", 1 << 30, 1 << 30);
   EXPECT_EQ(font->CellHeight(), platform::MaxFontPixels);

@@ -69,11 +69,11 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // Opens the face the spec names at its size. False, with the font closed, when no face can be loaded.
+  // Opens the face the FontSpec names at its size. False, with the font closed, when no face can be loaded.
   [[nodiscard]] bool Open(const FontSpec& spec);
   void Close();
   bool IsOpen() const { return primary.face != nullptr; }
-  // The spec the font was opened with (unchanged by the caps).
+  // The FontSpec the font was opened with (unchanged by the caps).
   const FontSpec& Spec() const { return openedSpec; }
   // The family that draws the face's own characters.
   const std::string& FamilyName() const { return primary.family; }

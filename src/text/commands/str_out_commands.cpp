@@ -151,7 +151,9 @@ script::CommandResultPtr RunStrOut(script::ScriptContext& context, const script:
   // not make every run a first run, which would freeze the picture for good.)
   bool firstRun = true;
   for (int32_t i = 0; i < texts; ++i) firstRun = firstRun && progress[static_cast<size_t>(i)] == 0;
-  const int32_t speed = kind == OutputKind::Timed ? core::systemRecord.textSpeed.load() : 0;
+  // A negative text speed (only a damaged "System.dat" holds one) would be a sleep of weeks per unit: it is
+  // taken as 0, text at once.
+  const int32_t speed = kind == OutputKind::Timed ? std::max(core::systemRecord.textSpeed.load(), 0) : 0;
   window::GameWindow& game = window::gameWindow;
   if (firstRun) {
     textOutput.instantText = 0;

@@ -195,6 +195,58 @@ TEST_F(FontSlotTest, TheBorderRingsTheGlyphInTheBorderColour) {
   EXPECT_GT(ring, 10) << "an opaque ring in the border colour";
 }
 
+TEST_F(FontSlotTest, ShadowAndBorderSizesFromTheSettingsAreClamped) {
+  struct Case {
+    std::string what;
+    int32_t effect;
+    int32_t thickness;  // "FontShadowThickSize" or "FontBorderThickSize"
+    int32_t size;       // width and height of the glyph's box
+  };
+  const Case cases[] = {
+      {"a negative shadow is none", text::FontEffectShadow, -3, 24},
+      {"a huge shadow is 64 pixels", text::FontEffectShadow, 100000, 24 + 64},
+      {"a negative border is none", text::FontEffectBorder, -1, 24},
+      {"a huge border is 64 pixels", text::FontEffectBorder, INT32_MAX, 24 + 64},
+  };
+  for (const Case& c : cases) {
+    core::systemRecord.fontShadowThickSize = c.thickness;
+    core::systemRecord.fontBorderThickSize = c.thickness;
+    graphics::Sprite sprite = Render("■", c.effect);
+    EXPECT_EQ(sprite.width, c.size) << c.what;
+    EXPECT_EQ(sprite.height, c.size) << c.what;
+    EXPECT_GT(Opaque(sprite), 100) << c.what;
+  }
+}
+
+TEST_F(FontSlotTest, FontsFromADamagedFileDrawNothingWrongAndStayInBounds) {
+  text::FontSlot& slot = text::fontSlots[4];
+  struct Case {
+    std::string what;
+    int32_t height;
+    int32_t width;
+    int32_t maxSize;  // the glyph's box, its shadow or border of 2 pixels included, is no larger
+  };
+  const Case cases[] = {
+      {"a negative height", -24, 0, 3},
+      {"a negative width", 24, -40, 26},
+      {"no height", 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    slot.SetConstructionDefaults();
+    slot.logFont.lfHeight = c.height;
+    slot.logFont.lfWidth = c.width;
+    slot.logFont.lfFaceName.fill('x');  // no terminating zero: read up to the field's end only
+    for (int32_t effect : {1, 2, 3, 4}) {
+      graphics::Sprite sprite = Render("字", effect, 0xFFFFFF, -1, -1, 4);
+      EXPECT_LE(sprite.width, c.maxSize) << c.what << ", effect " << effect;
+      EXPECT_LE(sprite.height, c.maxSize) << c.what << ", effect " << effect;
+      EXPECT_GE(sprite.width, 0) << c.what;
+    }
+    text::TextSize size;
+    EXPECT_TRUE(slot.Measure(Bytes("字"), size)) << c.what;
+  }
+}
+
 TEST_F(FontSlotTest, ColoursFillingAPlaneAndColoursDrawnAreReadInTheirOwnOrders) {
   graphics::Sprite smoothed = Render("■", text::FontEffectSmoothed, 0x0000FF);
   graphics::Sprite shadowed = Render("■", text::FontEffectShadow, 0x0000FF, 0x00FF00);

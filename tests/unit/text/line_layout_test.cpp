@@ -96,6 +96,35 @@ TEST_F(LineLayout, GlyphsAreWhereTheCellsAndTheLineStartRulePutThem) {
   }
 }
 
+TEST_F(LineLayout, GlyphSizesFollowTheCellTheEffectAndTheRubySlot) {
+  text::FontSlot& ruby = text::fontSlots[1];
+  ruby.logFont.lfHeight = 12;
+  ruby.cellWidth = 12;
+  ruby.linePitch = 12;
+  core::systemRecord.rubyFontSlot = 1;
+  struct Case {
+    std::string what;
+    int32_t effect;  // the layer's
+    std::string sizes;
+  };
+  const Case cases[] = {
+      {"smoothed by default", 0, "あ24x24 A12x24 字24x24 じ12x12"},
+      {"plain", 1, "あ24x24 A12x24 字24x24 じ12x12"},
+      {"a shadow of two pixels", 3, "あ26x26 A14x26 字26x26 じ14x14"},
+      {"a border of two pixels", 4, "あ26x26 A14x26 字26x26 じ14x14"},
+  };
+  for (const Case& c : cases) {
+    layer->ClearText();
+    layer->fontEffect = c.effect;
+    LayOut("あA字@r(1,じ)");
+    std::string sizes;
+    for (const Glyph& glyph : GlyphsOf(*layer)) {
+      sizes += (sizes.empty() ? "" : " ") + glyph.text + std::to_string(glyph.width) + "x" + std::to_string(glyph.height);
+    }
+    EXPECT_EQ(sizes, c.sizes) << c.what;
+  }
+}
+
 TEST_F(LineLayout, AHangingCharacterClearsThePageFullStateItsLineCaused) {
   LayOut("あ。", 538, 53);  // the wrap below the last line filled the page; the full stop goes back up
   EXPECT_EQ(PlacedText(*layer), "あ@538,53 。@562,53");

@@ -140,6 +140,7 @@ TEST_F(StrOutTest, InstantTextIsFrozenUntilItsLastUnitIsOut) {
   };
   const Case cases[] = {
       {"text speed 0", "StrOut", 0, 0},
+      {"a negative text speed, as 0", "StrOut", -5, 0},
       {"skipping", "StrOut", 30, 1},
       {"StrOutNW", "StrOutNW", 30, 0},
   };

@@ -30,6 +30,14 @@ class LineLayout : public texttest::TextTest {
     TextTest::SetUp();
     layer = MessageWindow(manager);
   }
+  // Ruby in slot 1 with a 12-pixel font, cell and line.
+  static void UseTwelvePixelRuby() {
+    text::FontSlot& ruby = text::fontSlots[1];
+    ruby.logFont.lfHeight = 12;
+    ruby.cellWidth = 12;
+    ruby.linePitch = 12;
+    core::systemRecord.rubyFontSlot = 1;
+  }
   // Lays the whole text (UTF-8) out unit by unit from the cursor (x, y); returns the units.
   int LayOut(std::string_view utf8, int32_t x = 10, int32_t y = 5) {
     layer->cursorX = x;
@@ -97,11 +105,7 @@ TEST_F(LineLayout, GlyphsAreWhereTheCellsAndTheLineStartRulePutThem) {
 }
 
 TEST_F(LineLayout, GlyphSizesFollowTheCellTheEffectAndTheRubySlot) {
-  text::FontSlot& ruby = text::fontSlots[1];
-  ruby.logFont.lfHeight = 12;
-  ruby.cellWidth = 12;
-  ruby.linePitch = 12;
-  core::systemRecord.rubyFontSlot = 1;
+  UseTwelvePixelRuby();
   struct Case {
     std::string what;
     int32_t effect;  // the layer's
@@ -136,11 +140,7 @@ TEST_F(LineLayout, AHangingCharacterClearsThePageFullStateItsLineCaused) {
 }
 
 TEST_F(LineLayout, RubyIsCentredOverItsCellsAndLeavesTheCursor) {
-  text::FontSlot& ruby = text::fontSlots[1];
-  ruby.logFont.lfHeight = 12;
-  ruby.cellWidth = 12;
-  ruby.linePitch = 12;
-  core::systemRecord.rubyFontSlot = 1;
+  UseTwelvePixelRuby();
   LayOut("漢字@r(2,かんじ)x");
   // The ruby is 3 × 12 = 36 wide over 2 × 24 = 48 pixels of cells that end at x 58; it stands on the line.
   EXPECT_EQ(PlacedText(*layer), "漢@10,5 字@34,5 か@16,-7 ん@28,-7 じ@40,-7 x@58,5");

@@ -53,7 +53,7 @@ fuzz: deps
 	  case $$name in \
 	    archive_index) len=4194304 ;; \
 	    bmp_decoder|png_decoder|mvg_container|wave_reader|ogg_decoder) len=4194304; malloc=$(FUZZ_MEDIA_MALLOC_MB) ;; \
-	    automation_script|codepage_conversion|default_ini|drive_labels|script_expression|text_fields) len=65536 ;; \
+	    automation_script|codepage_conversion|default_ini|drive_labels|script_expression|text_fields|text_layout) len=65536 ;; \
 	    *) len=1048576 ;; \
 	  esac; \
 	  echo "== $$name for $(FUZZ_SECONDS)s, inputs up to $$len bytes, $$malloc MB per allocation, $(FUZZ_RSS_MB) MB in all"; \

@@ -42,10 +42,6 @@ constexpr uint32_t SpeedSleepSliceMs = 50;
 
 enum class OutputKind { Timed, NoWait, Centred };
 
-graphics::GraphicLayer* FindLayer(script::ScriptContext& context, int32_t number) {
-  return context.layerManager != nullptr ? context.layerManager->FindLayer(number) : nullptr;
-}
-
 // The page break of the line layout: the full page stays on screen until the player goes on; then it goes
 // into the history and the current text layer is cleared.
 class PageBreakHost : public TextPageHost {

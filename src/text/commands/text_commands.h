@@ -13,6 +13,10 @@
 
 #include "script/command_table.h"
 
+namespace graphics {
+class GraphicLayer;
+}  // namespace graphics
+
 namespace text {
 
 // --- output ---
@@ -81,6 +85,9 @@ script::CommandResultPtr DefaultTextShadowColorCommand(script::ScriptContext& co
                                                        const script::Arguments& arguments);
 script::CommandResultPtr DefaultTextBorderColorCommand(script::ScriptContext& context,
                                                        const script::Arguments& arguments);
+
+// The layer of that number in the context's layer manager; null without a manager or such a layer.
+graphics::GraphicLayer* FindLayer(script::ScriptContext& context, int32_t number);
 
 // Binds every command above in the command table.
 void BindTextCommands();

@@ -8,11 +8,12 @@
 #include "text/font_slot.h"
 
 namespace text {
-namespace {
 
 graphics::GraphicLayer* FindLayer(script::ScriptContext& context, int32_t number) {
   return context.layerManager != nullptr ? context.layerManager->FindLayer(number) : nullptr;
 }
+
+namespace {
 
 // A colour as the layer commands keep it: -1 when it is above 0xFFFFFF taken as unsigned.
 int32_t CheckedColour(int32_t colour) { return static_cast<uint32_t>(colour) > 0xFFFFFF ? -1 : colour; }

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/codepage.h"
 #include "platform/ui_state.h"
@@ -30,15 +31,35 @@ struct InputState {
   WParam buttons = 0;  // MkLButton, MkRButton, MkMButton
   std::bitset<256> keysDown;
   LastDown lastDown;
-  WindowHandle mouseWindow = nullptr;
-  int mouseX = 0;
-  int mouseY = 0;
-  bool mouseKnown = false;
 };
 
 InputState& State() {
   static InputState* state = new InputState;
   return *state;
+}
+
+// Where the mouse was last delivered: written by the UI thread, read by any thread (the engine thread
+// asks where the cursor is when a wait for the player begins).
+struct MouseSpot {
+  std::mutex lock;
+  WindowHandle window = nullptr;
+  int x = 0;
+  int y = 0;
+  bool known = false;
+};
+
+MouseSpot& Mouse() {
+  static MouseSpot* spot = new MouseSpot;
+  return *spot;
+}
+
+void NoteMouse(WindowHandle window, int x, int y) {
+  MouseSpot& mouse = Mouse();
+  std::lock_guard guard(mouse.lock);
+  mouse.window = window;
+  mouse.x = x;
+  mouse.y = y;
+  mouse.known = true;
 }
 
 WParam ButtonBit(MouseButton button) {
@@ -138,10 +159,7 @@ void DeliverInput(const InputEvent& event) {
   InputState& state = State();
   switch (event.kind) {
     case InputKind::MouseMove:
-      state.mouseWindow = event.window;
-      state.mouseX = event.x;
-      state.mouseY = event.y;
-      state.mouseKnown = true;
+      NoteMouse(event.window, event.x, event.y);
       // As on Windows, the window is asked for its cursor before it sees the move.
       PostMessage(event.window, WmSetCursor, reinterpret_cast<WParam>(event.window),
                   static_cast<LParam>((uint32_t{WmMouseMove} << 16) | HtClient));
@@ -149,10 +167,7 @@ void DeliverInput(const InputEvent& event) {
       return;
     case InputKind::ButtonDown:
     case InputKind::ButtonUp:
-      state.mouseWindow = event.window;
-      state.mouseX = event.x;
-      state.mouseY = event.y;
-      state.mouseKnown = true;
+      NoteMouse(event.window, event.x, event.y);
       DeliverButton(state, event);
       return;
     case InputKind::Wheel: {
@@ -178,13 +193,20 @@ void DeliverInput(const InputEvent& event) {
 }
 
 bool LastMousePosition(WindowHandle window, int& x, int& y) {
-  const InputState& state = State();
-  if (!state.mouseKnown || state.mouseWindow != window) return false;
-  x = state.mouseX;
-  y = state.mouseY;
+  MouseSpot& mouse = Mouse();
+  std::lock_guard guard(mouse.lock);
+  if (!mouse.known || mouse.window != window) return false;
+  x = mouse.x;
+  y = mouse.y;
   return true;
 }
 
-void ResetInputState() { State() = InputState{}; }
+void ResetInputState() {
+  State() = InputState{};
+  MouseSpot& mouse = Mouse();
+  std::lock_guard guard(mouse.lock);
+  mouse.window = nullptr;
+  mouse.known = false;
+}
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // Player input on its way to window messages: one path for SDL's events and the automation's injected
-// ones, so both behave alike. UI thread only.
+// ones, so both behave alike. UI thread only, except LastMousePosition.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,9 @@ struct InputEvent {
 // Turns the event into posted window messages with the Win32 wParam/lParam layouts.
 void DeliverInput(const InputEvent& event);
 
-// The last mouse position delivered (game picture pixels), for the wheel and for skipping a move to the
-// same place.
+// The last mouse position delivered to the window (game picture pixels), for the wheel, for skipping a
+// move to the same place and for the cursor position that waits for the player start from; false when
+// the mouse was last delivered to another window or never. Any thread.
 bool LastMousePosition(WindowHandle window, int& x, int& y);
 
 // Forgets held buttons and keys (at start-up and shut-down).

@@ -10,6 +10,7 @@
 #include "script/time_commands.h"
 #include "script/value_commands.h"
 #include "sound/commands/sound_commands.h"
+#include "text/commands/key_wait_commands.h"
 #include "text/commands/text_commands.h"
 
 namespace script {
@@ -23,6 +24,7 @@ void BindCommandFamilies() {
   sound::BindSoundCommands();
   graphics::BindGraphicLayerCommands();
   text::BindTextCommands();
+  text::BindKeyWaitCommands();
 }
 
 }  // namespace script

@@ -2,9 +2,6 @@
 
 namespace text {
 
-// Filled by the key wait (WaitForKey).
-void WaitForKey(script::ScriptContext&) {}
-
 // Filled by the history (RecordHistoryEntry).
 bool RecordHistoryEntry(script::ScriptContext&, std::span<const int32_t>) { return true; }
 

@@ -1,6 +1,6 @@
-// Calls from text output into the key wait and the history, which are built after it. Each is a plain,
-// named function that the key wait or the history fills in when it lands; until then each does the least
-// that keeps the text going: the key wait returns at once, nothing is recorded and no voice is pending.
+// Calls from text output into the history, which is built after it. Each is a plain, named function that
+// the history fills in when it lands; until then each does the least that keeps the text going: nothing
+// is recorded and no voice is pending. (The wait for the player at a full page is text/commands/key_wait.h.)
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,6 @@ class ScriptContext;
 }  // namespace script
 
 namespace text {
-
-// Waits for the player's click or key between pages (WaitForKey). Filled by the key wait.
-void WaitForKey(script::ScriptContext& context);
 
 // Puts the text of the listed layers into the history as its next entry (RecordHistoryEntry). Filled by
 // the history.

@@ -17,6 +17,7 @@
 #include "resources/text_output_texts.h"
 #include "script/player_wait.h"
 #include "script/script_context.h"
+#include "text/commands/key_wait.h"
 #include "text/commands/page_break_calls.h"
 #include "text/commands/text_commands.h"
 #include "text/font_slot.h"

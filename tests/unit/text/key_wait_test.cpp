@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,8 +20,6 @@
 #include "core/ui_messages.h"
 #include "graphics/layer_manager.h"
 #include "graphics/system_surface.h"
-#include "platform/input.h"
-#include "platform/platform.h"
 #include "script/command_table.h"
 #include "script/script_context.h"
 #include "support/script_writer.h"
@@ -31,6 +28,7 @@
 #include "text/select_area_manager.h"
 #include "unit/graphics/layer_fixture.h"
 #include "unit/sound/sound_fixture.h"
+#include "unit/text/player_input_fixture.h"
 #include "window/game_window.h"
 
 namespace text {
@@ -39,26 +37,17 @@ namespace {
 using platform::LParam;
 using platform::WParam;
 
-struct Input {
-  uint32_t message;
-  WParam wParam = 0;
-  LParam lParam = 0;
-};
+using texttest::Input;
+using texttest::KeyDown;
+using texttest::KeyRepeat;
+using texttest::VkControl;
+using texttest::VkPrior;
+using texttest::VkSpace;
 
-Input Click() { return {platform::WmLButtonDown, platform::MkLButton, platform::MakePointLParam(100, 100)}; }
-Input RightClick() { return {platform::WmRButtonDown, platform::MkRButton, platform::MakePointLParam(100, 100)}; }
-Input Key(int32_t key) { return {platform::WmKeyDown, static_cast<WParam>(key), 1}; }
-Input KeyRepeat(int32_t key) { return {platform::WmKeyDown, static_cast<WParam>(key), 1 | platform::KeyRepeatBit}; }
-Input Wheel(int notches) {
-  return {platform::WmMouseWheel,
-          static_cast<WParam>(static_cast<uint16_t>(static_cast<int16_t>(notches * platform::WheelDelta))) << 16,
-          platform::MakePointLParam(100, 100)};
-}
-Input HideTextWindow() { return {core::MsgHideTextWindow, 0, 0}; }
-
-constexpr int32_t VkControl = 0x11;
-constexpr int32_t VkSpace = 0x20;
-constexpr int32_t VkPrior = 0x21;
+Input Click() { return texttest::LeftDown(100, 100); }
+Input RightClick() { return texttest::RightDown(100, 100); }
+Input Wheel(int notches) { return texttest::Wheel(notches * platform::WheelDelta, 100, 100); }
+Input HideTextWindow() { return texttest::Message(core::MsgHideTextWindow); }
 
 // Counts the waits that ended: the game window tells every listener when one leaves.
 class WaitCounter : public window::InputListener {
@@ -82,15 +71,8 @@ struct Driven {
 class KeyWaitTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    unsetenv("MORV_AUTOMATION");
-    ASSERT_TRUE(platform::InitPlatform());
-    ResetRecord();
     window::GameWindow& game = window::gameWindow;
-    game.destroyed = 0;
-    game.width = 640;
-    game.height = 480;
-    ASSERT_TRUE(game.Create());
+    texttest::StartWithWindow(game, 640, 480);
     ASSERT_TRUE(game.AddListener(&counter));
     context = std::make_unique<script::ScriptContext>();
     context->layerManager = &layers;
@@ -101,24 +83,9 @@ class KeyWaitTest : public testing::Test {
     context->textLayerNumber = 10;
   }
   void TearDown() override {
-    window::GameWindow& game = window::gameWindow;
-    (void)game.RemoveListener(&counter);
+    (void)window::gameWindow.RemoveListener(&counter);
     context.reset();
-    game.Destroy();  // asks the program to quit
-    ResetRecord();
-    platform::ShutdownPlatform();
-  }
-
-  static void ResetRecord() {
-    core::SystemRecord& record = core::systemRecord;
-    record.Reset(nullptr);
-    record.quitRequested = 0;
-    record.loadRequest = 0;
-    record.restartRequest = 0;
-    record.frameWindowClosed = 0;
-    record.skipMode = 0;
-    record.alreadySkipMode = 0;
-    record.autoMode = 0;
+    texttest::StopWithWindow(window::gameWindow);
   }
 
   // Runs `work` on an engine thread. Each time a wait for the player has begun (and the one before it has
@@ -149,35 +116,27 @@ class KeyWaitTest : public testing::Test {
         waitingSince = {};
       } else if (given < static_cast<int>(inputs.size())) {
         if (given == 0 && during) during();
-        const Input& input = inputs[static_cast<size_t>(given++)];
-        (void)platform::PostMessage(game.window, input.message, input.wParam, input.lParam);
+        texttest::Post(game, inputs[static_cast<size_t>(given++)]);
       } else if (waitingSince == Clock::time_point{}) {
         if (given == 0 && during) during();
         waitingSince = Clock::now();
       } else if (Clock::now() - waitingSince > std::chrono::seconds(1)) {
-        const Input click = Click();
-        (void)platform::PostMessage(game.window, click.message, click.wParam, click.lParam);
+        texttest::Post(game, Click());
         ++given;
         ++driven.extra;
         waitingSince = {};
       }
-      Pump();
+      texttest::ServeWindow();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine.join();
-    Pump();
+    texttest::ServeWindow();
     driven.waits = counter.ended - endedBefore;
     return driven;
   }
 
   Driven DriveKeyWait(const std::vector<Input>& inputs, const std::function<void()>& during = {}) {
     return Drive([this] { WaitForKey(*context); }, inputs, during);
-  }
-
-  static void Pump() {
-    platform::ServeSentMessages();
-    platform::Message message;
-    while (platform::PeekMessage(message)) (void)platform::DispatchMessage(message);
   }
 
   WaitCounter counter;
@@ -195,18 +154,18 @@ TEST_F(KeyWaitTest, WhatEachInputDoes) {
   };
   const Case cases[] = {
       {"a click", {Click()}},
-      {"the decide key: the whole picture is focused", {Key(platform::VkReturn)}},
+      {"the decide key: the whole picture is focused", {KeyDown(texttest::VkReturn)}},
       {"a wheel notch back", {Wheel(-1)}},
-      {"the skip key", {Key(VkControl)}},
+      {"the skip key", {KeyDown(VkControl)}},
       {"a wheel notch away opens the history, then the wait goes on", {Wheel(1), Click()}},
-      {"the history key", {Key(0x25), Click()}},
+      {"the history key", {KeyDown(0x25), Click()}},
       {"up and its repeats", {KeyRepeat(0x26), KeyRepeat(0x26), Click()}},
-      {"page up", {Key(VkPrior), Key(platform::VkReturn)}},
-      {"the erase key hides the message window, then the wait goes on", {Key(VkSpace), Click()}},
+      {"page up", {KeyDown(VkPrior), KeyDown(texttest::VkReturn)}},
+      {"the erase key hides the message window, then the wait goes on", {KeyDown(VkSpace), Click()}},
       {"so does the popup menu's message", {HideTextWindow(), Click()}},
       {"a right click without a sub-menu goes on", {RightClick(), Click()}},
-      {"with the message window hidden the erase key ends the wait", {Key(VkSpace)}, false},
-      {"and so does the history key", {Key(0x25)}, false},
+      {"with the message window hidden the erase key ends the wait", {KeyDown(VkSpace)}, false},
+      {"and so does the history key", {KeyDown(0x25)}, false},
       {"in a menu script the history keys end the wait", {Wheel(1)}, true, true},
   };
   for (const Case& c : cases) {
@@ -221,7 +180,7 @@ TEST_F(KeyWaitTest, WhatEachInputDoes) {
 }
 
 TEST_F(KeyWaitTest, PressesDuringTheWaitDoNotCutTheNextTextShort) {
-  EXPECT_EQ(DriveKeyWait({Key(platform::VkReturn)}).waits, 1);
+  EXPECT_EQ(DriveKeyWait({KeyDown(texttest::VkReturn)}).waits, 1);
   window::GameWindow& game = window::gameWindow;
   EXPECT_FALSE(game.decideInput.HasNewPress());
   EXPECT_FALSE(game.leftInput.HasNewPress());
@@ -248,7 +207,7 @@ TEST_F(KeyWaitTest, TheModes) {
       {"auto mode ends the wait by itself", 0, 0, 1, 0, 1, {}, 1, 0, 0, 1},
       {"auto mode: the first click only ends it", 0, 0, 1, 0, 1, {Click(), Click()}, 2, 0, 0, 0},
       {"auto mode: without the cancel flag a click ends the wait", 0, 0, 1, 0, 0, {Click()}, 1, 0, 0, 1},
-      {"auto mode: the erase key ends it", 0, 0, 1, 0, 0, {Key(VkSpace), Click()}, 2, 0, 0, 0},
+      {"auto mode: the erase key ends it", 0, 0, 1, 0, 0, {KeyDown(VkSpace), Click()}, 2, 0, 0, 0},
       {"auto mode: a right click ends it", 0, 0, 1, 0, 0, {RightClick(), Click()}, 2, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,8 +19,8 @@
 #include "graphics/sprite.h"
 #include "platform/cursor.h"
 #include "platform/input.h"
-#include "platform/platform.h"
 #include "support/cursor_writer.h"
+#include "unit/text/player_input_fixture.h"
 #include "window/game_window.h"
 
 namespace text {
@@ -83,29 +82,20 @@ SelectArea* Add(SelectAreaManager& manager, const AreaSpec& spec) {
   return area;
 }
 
-// One message to the manager.
-struct Sent {
-  uint32_t message;
-  WParam wParam = 0;
-  LParam lParam = 0;
-};
+using texttest::Input;
+using texttest::KeyDown;
+using texttest::KeyRepeat;
+using texttest::LeftDown;
+using texttest::Message;
+using texttest::MiddleDown;
+using texttest::Move;
+using texttest::RightDown;
+using texttest::VkReturn;
+using texttest::Wheel;
 
-constexpr int32_t VkReturn = 0x0D;
 constexpr int32_t VkA = 0x41;
 constexpr int32_t VkB = 0x42;
 constexpr int32_t VkC = 0x43;
-
-Sent KeyDown(int32_t key) { return {platform::WmKeyDown, static_cast<WParam>(key), 1}; }
-Sent KeyRepeat(int32_t key) { return {platform::WmKeyDown, static_cast<WParam>(key), 1 | platform::KeyRepeatBit}; }
-Sent Move(int x, int y) { return {platform::WmMouseMove, 0, platform::MakePointLParam(x, y)}; }
-Sent LeftDown(int x, int y) { return {platform::WmLButtonDown, platform::MkLButton, platform::MakePointLParam(x, y)}; }
-Sent RightDown(int x, int y) { return {platform::WmRButtonDown, platform::MkRButton, platform::MakePointLParam(x, y)}; }
-Sent MiddleDown(int x, int y) { return {platform::WmMButtonDown, platform::MkMButton, platform::MakePointLParam(x, y)}; }
-Sent Wheel(int delta, int x = 0, int y = 0) {
-  return {platform::WmMouseWheel, static_cast<WParam>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16,
-          platform::MakePointLParam(x, y)};
-}
-Sent Message(uint32_t message) { return {message, 0, 0}; }
 
 int32_t NumberOf(const SelectArea* area) { return area != nullptr ? area->number : Nothing; }
 
@@ -163,7 +153,7 @@ TEST_F(SelectAreaManagerTest, HitTestTakesTheLastRectangleHoldingThePoint) {
 struct MessageCase {
   const char* what;
   std::vector<AreaSpec> areas;
-  std::vector<Sent> messages;
+  std::vector<Input> messages;
   int32_t focus;
   int32_t decided;
 };
@@ -172,7 +162,7 @@ void RunMessageCases(window::GameWindow& game, const std::vector<MessageCase>& c
   for (const MessageCase& c : cases) {
     SelectAreaManager manager(game);
     for (const AreaSpec& spec : c.areas) Add(manager, spec);
-    for (const Sent& sent : c.messages) EXPECT_TRUE(manager.OnMessage(nullptr, sent.message, sent.wParam, sent.lParam));
+    for (const Input& sent : c.messages) EXPECT_TRUE(manager.OnMessage(nullptr, sent.message, sent.wParam, sent.lParam));
     EXPECT_EQ(NumberOf(manager.Focus()), c.focus) << c.what;
     EXPECT_EQ(NumberOf(manager.Decided()), c.decided) << c.what;
   }
@@ -392,20 +382,8 @@ TEST_F(SelectAreaManagerTest, EachStateShowsItsImage) {
 // messages while another thread waits, as the engine thread does.
 class SelectAreaWaitTest : public testing::Test {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    unsetenv("MORV_AUTOMATION");
-    ASSERT_TRUE(platform::InitPlatform());
-    core::systemRecord.Reset(nullptr);
-    game.width = 64;
-    game.height = 48;
-    ASSERT_TRUE(game.Create());
-  }
-  void TearDown() override {
-    core::systemRecord.quitRequested = 0;
-    if (game.window != nullptr) game.Destroy();
-    platform::ShutdownPlatform();
-  }
+  void SetUp() override { texttest::StartWithWindow(game, 64, 48); }
+  void TearDown() override { texttest::StopWithWindow(game); }
 
   // Runs Wait(ms) on a thread of its own; `during` runs on this thread once the manager listens (or at
   // once when ms is 0), and the window's messages are served until the wait has returned.
@@ -423,20 +401,14 @@ class SelectAreaWaitTest : public testing::Test {
         acted = true;
         if (during) during();
       }
-      Pump();
+      texttest::ServeWindow();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     waiter.join();
     return result;
   }
 
-  static void Pump() {
-    platform::ServeSentMessages();
-    platform::Message message;
-    while (platform::PeekMessage(message)) (void)platform::DispatchMessage(message);
-  }
-
-  void Post(const Sent& sent) { (void)platform::PostMessage(game.window, sent.message, sent.wParam, sent.lParam); }
+  void Post(const Input& input) { texttest::Post(game, input); }
 
   window::GameWindow game;
 };

@@ -79,10 +79,19 @@ inline void StartWithWindow(window::GameWindow& game, int width, int height) {
   ASSERT_TRUE(game.Create());
 }
 
+// The window destroyed and the platform shut down; the window object is left as other tests expect to find
+// the program's game window: not destroyed, no key or button held, no press pending.
 inline void StopWithWindow(window::GameWindow& game) {
   if (game.window != nullptr) game.Destroy();
   ResetRecord();
   platform::ShutdownPlatform();
+  game.destroyed = 0;
+  for (window::InputCounter* input : {&game.skipInput, &game.decideInput, &game.windowEraseInput, &game.leftInput,
+                                      &game.rightInput, &game.middleInput}) {
+    input->held = 0;
+    input->TakePress();
+  }
+  game.wheelNotches = 0;
 }
 
 // Serves what other threads sent to the window and dispatches what was posted to it.

@@ -287,6 +287,9 @@ TEST_F(StrOutTest, AFullPageIsFedBeforeTheNextUnit) {
   for (int i = 0; i < 69; ++i) page += "あ";  // three lines of 23 cells fill the text area
   ScriptWriter s;
   s.Call("StrOut", {Text(page + "い")});
+  // Skip mode lets the key wait at the full page pass at once (no player here; the key wait has its own
+  // tests); this frame does not skip, so the text still goes out one unit per run.
+  core::systemRecord.skipMode = 1;
   Run(s);
   EXPECT_EQ(runs.size(), 70u);
   EXPECT_EQ(PlacedText(*window), "い@10,5") << "the page was cleared and the text goes on at the top";

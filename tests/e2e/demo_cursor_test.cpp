@@ -33,7 +33,7 @@ TEST(DemoGame, ShowsTheCursorItsGeneratorDrew) {
     EXPECT_EQ(image.pixels[8 * 32 + 3], 0xFFFAD660u) << "the fill inside";
     EXPECT_EQ(image.pixels[31 * 32 + 31], 0u) << "clear outside the arrow";
   }
-  const auto run = testsupport::RunGame(demo.path(), {.automation = "wait 800\nmove 100 100\nmove 120 110\n"});
+  const auto run = testsupport::RunGame(demo.path(), {.automation = "wait 800\nmove 100 100\nmove 120 110\nbox OK\nclose\n"});
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
 }
 

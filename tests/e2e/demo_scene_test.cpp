@@ -1,6 +1,7 @@
-// The bundled demo opens on its first scene: the background and the character that demo/'s generator drew,
-// loaded by the demo's script from its archive and composed as the alpha formula says, with the first lines
-// of the story in the message window.
+// The bundled demo: its title screen waits for a click; then its first scene, the background and the
+// character that demo/'s generator drew, loaded by the demo's script from its archive and composed as the
+// alpha formula says, with the first lines of the story in the message window; every page waits for a
+// click or Return, and after the last one the demo ends by itself.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,8 +21,9 @@ namespace {
 // Where the demo's script puts its character.
 constexpr int CharacterX = 220;
 constexpr int CharacterY = 140;
-// The band of the message window's text at the foot of the picture (the ruby stands above its first line).
-constexpr int StoryTop = 370;
+// The top of the message window's plate at the foot of the picture (its text and the ruby over its first
+// line stand on it).
+constexpr int StoryTop = 368;
 
 struct Box {
   int left, top, right, bottom;
@@ -57,11 +59,16 @@ graphics::DecodedImage ArchivedPicture(const testsupport::TempFolder& demo, cons
   return image;
 }
 
-TEST(DemoGame, OpensOnItsFirstScene) {
-  testsupport::TempFolder demo;
+// The demo game built into the folder.
+void BuildDemo(const testsupport::TempFolder& demo) {
   const std::string build = std::string("python3 ") + MORV_SOURCE_DIR + "/demo/build.py " + demo.path().string() +
                             " > /dev/null";
   ASSERT_EQ(std::system(build.c_str()), 0);
+}
+
+TEST(DemoGame, TheTitleThenTheFirstScene) {
+  testsupport::TempFolder demo;
+  BuildDemo(demo);
   ASSERT_FALSE(demo.Exists("scene_bg.png")) << "the pictures live in the archive only";
   const graphics::DecodedImage background = ArchivedPicture(demo, "scene_bg.png");
   const graphics::DecodedImage character = ArchivedPicture(demo, "scene_chara.png");
@@ -69,10 +76,19 @@ TEST(DemoGame, OpensOnItsFirstScene) {
   ASSERT_EQ(background.height, 480);
   ASSERT_FALSE(character.alpha.empty()) << "the character is cut out by its alpha channel";
 
-  // The scene is out within moments of the start; the picture is taken well after.
+  // The title waits for the player; a click shows the scene, whose first page then waits in turn.
   const auto run = testsupport::RunGame(
-      demo.path(), {.automation = "wait 2500\nsnapshot " + demo.File("scene.png") + "\nbox OK\nclose\n"});
+      demo.path(), {.automation = "wait-input\nwait 300\nsnapshot " + demo.File("title.png") +
+                                  "\nclick 320 240\nwait-input\nwait 300\nsnapshot " + demo.File("scene.png") +
+                                  "\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  graphics::DecodedImage title;
+  ASSERT_TRUE(graphics::DecodePng(demo.Read("title.png"), title));
+  const graphics::DecodedImage titleBackground = ArchivedPicture(demo, "title_bg.png");
+  EXPECT_EQ(title.pixels[5 * 640 + 5] & 0xFFFFFF, titleBackground.pixels[5 * 640 + 5] & 0xFFFFFF);
+  EXPECT_GE(LightPixels(title.pixels, Box{180, 140, 460, 190}), 200) << "the title's letters";
+  EXPECT_GE(LightPixels(title.pixels, FirstGlyph), 40) << "how to begin, in the message window";
+
   graphics::DecodedImage shot;
   ASSERT_TRUE(graphics::DecodePng(demo.Read("scene.png"), shot));
   ASSERT_EQ(shot.width, 640);
@@ -85,11 +101,10 @@ TEST(DemoGame, OpensOnItsFirstScene) {
       uint32_t& to = expected[static_cast<size_t>((CharacterY + y) * 640 + CharacterX + x)];
       to = testsupport::MixChannels(character.pixels[from], to, character.alpha[from] & 0xFF);
     }
-  // The scene is exact above the story's text, and beside the ruby on its row.
+  // The scene is exact above the message window.
   int wrong = 0;
   for (size_t i = 0; i < expected.size(); ++i) {
-    const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
-    if (y >= StoryTop && !(y < FirstGlyph.top && x < Ruby.left - 8)) continue;
+    if (static_cast<int>(i / 640) >= StoryTop) continue;
     if ((shot.pixels[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF) && ++wrong <= 5)
       ADD_FAILURE() << "at " << i % 640 << ", " << i / 640 << ": expected " << std::hex << (expected[i] & 0xFFFFFF)
                     << "; got " << (shot.pixels[i] & 0xFFFFFF);
@@ -103,6 +118,19 @@ TEST(DemoGame, OpensOnItsFirstScene) {
   const auto [opaqueX, opaqueY] = std::pair{CharacterX + 100, CharacterY + 185};
   EXPECT_NE(shot.pixels[opaqueY * 640 + opaqueX] & 0xFFFFFF, background.pixels[opaqueY * 640 + opaqueX] & 0xFFFFFF)
       << "the character's coat covers the background";
+}
+
+TEST(DemoGame, PlaysToItsEndOnClicksAndReturn) {
+  testsupport::TempFolder demo;
+  BuildDemo(demo);
+  // The title and four pages, each waiting for the player; after the last the demo ends by itself.
+  const auto run = testsupport::RunGame(
+      demo.path(), {.automation = "wait-input\nkey Return\nwait-input\nclick 100 100\nwait-input\nkey Return\n"
+                                  "wait-input\nclick 500 50\nwait-input\nkey Return\n",
+                    .timeoutMs = 60000});
+  EXPECT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_EQ(testsupport::GlobalFlagIn(demo.Read("System.dat"), 0), 1) << "one run of the demo";
 }
 
 }  // namespace

@@ -36,6 +36,25 @@ constexpr int GlobalStringCount = 10000;
 constexpr int TextWindowGroupCapacity = 16;
 constexpr int ScriptTimerCount = 16;
 constexpr size_t CursorFileNameSize = 260;  // bytes of a cursor file name buffer, terminating zero included
+constexpr int ModeIconCount = 4;  // the icons of auto mode, read-skip mode, skip mode and already-read text
+
+// Where scripts want a mode icon shown (IconSetAutoMode and its kin): a character of a source layer's
+// graphic at (x, y) of a target layer. All five zero: the icon is not configured.
+struct ModeIcon {
+  int32_t targetLayer = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t sourceLayer = 0;
+  int32_t character = 0;
+  bool IsConfigured() const { return targetLayer != 0 || x != 0 || y != 0 || sourceLayer != 0 || character != 0; }
+};
+
+// The sprite that shows a mode icon, found again by its serial number in the layer it was attached to;
+// serial 0 while the icon is not shown.
+struct ModeIconSprite {
+  int32_t layer = 0;
+  uint64_t serial = 0;
+};
 
 class SystemRecord {
  public:
@@ -173,6 +192,10 @@ class SystemRecord {
   uint8_t autoModeCancelLKey = 1;
   uint8_t alreadySkipModeCancelLKey = 1;
   uint8_t skipModeCancelLKey = 1;
+  // The mode icons, by index: 0 auto, 1 read-skip, 2 skip, 3 already-read. Engine thread; the sprites are
+  // changed under the engine lock.
+  std::array<ModeIcon, ModeIconCount> modeIconTable{};
+  std::array<ModeIconSprite, ModeIconCount> modeIconSprites{};
   int32_t alreadyReadColour = -1;  // -1 off
   int32_t renderModeInEffect = 0;  // 0 GDI, 1 Direct3D
   int32_t renderMode = 0;          // chosen in "SYSTEM CONFIG"; stored in "System.dat"

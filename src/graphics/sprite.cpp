@@ -2,6 +2,8 @@
 // lies on the screen.
 #include "graphics/sprite.h"
 
+#include <atomic>
+
 #include "graphics/font_surfaces.h"
 #include "graphics/graphic_layer.h"
 #include "graphics/layer_manager.h"
@@ -11,6 +13,13 @@
 #include "platform/codepage.h"
 
 namespace graphics {
+
+namespace {
+// Sprites are made on the engine thread, the frame thread and the UI thread (copies for history and saves).
+std::atomic<uint64_t> nextSpriteSerial{1};
+}  // namespace
+
+SpriteSerial::SpriteSerial() : value(nextSpriteSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 bool Sprite::SetFromCharacter(Surface* source, int32_t n, int32_t atX, int32_t atY, int32_t mode, uint8_t show) {
   if (source == nullptr || n < 0 || n >= source->FrameTable().CharacterCount()) return false;

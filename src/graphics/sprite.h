@@ -47,6 +47,22 @@ constexpr int32_t CountdownNever = INT32_MAX;
 // Jumps and switches followed by one application of a frame before it gives up.
 constexpr int MaxFrameHops = 256;
 
+// A number that tells one sprite from every other sprite of the run: each sprite gets its own when it is
+// made, a copy gets a new one, and none is ever given twice (0 is never given). Whoever must find a sprite
+// again later keeps its serial rather than its address, since a sprite may be deleted with its layer and a
+// new one made at the same address.
+class SpriteSerial {
+ public:
+  SpriteSerial();
+  SpriteSerial(const SpriteSerial&) : SpriteSerial() {}
+  // Assigning one sprite to another copies what it shows, never who it is.
+  SpriteSerial& operator=(const SpriteSerial&) { return *this; }
+  uint64_t Value() const { return value; }
+
+ private:
+  uint64_t value;
+};
+
 class Sprite {
  public:
   Sprite() = default;
@@ -103,6 +119,7 @@ class Sprite {
   int32_t FrameCount() const { return static_cast<int32_t>(frames.size()); }
 
   // --- fields ---
+  SpriteSerial serial;  // this sprite's own number (never copied)
   uint8_t visible = 0;
   int32_t x = 0;  // top-left corner relative to the layer's position
   int32_t y = 0;

@@ -26,9 +26,6 @@ InputCounter& GameInputCounter(PlayerInput input) {
   return game.middleInput;
 }
 
-// Filled by the skip, read-skip and auto modes (their icons).
-void UpdateModeIcons(bool, bool, bool) {}
-
 void SetDrawStopped(bool stopped) { window::gameWindow.drawStopped = stopped ? 1 : 0; }
 
 // Filled by the save loader (LoadFromSlot).

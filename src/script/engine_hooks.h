@@ -1,5 +1,5 @@
 // Calls from the interpreter into subsystems that land after it: the game window's input counters and
-// freeze, the mode icons, the text layers, the history, the load of a saved state and its transition, the
+// freeze, the text layers, the history, the load of a saved state and its transition, the
 // CD and the sounds at a return to the title.
 //
 // Each hook is a plain, named function; the subsystem that owns the work fills it in when it lands and
@@ -26,9 +26,6 @@ enum class PlayerInput { Skip, Decide, WindowErase, Left, Right, Middle };
 
 // The game window's counter of the input.
 InputCounter& GameInputCounter(PlayerInput input);
-
-// Shows the mode icons that match the three mode flags. Filled by the skip, read-skip and auto modes.
-void UpdateModeIcons(bool autoMode, bool alreadySkipMode, bool skipMode);
 
 // Sets or clears the game window's freeze byte (drawStopped).
 void SetDrawStopped(bool stopped);

@@ -16,6 +16,7 @@
 #include "script/not_built_commands.h"
 #include "script/player_wait.h"
 #include "script/script_context.h"
+#include "text/mode_icons.h"
 
 namespace script {
 
@@ -262,7 +263,7 @@ struct ModeInputs {
 
 // New input ends the skip and auto modes before each instruction. Without new input this reads the four
 // counters and the three mode flags and writes nothing.
-void CancelModesByInput(ModeInputs& inputs) {
+void CancelModesByInput(ScriptContext& context, ModeInputs& inputs) {
   if (inputs.decide.HasNewPress()) CancelModesByDecide();
   if (inputs.left.HasNewPress()) CancelModesByDecide();
   if (inputs.windowErase.HasNewPress()) CancelAllModes();
@@ -272,7 +273,7 @@ void CancelModesByInput(ModeInputs& inputs) {
   if (inputs.windowErase.HasNewPress()) inputs.windowErase.TakePress();
   if (inputs.right.HasNewPress()) inputs.right.TakePress();
   const core::SystemRecord& record = core::systemRecord;
-  UpdateModeIcons(record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
+  text::UpdateModeIcons(context.layerManager, record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
 }
 
 // Waits until the interpreter may run. While the event is set this is one atomic read; only a reset event
@@ -345,7 +346,7 @@ bool ScriptContext::RunFrame() {
 
   for (;;) {
     if (!WaitForPauseEvent(*pauseEvent)) return false;
-    CancelModesByInput(modeInputs);
+    CancelModesByInput(*this, modeInputs);
     if (frame->frameSkipMode == 2 && IsSkipping()) {
       EndFrame(*frame);
       return true;

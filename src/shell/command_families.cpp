@@ -11,6 +11,7 @@
 #include "script/value_commands.h"
 #include "sound/commands/sound_commands.h"
 #include "text/commands/key_wait_commands.h"
+#include "text/commands/mode_commands.h"
 #include "text/commands/text_commands.h"
 
 namespace script {
@@ -25,6 +26,7 @@ void BindCommandFamilies() {
   graphics::BindGraphicLayerCommands();
   text::BindTextCommands();
   text::BindKeyWaitCommands();
+  text::BindModeCommands();
 }
 
 }  // namespace script

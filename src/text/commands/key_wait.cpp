@@ -11,12 +11,12 @@
 #include "graphics/sprite.h"
 #include "graphics/system_surface.h"
 #include "platform/clock.h"
-#include "script/engine_hooks.h"
 #include "script/player_wait.h"
 #include "script/script_context.h"
 #include "sound/sound_manager.h"
 #include "text/commands/key_wait_calls.h"
 #include "text/key_wait_icon.h"
+#include "text/mode_icons.h"
 #include "text/select_area_manager.h"
 #include "window/game_window.h"
 
@@ -41,7 +41,6 @@ enum KeyWaitArea : int32_t {
   FirstButtonScriptArea = 12,
 };
 
-constexpr int32_t AlreadyReadIcon = 3;
 // A key wait in auto mode looks again this often while a voice plays.
 constexpr int32_t VoicePollMs = 100;
 // The page's voice fades out over this time when the key wait ends.
@@ -49,9 +48,9 @@ constexpr int32_t VoiceFadeMs = 100;
 
 core::SystemRecord& Record() { return core::systemRecord; }
 
-void UpdateIconsOfModes() {
+void UpdateIconsOfModes(script::ScriptContext& context) {
   const core::SystemRecord& record = Record();
-  script::UpdateModeIcons(record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
+  UpdateModeIcons(context.layerManager, record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
 }
 
 graphics::GraphicLayer* FindLayer(script::ScriptContext& context, int32_t number) {
@@ -200,7 +199,7 @@ class KeyWait {
       if (!timedOut && areas.waitResult == WaitSignalled) AfterDecision(n, again);
       if (script::HasStopRequest()) return;
       Dispatch(n, again);
-      UpdateIconsOfModes();
+      UpdateIconsOfModes(context);
       if (!again) return;
     }
   }
@@ -326,11 +325,11 @@ void WaitForKey(script::ScriptContext& context) {
     return;
   }
 
-  UpdateIconsOfModes();
+  UpdateIconsOfModes(context);
   if (context.alreadyExecuted == 1) {
-    ShowModeIcon(context, AlreadyReadIcon);
+    ShowModeIcon(context.layerManager, AlreadyReadIcon);
   } else {
-    HideModeIcon(context, AlreadyReadIcon);
+    HideModeIcon(context.layerManager, AlreadyReadIcon);
   }
   WaitOnlyLayers waitOnlyLayers(context);
 
@@ -344,7 +343,7 @@ void WaitForKey(script::ScriptContext& context) {
 
   waitOnlyLayers.Restore();
   if (fadeVoices && record.keepVoicesAtKeyIn != 1) FadeOutVoices(context);
-  HideModeIcon(context, AlreadyReadIcon);
+  HideModeIcon(context.layerManager, AlreadyReadIcon);
   // Presses made during the wait do not also cut the following text short.
   game.decideInput.TakePress();
   game.leftInput.TakePress();

@@ -2,10 +2,6 @@
 
 namespace text {
 
-// Filled by the skip, read-skip and auto modes (ShowModeIcon, HideModeIcon).
-void ShowModeIcon(script::ScriptContext&, int32_t) {}
-void HideModeIcon(script::ScriptContext&, int32_t) {}
-
 // Filled by the message-window buttons (CreateClickArea over the button records and the button-script
 // list, HideMessageWindowUntilClick).
 SelectArea* CreateButtonArea(script::ScriptContext&, MessageWindowButton, int32_t, SelectAreaManager&,

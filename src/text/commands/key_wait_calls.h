@@ -1,9 +1,9 @@
-// Calls from the key wait into the parts of the program that are built after it: the mode icons, the
-// message-window buttons with their button scripts, the hidden message window, history mode and the
+// Calls from the key wait into the parts of the program that are built after it: the message-window
+// buttons with their button scripts, the hidden message window, history mode and the
 // checkpoint save.
 //
 // Each is a plain, named function that its own part fills in when it lands; the key wait does not change.
-// Until then each does the least that keeps key waits working: no already-read icon, no buttons, the
+// Until then each does the least that keeps key waits working: no buttons, the
 // message window and history mode return at once, and no checkpoint is written.
 #pragma once
 
@@ -23,11 +23,6 @@ namespace text {
 
 class SelectAreaManager;
 struct SelectArea;
-
-// The mode icons by index (0 auto, 1 read-skip, 2 skip, 3 already-read): ShowModeIcon and HideModeIcon.
-// Filled by the skip, read-skip and auto modes.
-void ShowModeIcon(script::ScriptContext& context, int32_t index);
-void HideModeIcon(script::ScriptContext& context, int32_t index);
 
 // The message-window buttons that key waits and choices offer.
 enum class MessageWindowButton { HistoryMode, Skip, AlreadySkip, AutoMode, WindowErase };

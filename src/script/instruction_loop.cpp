@@ -30,14 +30,6 @@ constexpr int32_t AssignIndex = 3;
 // Time the sounds get to fade out at a return to the title (ms).
 constexpr uint32_t RestartFadeWaitMs = 700;
 
-// Storage behind the cells of one instruction. Texts that do not lie in the pool (global strings, named
-// strings, String elements, text locals) are copied here, so a handler that changes a variable while it
-// reads a cell never reads freed bytes.
-struct CellStorage {
-  std::array<ArgumentCell, MaxArgumentCells> cells{};
-  std::array<std::string, MaxArgumentCells> texts;
-};
-
 ArgumentCell IntegerCell(void* data) {
   if (data == nullptr) return {};
   return {ArgumentCell::Kind::Integer, data, 0};
@@ -143,9 +135,9 @@ ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame, const CodeRec
 }
 
 // Stores a command's result into the record waiting for it.
-void StoreResult(ScriptContext& context, ScriptFrame& frame, const CommandResult& result) {
-  if (frame.pendingTarget < 0 || frame.pendingTarget >= frame.script.RecordCount()) return;
-  CodeRecord& target = frame.script.records[static_cast<size_t>(frame.pendingTarget)];
+void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord, const CommandResult& result) {
+  if (targetRecord < 0 || targetRecord >= frame.script.RecordCount()) return;
+  CodeRecord& target = frame.script.records[static_cast<size_t>(targetRecord)];
   // An integer result carries no text: a text target then becomes the empty text.
   std::string_view text = result.type == CommandResult::Text ? std::string_view(result.text) : std::string_view();
   switch (target.type) {
@@ -204,23 +196,6 @@ void StoreResult(ScriptContext& context, ScriptFrame& frame, const CommandResult
     case CodeRecordType::StringLiteral:
     case CodeRecordType::FlagName:
       return;
-  }
-}
-
-bool IsAssignmentTarget(CodeRecordType type) {
-  switch (type) {
-    case CodeRecordType::NamedInt:
-    case CodeRecordType::IntConstant:
-    case CodeRecordType::FlagName:
-    case CodeRecordType::StringVariable:
-    case CodeRecordType::FlagElement:
-    case CodeRecordType::StringElement:
-    case CodeRecordType::Local:
-    case CodeRecordType::LocalInt:
-    case CodeRecordType::LocalString:
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -323,6 +298,55 @@ std::string_view RecordText(const ScriptFrame& frame, const CodeRecord& record) 
   return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
+bool IsAssignmentTarget(CodeRecordType type) {
+  switch (type) {
+    case CodeRecordType::NamedInt:
+    case CodeRecordType::IntConstant:
+    case CodeRecordType::FlagName:
+    case CodeRecordType::StringVariable:
+    case CodeRecordType::FlagElement:
+    case CodeRecordType::StringElement:
+    case CodeRecordType::Local:
+    case CodeRecordType::LocalInt:
+    case CodeRecordType::LocalString:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CommandArgumentCount(const ScriptFrame& frame, int64_t position, int32_t& count) {
+  const CodeRecord* command = RecordAt(frame, position);
+  if (command == nullptr || command->type != CodeRecordType::Command) return false;
+  const int64_t countPosition = position + 1;
+  if (countPosition >= frame.script.CodeCount()) return false;
+  const int32_t words = frame.script.code[static_cast<size_t>(countPosition)];
+  if (words < 0 || countPosition + 1 + static_cast<int64_t>(words) > frame.script.CodeCount()) return false;
+  count = words;
+  return true;
+}
+
+bool BuildArgumentCells(ScriptContext& context, ScriptFrame& frame, int64_t position, int32_t count,
+                        CellStorage& storage) {
+  const int64_t firstArgument = position + 2;
+  const int32_t cellCount = std::min(count, MaxArgumentCells);
+  for (int32_t i = 0; i < cellCount; ++i) {
+    const CodeRecord* argument = RecordAt(frame, firstArgument + i);
+    if (argument == nullptr) return false;
+    storage.cells[static_cast<size_t>(i)] = BuildCell(context, frame, *argument, storage.texts[static_cast<size_t>(i)]);
+  }
+  // Argument words past the cells still have to name records.
+  for (int64_t i = cellCount; i < count; ++i) {
+    if (RecordAt(frame, firstArgument + i) == nullptr) return false;
+  }
+  return true;
+}
+
+void StoreAssignmentResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord,
+                           const CommandResult& result) {
+  StoreResult(context, frame, targetRecord, result);
+}
+
 bool ScriptContext::IsSkipping() const {
   const ScriptFrame* frame = topFrame;
   if (frame == nullptr || frame->frameSkipMode == 0) return false;
@@ -371,12 +395,8 @@ bool ScriptContext::RunFrame() {
       CodeRecord& command = frame->script.records[static_cast<size_t>(recordIndex)];
       // The argument count and every argument word must lie inside the code.
       const int64_t countPosition = static_cast<int64_t>(pc) + 1;
-      if (countPosition >= frame->script.CodeCount()) {
-        EndFrame(*frame);
-        return true;
-      }
-      const int32_t count = frame->script.code[static_cast<size_t>(countPosition)];
-      if (count < 0 || countPosition + 1 + static_cast<int64_t>(count) > frame->script.CodeCount()) {
+      int32_t count = 0;
+      if (!CommandArgumentCount(*frame, pc, count)) {
         EndFrame(*frame);
         return true;
       }
@@ -391,25 +411,9 @@ bool ScriptContext::RunFrame() {
 
       if (count > MaxArgumentCells) ShowParameterOverflowBox(count);
       const int32_t cellCount = std::min(count, MaxArgumentCells);
-      bool argumentsValid = true;
-      for (int32_t i = 0; i < cellCount; ++i) {
-        const CodeRecord* argument = RecordAt(*frame, countPosition + 1 + i);
-        if (argument == nullptr) {
-          argumentsValid = false;
-          break;
-        }
-        storage.cells[static_cast<size_t>(i)] = BuildCell(*this, *frame, *argument, storage.texts[static_cast<size_t>(i)]);
-      }
-      if (!argumentsValid) {
+      if (!BuildArgumentCells(*this, *frame, pc, count, storage)) {
         EndFrame(*frame);
         return true;
-      }
-      // Argument words past the cells still have to name records.
-      for (int64_t i = cellCount; i < count; ++i) {
-        if (RecordAt(*frame, countPosition + 1 + i) == nullptr) {
-          EndFrame(*frame);
-          return true;
-        }
       }
 
       if (restrictedMode == 1 && table[static_cast<size_t>(entryIndex)].runsInRestrictedMode != 1) {
@@ -425,7 +429,7 @@ bool ScriptContext::RunFrame() {
         CommandResult result;
         const bool produced = EvaluateAssignmentInPlace(*this, arguments, result);
         if (frame->pendingAssignment == 1) {
-          if (produced) StoreResult(*this, *frame, result);
+          if (produced) StoreResult(*this, *frame, frame->pendingTarget, result);
           frame->pendingAssignment = 0;
         }
       } else if (call) {
@@ -442,7 +446,7 @@ bool ScriptContext::RunFrame() {
           }
         }
         if (frame->pendingAssignment == 1) {
-          if (result != nullptr) StoreResult(*this, *frame, *result);
+          if (result != nullptr) StoreResult(*this, *frame, frame->pendingTarget, *result);
           frame->pendingAssignment = 0;
         }
         if (result != nullptr) result->Destroy();

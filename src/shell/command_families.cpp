@@ -10,6 +10,7 @@
 #include "script/time_commands.h"
 #include "script/value_commands.h"
 #include "sound/commands/sound_commands.h"
+#include "text/commands/choice_commands.h"
 #include "text/commands/key_wait_commands.h"
 #include "text/commands/mode_commands.h"
 #include "text/commands/text_commands.h"
@@ -27,6 +28,7 @@ void BindCommandFamilies() {
   text::BindTextCommands();
   text::BindKeyWaitCommands();
   text::BindModeCommands();
+  text::BindChoiceCommands();
 }
 
 }  // namespace script

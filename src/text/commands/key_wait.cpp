@@ -15,6 +15,7 @@
 #include "script/script_context.h"
 #include "sound/sound_manager.h"
 #include "text/commands/key_wait_calls.h"
+#include "text/commands/menu_script.h"
 #include "text/key_wait_icon.h"
 #include "text/mode_icons.h"
 #include "text/select_area_manager.h"
@@ -260,7 +261,7 @@ class KeyWait {
           record.autoMode = 0;
         } else if (context.subMenuScript.has_value() && context.topFrame != nullptr &&
                    context.topFrame->subMenuEnabled == 1) {
-          StartMenuScript(*context.subMenuScript);
+          StartMenuScript(context, *context.subMenuScript);
           if ((context.subMenuFlags & 1) != 0) fadeVoices = false;
           again = false;
         }
@@ -275,7 +276,7 @@ class KeyWait {
     again = true;
     const std::optional<std::string> script = ButtonScriptName(context, n - FirstButtonScriptArea);
     if (!script.has_value() || script->empty()) return;
-    StartMenuScript(*script);
+    StartMenuScript(context, *script);
     record.menuScriptOrigin = 0;
     again = false;
   }
@@ -291,16 +292,6 @@ class KeyWait {
     if (iconShown) (void)SetHeldSpriteVisible(context.layerManager, icon, false);
     RunHistoryMode(context);
     if (iconShown) (void)SetHeldSpriteVisible(context.layerManager, icon, true);
-  }
-
-  // The menu script runs as a new frame over the waiting one, which is set back so that its key wait runs
-  // again when the menu script returns.
-  void StartMenuScript(const std::string& name) {
-    script::ScriptFrame* waiting = context.topFrame;
-    if (waiting != nullptr) waiting->nextPc = waiting->pc;
-    (void)SaveCheckpoint(context);
-    (void)context.CallScriptFile(name);
-    if (context.topFrame != nullptr && context.topFrame != waiting) context.topFrame->menuFrame = 1;
   }
 
   script::ScriptContext& context;

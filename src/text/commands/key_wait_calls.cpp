@@ -1,5 +1,7 @@
 #include "text/commands/key_wait_calls.h"
 
+#include "text/commands/save_calls.h"
+
 namespace text {
 
 // Filled by the message-window buttons (CreateClickArea over the button records and the button-script
@@ -16,7 +18,8 @@ void HideMessageWindowUntilClick(script::ScriptContext&) {}
 // Filled by the history (RunHistoryMode).
 void RunHistoryMode(script::ScriptContext&) {}
 
-// Filled by the save files (SaveToNamedFile of "savedata.---").
-bool SaveCheckpoint(script::ScriptContext&) { return false; }
+bool SaveCheckpoint(script::ScriptContext& context) {
+  return save::SaveToNamedFile(CheckpointSaveName, context, std::nullopt);
+}
 
 }  // namespace text

@@ -1,10 +1,9 @@
 // Calls from the key wait into the parts of the program that are built after it: the message-window
-// buttons with their button scripts, the hidden message window, history mode and the
-// checkpoint save.
+// buttons with their button scripts, the hidden message window, history mode, and the checkpoint save.
 //
 // Each is a plain, named function that its own part fills in when it lands; the key wait does not change.
-// Until then each does the least that keeps key waits working: no buttons, the
-// message window and history mode return at once, and no checkpoint is written.
+// Until then each does the least that keeps key waits working: no buttons, and the message window and
+// history mode return at once.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +51,8 @@ void HideMessageWindowUntilClick(script::ScriptContext& context);
 // History mode over the text history (RunHistoryMode). Filled by the history.
 void RunHistoryMode(script::ScriptContext& context);
 
-// Writes the checkpoint save "savedata.---" (SaveToNamedFile) before a menu script starts; false when it
-// could not be written. Filled by the save files.
+// Writes the checkpoint save "savedata.---" (SaveToNamedFile, text/commands/save_calls.h) before a menu
+// script starts; false when it could not be written.
 bool SaveCheckpoint(script::ScriptContext& context);
 
 }  // namespace text

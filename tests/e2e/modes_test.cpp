@@ -53,38 +53,43 @@ TEST(Modes, ReadSkipStopsAtTheFirstPageNoEarlierRunRead) {
   EXPECT_EQ(Flag(game, 0), 1) << "and never got past it";
 }
 
+// The same input, five times 400 ms apart.
+std::string Repeated(const std::string& command) {
+  std::string automation;
+  for (int i = 0; i < 5; ++i) automation += "wait 400\n" + command + "\n";
+  return automation;
+}
+
 TEST(Modes, NewInputEndsSkipModeAsItsCancelFlagSays) {
   struct Case {
     const char* what;
     int cancelByClick;
-    std::string automation;
-    int32_t atLeastMs;  // how long the script skipped
-    int32_t belowMs;
+    std::string inputs;
+    bool ended;
   };
   const Case cases[] = {
-      {"a click ends it", 1, "wait 500\nclick 10 10\n", 300, 1500},
-      {"so does the decide key", 1, "wait 500\nkey Return\n", 300, 1500},
-      {"without its flag a click does not, but a right click does", 0,
-       "wait 500\nclick 10 10\nwait 1500\nclick 10 10 right\n", 1800, 6000},
-      {"without its flag the erase key ends it", 0, "wait 500\nkey Space\n", 300, 1500},
+      {"a click ends it", 1, Repeated("click 10 10"), true},
+      {"so does the decide key", 1, Repeated("key Return"), true},
+      {"without its flag clicks do not", 0, Repeated("click 10 10") + "box OK\nclose\n", false},
+      {"nor does the decide key", 0, Repeated("key Return") + "box OK\nclose\n", false},
+      {"but a right click does", 0, Repeated("click 10 10 right"), true},
+      {"and so does the erase key", 0, Repeated("key Space"), true},
   };
-  // A first click starts the clock; the script then spins until skip mode ends (a timed wait would take
-  // the click for itself).
+  // The script spins until skip mode ends (a timed wait would take the click for itself). The input comes
+  // more than once, so that one of them comes after the script turned skip mode on, however slowly it
+  // runs.
   for (const Case& c : cases) {
     TempFolder game;
     WriteGame(game, {
-                        "KeyWait()",
                         "SkipModeCancelLKey(" + std::to_string(c.cancelByClick) + ")",
-                        "TimerStart(0)",
                         "SkipModeSet()",
                         "skipping:",
                         "if(SkipModeCheck()) { ScriptJump(skipping) }",
-                        "GlobalFlag[1] = TimerGet(0)",
+                        "GlobalFlag[1] = 1",
                     });
-    const GameRunResult run = RunGame(game.path(), {.automation = "wait-input\nclick 10 10\n" + c.automation});
-    ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.errorOutput;
-    EXPECT_GE(Flag(game, 1), c.atLeastMs) << c.what;
-    EXPECT_LT(Flag(game, 1), c.belowMs) << c.what;
+    const GameRunResult run = RunGame(game.path(), {.automation = c.inputs});
+    ASSERT_FALSE(run.timedOut) << c.what;
+    EXPECT_EQ(Flag(game, 1), c.ended ? 1 : 0) << c.what;
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "core/system_record.h"
 #include "graphics/engine_lock.h"
 #include "graphics/layer_manager.h"
-#include "platform/platform.h"
 #include "script/command_table.h"
 #include "script/script_context.h"
 #include "support/temp_folder.h"
@@ -24,6 +22,12 @@
 
 namespace text {
 namespace {
+
+using texttest::Input;
+using texttest::KeyDown;
+using texttest::LeftDown;
+using texttest::PlayerDriver;
+using texttest::RightDown;
 
 // The sprites of a layer as a choice left them, copied under the engine lock.
 std::vector<graphics::Sprite> SpritesOf(const graphics::GraphicLayer& layer) {
@@ -45,10 +49,6 @@ script::CommandResultPtr RunHook(script::ScriptContext& context, const script::A
 class ChoiceEngineTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    unsetenv("MORV_AUTOMATION");
-    ASSERT_TRUE(platform::InitPlatform());
-    ResetRecord();
     driver.Open();
     savedHook = script::SwapCommandHandler(Hook, RunHook);
     hookAction = {};
@@ -75,20 +75,6 @@ class ChoiceEngineTest : public testing::Test {
     hookAction = {};
     context.reset();
     driver.Close();
-    ResetRecord();
-    platform::ShutdownPlatform();
-  }
-
-  static void ResetRecord() {
-    core::SystemRecord& record = core::systemRecord;
-    record.Reset(nullptr);
-    record.quitRequested = 0;
-    record.loadRequest = 0;
-    record.restartRequest = 0;
-    record.frameWindowClosed = 0;
-    record.skipMode = 0;
-    record.alreadySkipMode = 0;
-    record.autoMode = 0;
   }
 
   // Runs the source script with the steps answering its waits; returns the number of waits that ended.
@@ -127,10 +113,10 @@ TEST_F(ChoiceEngineTest, TextOptionsAreLaidOutFromTheSelectPosition) {
           "  Case(\"three\", 300, 200) { Flag[1] = 3 }",
           "}",
       },
-      {[&]() -> std::vector<PlayerInput> {
+      {[&]() -> std::vector<Input> {
         seen = SpritesOf(*textLayer);
         // The second option's line: from 5 above its text to one step below it, across the text area.
-        return {ClickAt(100, 382 + 75 + 3)};
+        return {LeftDown(100, 382 + 75 + 3)};
       }});
   EXPECT_EQ(waits, 1);
   EXPECT_EQ(context->Flag[1], 2);
@@ -174,9 +160,9 @@ TEST_F(ChoiceEngineTest, TheOtherSelectModesAndAMissingLayer) {
     lines.insert(lines.end(), {"Select() {", "  Case(\"one\") { Flag[1] = 1 }", "  Case(\"two\") { Flag[1] = 2 }",
                                "}"});
     std::vector<graphics::Sprite> seen;
-    Play(lines, {[&]() -> std::vector<PlayerInput> {
+    Play(lines, {[&]() -> std::vector<Input> {
            seen = SpritesOf(*textLayer);
-           return {KeyPress(VkDown), KeyPress(VkDown), KeyPress(static_cast<int32_t>(platform::VkReturn))};
+           return {KeyDown(VkDown), KeyDown(VkDown), KeyDown(texttest::VkReturn)};
          }});
     EXPECT_EQ(context->Flag[1], 2) << c.what;
     EXPECT_EQ(seen.size(), c.textSprites) << c.what;
@@ -208,9 +194,9 @@ TEST_F(ChoiceEngineTest, OptionNumbersAndTheImageOfAnOptionChosenBefore) {
           "}",
           "Flag[2] = SelectID()",
       },
-      {[&]() -> std::vector<PlayerInput> {
+      {[&]() -> std::vector<Input> {
         seen = SpritesOf(*images);
-        return {ClickAt(200, 190)};
+        return {LeftDown(200, 190)};
       }});
   EXPECT_EQ(context->Flag[1], 3);
   EXPECT_EQ(context->Flag[2], -1) << "the choice used up its select id";
@@ -233,10 +219,10 @@ TEST_F(ChoiceEngineTest, ImageOptionsShowTheirNormalFocusAndDisabledPictures) {
           "  MouseCase2(0, 300, 100, 400, 150, 60, 50, 300, 100, 0, 1, 1) { Flag[1] = 2 }",
           "}",
       },
-      {[&]() -> std::vector<PlayerInput> {
+      {[&]() -> std::vector<Input> {
         seen = SpritesOf(*images);
         // The disabled option takes no click; the first one does.
-        return {ClickAt(350, 120), ClickAt(150, 120)};
+        return {LeftDown(350, 120), LeftDown(150, 120)};
       }});
   EXPECT_EQ(context->Flag[1], 1);
   ASSERT_EQ(seen.size(), 5u);
@@ -255,8 +241,8 @@ TEST_F(ChoiceEngineTest, ATimedBlockThatDeletesTheOptionsLayerLeavesAWorkingChoi
           "  TimeInterrupt(100) { Random(2) }",
           "}",
       },
-      {[]() -> std::vector<PlayerInput> { return {}; },
-       []() -> std::vector<PlayerInput> { return {ClickAt(150, 120)}; }});
+      {[]() -> std::vector<Input> { return {}; },
+       []() -> std::vector<Input> { return {LeftDown(150, 120)}; }});
   EXPECT_EQ(waits, 2);
   EXPECT_EQ(context->Flag[1], 1);
   EXPECT_EQ(layers.FindLayer(60), nullptr);
@@ -272,8 +258,8 @@ TEST_F(ChoiceEngineTest, ARightClickOpensTheSubMenuAndTheChoiceComesBack) {
           "}",
           "Flag[2] = Flag[2] + 1",
       },
-      {[]() -> std::vector<PlayerInput> { return {RightClickAt(10, 10)}; },
-       []() -> std::vector<PlayerInput> { return {ClickAt(150, 120)}; }},
+      {[]() -> std::vector<Input> { return {RightDown(10, 10)}; },
+       []() -> std::vector<Input> { return {LeftDown(150, 120)}; }},
       true);
   EXPECT_EQ(waits, 2);
   EXPECT_EQ(context->Flag[5], 1) << "the sub-menu script ran once";
@@ -284,7 +270,7 @@ TEST_F(ChoiceEngineTest, ARightClickOpensTheSubMenuAndTheChoiceComesBack) {
 TEST_F(ChoiceEngineTest, AQuitEndsTheChoiceAtOnce) {
   const auto start = std::chrono::steady_clock::now();
   const int waits = Play({"Select() {", "  Case(\"a\") { Flag[1] = 1 }", "}", "Flag[2] = 1"},
-                         {[]() -> std::vector<PlayerInput> {
+                         {[]() -> std::vector<Input> {
                            core::systemRecord.quitRequested = 1;
                            return {};
                          }});

@@ -43,24 +43,12 @@ using texttest::KeyRepeat;
 using texttest::VkControl;
 using texttest::VkPrior;
 using texttest::VkSpace;
+using texttest::WaitCounter;
 
 Input Click() { return texttest::LeftDown(100, 100); }
 Input RightClick() { return texttest::RightDown(100, 100); }
 Input Wheel(int notches) { return texttest::Wheel(notches * platform::WheelDelta, 100, 100); }
 Input HideTextWindow() { return texttest::Message(core::MsgHideTextWindow); }
-
-// Counts the waits that ended: the game window tells every listener when one leaves.
-class WaitCounter : public window::InputListener {
- public:
-  WaitCounter() : InputListener(0) {}
-  platform::LResult HandleMessage(platform::WindowHandle, uint32_t message, WParam, LParam lParam) override {
-    if (message != core::MsgListenerRemoved) return 0;
-    const auto* leaving = reinterpret_cast<const InputListener*>(lParam);
-    if (leaving != this && leaving->kind == SelectAreasKind) ++ended;
-    return 0;
-  }
-  int ended = 0;  // UI thread only
-};
 
 // What a driven run saw.
 struct Driven {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "core/system_record.h"
+#include "core/ui_messages.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -104,5 +105,18 @@ inline void ServeWindow() {
 inline void Post(window::GameWindow& game, const Input& input) {
   (void)platform::PostMessage(game.window, input.message, input.wParam, input.lParam);
 }
+
+// Counts the waits for the player that ended: the game window tells every listener when one leaves.
+class WaitCounter : public window::InputListener {
+ public:
+  WaitCounter() : InputListener(0) {}
+  platform::LResult HandleMessage(platform::WindowHandle, uint32_t message, WParam, LParam lParam) override {
+    if (message != core::MsgListenerRemoved) return 0;
+    const auto* leaving = reinterpret_cast<const InputListener*>(lParam);
+    if (leaving != this && leaving->kind == SelectAreasKind) ++ended;
+    return 0;
+  }
+  int ended = 0;  // UI thread only
+};
 
 }  // namespace texttest

@@ -247,8 +247,7 @@ void CancelModesByInput(ScriptContext& context, ModeInputs& inputs) {
   // has a new press.
   if (inputs.windowErase.HasNewPress()) inputs.windowErase.TakePress();
   if (inputs.right.HasNewPress()) inputs.right.TakePress();
-  const core::SystemRecord& record = core::systemRecord;
-  text::UpdateModeIcons(context.layerManager, record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
+  text::UpdateModeIcons(context.layerManager);
 }
 
 // Waits until the interpreter may run. While the event is set this is one atomic read; only a reset event

@@ -36,6 +36,8 @@ void HideModeIcon(graphics::GraphicLayerManager* manager, int32_t index);
 // when its mode is on; an icon counts as shown while it is configured and its sprite is there. The
 // already-read icon is left as it is.
 void UpdateModeIcons(graphics::GraphicLayerManager* manager, bool autoMode, bool alreadySkipMode, bool skipMode);
+// The same with the three mode flags as the system record holds them now.
+void UpdateModeIcons(graphics::GraphicLayerManager* manager);
 // True while the already-read icon is configured and shown.
 bool IsAlreadyIconShown(const graphics::GraphicLayerManager* manager);
 

@@ -110,7 +110,6 @@ class Choice {
 
   bool MustEnd() const { return script::HasStopRequest() || game.destroyed != 0 || areas.destroyed != 0; }
   bool TextLayerVisible() const { return context.textLayer != nullptr && context.textLayer->visible != 0; }
-  void UpdateIcons();
   void SetAnimationsRunning(bool run);
 
   script::ScriptContext& context;
@@ -127,11 +126,6 @@ class Choice {
   std::vector<ChoiceAreaLinks> links;
   uint32_t waitStart = 0;
 };
-
-void Choice::UpdateIcons() {
-  const core::SystemRecord& record = Record();
-  UpdateModeIcons(context.layerManager, record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
-}
 
 // Steps 3 to 8: freeze the picture, build the areas and sprites of the options and the functions.
 void Choice::Prepare() {
@@ -169,7 +163,7 @@ void Choice::Prepare() {
     if (layout.optionCount == 0) layout.timed.push_back({ChoiceTimedEntry::EndChoice, 0, 0});
     AddFunctionAreas();
   }
-  UpdateIcons();
+  UpdateModeIcons(context.layerManager);
   {
     graphics::EngineLockHold hold(graphics::engineLock);
     for (uint64_t serial : buttonSprites)
@@ -323,7 +317,7 @@ Outcome Choice::Wait() {
       if (MustEnd() || areas.waitResult == WaitFailed) return {};
       if (std::optional<Outcome> outcome = Act(number)) return *outcome;
     }
-    UpdateIcons();
+    UpdateModeIcons(context.layerManager);
   }
 }
 
@@ -368,7 +362,7 @@ std::optional<Outcome> Choice::Act(int32_t number) {
 // the choice are taken note of.
 void Choice::Finish(const Outcome& outcome) {
   game.drawStopped = 1;
-  UpdateIcons();
+  UpdateModeIcons(context.layerManager);
   DeleteSpritesBySerial(context.layerManager, layout.sprites);
   if (context.layerManager != nullptr) context.layerManager->DirtyAll();
   if (!frozenAtEntry) {

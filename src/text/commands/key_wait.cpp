@@ -49,11 +49,6 @@ constexpr int32_t VoiceFadeMs = 100;
 
 core::SystemRecord& Record() { return core::systemRecord; }
 
-void UpdateIconsOfModes(script::ScriptContext& context) {
-  const core::SystemRecord& record = Record();
-  UpdateModeIcons(context.layerManager, record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
-}
-
 graphics::GraphicLayer* FindLayer(script::ScriptContext& context, int32_t number) {
   if (context.layerManager == nullptr) return nullptr;
   return context.layerManager->FindLayer(number);
@@ -200,7 +195,7 @@ class KeyWait {
       if (!timedOut && areas.waitResult == WaitSignalled) AfterDecision(n, again);
       if (script::HasStopRequest()) return;
       Dispatch(n, again);
-      UpdateIconsOfModes(context);
+      UpdateModeIcons(context.layerManager);
       if (!again) return;
     }
   }
@@ -316,7 +311,7 @@ void WaitForKey(script::ScriptContext& context) {
     return;
   }
 
-  UpdateIconsOfModes(context);
+  UpdateModeIcons(context.layerManager);
   if (context.alreadyExecuted == 1) {
     ShowModeIcon(context.layerManager, AlreadyReadIcon);
   } else {

@@ -23,11 +23,6 @@ void SynchroniseModeInputs() {
 
 void ReleaseSkipKey() { window::gameWindow.skipInput.held = 0; }
 
-void UpdateIcons(script::ScriptContext& context) {
-  const core::SystemRecord& record = Record();
-  UpdateModeIcons(context.layerManager, record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
-}
-
 script::CommandResultPtr FlagResult(uint8_t flag) { return script::CommandResult::MakeInteger(flag != 0 ? 1 : 0); }
 
 // The cancel-by-click flags: set with exactly one argument; the result is the flag.
@@ -83,7 +78,7 @@ script::CommandResultPtr AutoModeCheckCommand(script::ScriptContext&, const scri
 
 script::CommandResultPtr AlreadySkipModeSetCommand(script::ScriptContext& context, const script::Arguments&) {
   Record().alreadySkipMode = 1;
-  UpdateIcons(context);
+  UpdateModeIcons(context.layerManager);
   return nullptr;
 }
 
@@ -104,7 +99,7 @@ script::CommandResultPtr ScriptSkipResetCommand(script::ScriptContext& context, 
   record.autoMode = 0;
   ReleaseSkipKey();
   SynchroniseModeInputs();
-  UpdateIcons(context);
+  UpdateModeIcons(context.layerManager);
   return nullptr;
 }
 

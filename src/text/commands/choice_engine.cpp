@@ -281,9 +281,12 @@ void Choice::RunTimedBlock(const ChoiceTimedEntry& entry) {
   if (open == nullptr || open->type != script::CodeRecordType::Keyword || !script::RecordTextIs(frame, *open, "{") ||
       !frame.script.ReadPoolInt(open->valueOffset, end) || end < entry.blockPosition || end > frame.codeCount)
     return;
+  // The choice command is still running in this frame: its position and its assignment are kept.
   const int32_t pc = frame.pc;
   const int32_t nextPc = frame.nextPc;
   const int32_t codeCount = frame.codeCount;
+  const int32_t pendingTarget = frame.pendingTarget;
+  const uint8_t pendingAssignment = frame.pendingAssignment;
   frame.pc = entry.blockPosition;
   frame.nextPc = entry.blockPosition;
   frame.codeCount = end;
@@ -293,6 +296,8 @@ void Choice::RunTimedBlock(const ChoiceTimedEntry& entry) {
   frame.pc = pc;
   frame.nextPc = nextPc;
   frame.codeCount = codeCount;
+  frame.pendingTarget = pendingTarget;
+  frame.pendingAssignment = pendingAssignment;
   // The block may have deleted layers or sounds that the areas show or play.
   RelinkAreas(context, links);
 }

@@ -6,6 +6,7 @@
 #include "graphics/layer_manager.h"
 #include "graphics/rect_math.h"
 #include "graphics/sprite.h"
+#include "text/sprite_serials.h"
 
 namespace text {
 
@@ -67,10 +68,7 @@ bool SetHeldSpriteVisible(const graphics::GraphicLayerManager* manager, const gr
 void DeleteSpriteIfHeld(graphics::GraphicLayerManager* manager, const graphics::Sprite* sprite) {
   graphics::EngineLockHold hold(graphics::engineLock);
   graphics::Sprite* held = FindHeldSprite(manager, sprite);
-  if (held == nullptr) return;
-  held->visible = 0;
-  held->Invalidate();
-  (void)held->layer->DeleteSprite(held);
+  if (held != nullptr) HideAndDeleteSprite(*held);
 }
 
 }  // namespace text

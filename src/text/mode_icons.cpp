@@ -6,6 +6,7 @@
 #include "graphics/engine_lock.h"
 #include "graphics/layer_manager.h"
 #include "graphics/sprite.h"
+#include "text/sprite_serials.h"
 
 namespace text {
 
@@ -60,10 +61,7 @@ void HideModeIcon(graphics::GraphicLayerManager* manager, int32_t index) {
   graphics::EngineLockHold hold(graphics::engineLock);
   graphics::Sprite* sprite = FindIconSprite(manager, shown);
   shown = {};
-  if (sprite == nullptr) return;
-  sprite->visible = 0;
-  sprite->Invalidate();
-  (void)sprite->layer->DeleteSprite(sprite);
+  if (sprite != nullptr) HideAndDeleteSprite(*sprite);
 }
 
 void UpdateModeIcons(graphics::GraphicLayerManager* manager, bool autoMode, bool alreadySkipMode, bool skipMode) {

@@ -14,14 +14,17 @@ graphics::Sprite* FindSpriteBySerial(const graphics::GraphicLayerManager* manage
   return nullptr;
 }
 
+void HideAndDeleteSprite(graphics::Sprite& sprite) {
+  sprite.visible = 0;
+  sprite.Invalidate();
+  (void)sprite.layer->DeleteSprite(&sprite);
+}
+
 void DeleteSpritesBySerial(const graphics::GraphicLayerManager* manager, std::span<const uint64_t> serials) {
   graphics::EngineLockHold hold(graphics::engineLock);
   for (const uint64_t serial : serials) {
     graphics::Sprite* sprite = FindSpriteBySerial(manager, serial);
-    if (sprite == nullptr) continue;
-    sprite->visible = 0;
-    sprite->Invalidate();
-    (void)sprite->layer->DeleteSprite(sprite);
+    if (sprite != nullptr) HideAndDeleteSprite(*sprite);
   }
 }
 

@@ -135,6 +135,10 @@ class OptionScanner {
   // or the layer takes no more sprites. delayMs > 0: it shows only after that time.
   graphics::Sprite* AddImage(graphics::GraphicLayer& display, graphics::GraphicLayer& source, int32_t character,
                              int32_t x, int32_t y, bool show, int32_t delayMs = 0);
+  // The normal and focus images of an option (and its disabled image), from the arguments that start at
+  // `first`: display layer, source layer, x, y, normal character, focus character[, disabled character].
+  void AreaImages(SelectArea& area, const OptionArguments& arguments, int32_t first, int32_t number,
+                  bool withDisabled);
   graphics::Sprite* AddText(graphics::GraphicLayer& layer, std::string_view text, uint32_t colour, int32_t x,
                             int32_t y, bool show);
   void Keep(graphics::Sprite* sprite);
@@ -351,6 +355,19 @@ bool OptionScanner::ImageLayers(int32_t display, int32_t source, std::string_vie
   return false;
 }
 
+void OptionScanner::AreaImages(SelectArea& area, const OptionArguments& arguments, int32_t first, int32_t number,
+                               bool withDisabled) {
+  graphics::GraphicLayer* display = nullptr;
+  graphics::GraphicLayer* source = nullptr;
+  if (!ImageLayers(arguments.Int(first), arguments.Int(first + 1), "MouseCase", number, display, source)) return;
+  const int32_t x = arguments.Int(first + 2);
+  const int32_t y = arguments.Int(first + 3);
+  const bool disabled = area.disabled != 0;
+  area.normalSprite = AddImage(*display, *source, arguments.Int(first + 4), x, y, !(withDisabled && disabled));
+  area.focusSprite = AddImage(*display, *source, arguments.Int(first + 5), x, y, false);
+  if (withDisabled) area.disabledSprite = AddImage(*display, *source, arguments.Int(first + 6), x, y, disabled);
+}
+
 void OptionScanner::TextOption(const OptionArguments& arguments, int32_t number, int32_t blockPosition, bool chosen) {
   graphics::GraphicLayer* layer =
       context.layerManager != nullptr ? context.layerManager->FindLayer(record.selectPositionLayer) : nullptr;
@@ -429,16 +446,7 @@ void OptionScanner::MouseOption(const OptionArguments& arguments, int32_t number
   area->focusSound = SoundArgument(arguments, soundIndex);
   area->decideSound = SoundArgument(arguments, soundIndex + 1);
   if (arguments.Has(soundIndex + 2)) ApplyMouseFlags(*area, arguments.Int(soundIndex + 2));
-  if (!arguments.Has(soundIndex - 1)) return;
-  graphics::GraphicLayer* display = nullptr;
-  graphics::GraphicLayer* source = nullptr;
-  if (!ImageLayers(arguments.Int(4), arguments.Int(5), "MouseCase", number, display, source)) return;
-  const int32_t x = arguments.Int(6);
-  const int32_t y = arguments.Int(7);
-  const bool disabled = area->disabled != 0;
-  area->normalSprite = AddImage(*display, *source, arguments.Int(8), x, y, !(withDisabledImage && disabled));
-  area->focusSprite = AddImage(*display, *source, arguments.Int(9), x, y, false);
-  if (withDisabledImage) area->disabledSprite = AddImage(*display, *source, arguments.Int(10), x, y, disabled);
+  if (arguments.Has(soundIndex - 1)) AreaImages(*area, arguments, 4, number, withDisabledImage);
 }
 
 void OptionScanner::MouseKeyOption(const OptionArguments& arguments, int32_t number, int32_t blockPosition) {
@@ -451,12 +459,7 @@ void OptionScanner::MouseKeyOption(const OptionArguments& arguments, int32_t num
   area->focusSound = SoundArgument(arguments, 11);
   area->decideSound = SoundArgument(arguments, 12);
   if (arguments.Has(13) && arguments.Int(13) >= 0 && (arguments.Int(13) & FlagButtonHeld) != 0) area->repeatOrHeld = 1;
-  if (!arguments.Has(10)) return;
-  graphics::GraphicLayer* display = nullptr;
-  graphics::GraphicLayer* source = nullptr;
-  if (!ImageLayers(arguments.Int(5), arguments.Int(6), "MouseCase", number, display, source)) return;
-  area->normalSprite = AddImage(*display, *source, arguments.Int(9), arguments.Int(7), arguments.Int(8), true);
-  area->focusSprite = AddImage(*display, *source, arguments.Int(10), arguments.Int(7), arguments.Int(8), false);
+  if (arguments.Has(10)) AreaImages(*area, arguments, 5, number, false);
 }
 
 void OptionScanner::HoverOption(OptionKind kind, const OptionArguments& arguments, int32_t number,
@@ -466,12 +469,7 @@ void OptionScanner::HoverOption(OptionKind kind, const OptionArguments& argument
   if (kind == OptionKind::IndicateCase) {
     area->rect = {arguments.Int(0), arguments.Int(1), arguments.Int(2), arguments.Int(3)};
     area->focusSound = SoundArgument(arguments, 10);
-    if (!arguments.Has(9)) return;
-    graphics::GraphicLayer* display = nullptr;
-    graphics::GraphicLayer* source = nullptr;
-    if (!ImageLayers(arguments.Int(4), arguments.Int(5), "MouseCase", number, display, source)) return;
-    area->normalSprite = AddImage(*display, *source, arguments.Int(8), arguments.Int(6), arguments.Int(7), true);
-    area->focusSprite = AddImage(*display, *source, arguments.Int(9), arguments.Int(6), arguments.Int(7), false);
+    if (arguments.Has(9)) AreaImages(*area, arguments, 4, number, false);
     return;
   }
   // Always lit while the choice waits: its image shows and its sound plays once.

@@ -84,16 +84,11 @@ class KeyWaitTest : public testing::Test {
     using Clock = std::chrono::steady_clock;
     window::GameWindow& game = window::gameWindow;
     const int endedBefore = counter.ended;
-    std::atomic<bool> done{false};
-    std::thread engine([&] {
-      work();
-      done = true;
-    });
     Driven driven;
     int given = 0;
     Clock::time_point waitingSince{};
     const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
-    while (!done) {
+    texttest::RunAsEngineThread(work, [&] {
       if (Clock::now() > limit) {
         ADD_FAILURE() << "the wait did not end";
         core::systemRecord.quitRequested = 1;
@@ -114,11 +109,7 @@ class KeyWaitTest : public testing::Test {
         ++driven.extra;
         waitingSince = {};
       }
-      texttest::ServeWindow();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    engine.join();
-    texttest::ServeWindow();
+    });
     driven.waits = counter.ended - endedBefore;
     return driven;
   }

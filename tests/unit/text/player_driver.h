@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "core/system_record.h"
@@ -42,14 +40,9 @@ class PlayerDriver {
     using Clock = std::chrono::steady_clock;
     window::GameWindow& game = window::gameWindow;
     const int endedBefore = counter.ended;
-    std::atomic<bool> done{false};
-    std::thread engine([&] {
-      work();
-      done = true;
-    });
     size_t given = 0;
     Clock::time_point idleSince{};
-    while (!done) {
+    RunAsEngineThread(work, [&] {
       const bool waiting = static_cast<size_t>(counter.ended - endedBefore) == given &&
                            game.HasListenerOfKind(window::InputListener::SelectAreasKind);
       if (!waiting) {
@@ -62,11 +55,7 @@ class PlayerDriver {
         ADD_FAILURE() << "a wait for the player was left without input";
         core::systemRecord.quitRequested = 1;
       }
-      ServeWindow();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    engine.join();
-    ServeWindow();
+    });
     return counter.ended - endedBefore;
   }
 

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 #include "core/system_record.h"
 #include "core/ui_messages.h"
@@ -100,6 +104,23 @@ inline void ServeWindow() {
   platform::ServeSentMessages();
   platform::Message message;
   while (platform::PeekMessage(message)) (void)platform::DispatchMessage(message);
+}
+
+// Runs the work on a thread of its own, as the engine thread, while this thread serves the game window;
+// `tick` runs on this thread before each serving, about every millisecond, until the work is done.
+inline void RunAsEngineThread(const std::function<void()>& work, const std::function<void()>& tick) {
+  std::atomic<bool> done{false};
+  std::thread engine([&] {
+    work();
+    done = true;
+  });
+  while (!done) {
+    tick();
+    ServeWindow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  engine.join();
+  ServeWindow();
 }
 
 inline void Post(window::GameWindow& game, const Input& input) {

@@ -77,8 +77,9 @@ bool ReadElementIndex(const ScriptFrame& frame, const CodeRecord& record, int32_
   return frame.script.ReadPoolInt(record.extra, index);
 }
 
-// The cell of one argument.
-ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame, const CodeRecord& record, std::string& slot) {
+// The cell of one argument; inlined where the instruction loop builds its cells.
+[[gnu::always_inline]] inline ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame,
+                                                     const CodeRecord& record, std::string& slot) {
   CompiledScript& script = frame.script;
   switch (record.type) {
     case CodeRecordType::Keyword:
@@ -314,10 +315,11 @@ bool IsAssignmentTarget(CodeRecordType type) {
   }
 }
 
-bool CommandArgumentCount(const ScriptFrame& frame, int64_t position, int32_t& count) {
-  const CodeRecord* command = RecordAt(frame, position);
-  if (command == nullptr || command->type != CodeRecordType::Command) return false;
-  const int64_t countPosition = position + 1;
+namespace {
+
+// The argument count of the command whose count word is at countPosition, when it and every argument word
+// lie inside the code.
+inline bool ReadArgumentCount(const ScriptFrame& frame, int64_t countPosition, int32_t& count) {
   if (countPosition >= frame.script.CodeCount()) return false;
   const int32_t words = frame.script.code[static_cast<size_t>(countPosition)];
   if (words < 0 || countPosition + 1 + static_cast<int64_t>(words) > frame.script.CodeCount()) return false;
@@ -325,8 +327,9 @@ bool CommandArgumentCount(const ScriptFrame& frame, int64_t position, int32_t& c
   return true;
 }
 
-bool BuildArgumentCells(ScriptContext& context, ScriptFrame& frame, int64_t position, int32_t count,
-                        CellStorage& storage) {
+// The cells of an instruction's arguments; inlined into the instruction loop.
+[[gnu::always_inline]] inline bool BuildCells(ScriptContext& context, ScriptFrame& frame, int64_t position,
+                                              int32_t count, CellStorage& storage) {
   const int64_t firstArgument = position + 2;
   const int32_t cellCount = std::min(count, MaxArgumentCells);
   for (int32_t i = 0; i < cellCount; ++i) {
@@ -339,6 +342,19 @@ bool BuildArgumentCells(ScriptContext& context, ScriptFrame& frame, int64_t posi
     if (RecordAt(frame, firstArgument + i) == nullptr) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool CommandArgumentCount(const ScriptFrame& frame, int64_t position, int32_t& count) {
+  const CodeRecord* command = RecordAt(frame, position);
+  if (command == nullptr || command->type != CodeRecordType::Command) return false;
+  return ReadArgumentCount(frame, position + 1, count);
+}
+
+bool BuildArgumentCells(ScriptContext& context, ScriptFrame& frame, int64_t position, int32_t count,
+                        CellStorage& storage) {
+  return BuildCells(context, frame, position, count, storage);
 }
 
 void StoreAssignmentResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord,
@@ -395,7 +411,7 @@ bool ScriptContext::RunFrame() {
       // The argument count and every argument word must lie inside the code.
       const int64_t countPosition = static_cast<int64_t>(pc) + 1;
       int32_t count = 0;
-      if (!CommandArgumentCount(*frame, pc, count)) {
+      if (!ReadArgumentCount(*frame, countPosition, count)) {
         EndFrame(*frame);
         return true;
       }
@@ -410,7 +426,7 @@ bool ScriptContext::RunFrame() {
 
       if (count > MaxArgumentCells) ShowParameterOverflowBox(count);
       const int32_t cellCount = std::min(count, MaxArgumentCells);
-      if (!BuildArgumentCells(*this, *frame, pc, count, storage)) {
+      if (!BuildCells(*this, *frame, pc, count, storage)) {
         EndFrame(*frame);
         return true;
       }

@@ -80,11 +80,6 @@ void UpdateModeIcons(graphics::GraphicLayerManager* manager, bool autoMode, bool
   }
 }
 
-void UpdateModeIcons(graphics::GraphicLayerManager* manager) {
-  const core::SystemRecord& record = core::systemRecord;
-  UpdateModeIcons(manager, record.autoMode != 0, record.alreadySkipMode != 0, record.skipMode != 0);
-}
-
 bool IsAlreadyIconShown(const graphics::GraphicLayerManager* manager) { return IsIconShown(manager, AlreadyReadIcon); }
 
 }  // namespace text

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "core/system_record.h"
+
 namespace graphics {
 class GraphicLayerManager;
 }  // namespace graphics
@@ -36,8 +38,19 @@ void HideModeIcon(graphics::GraphicLayerManager* manager, int32_t index);
 // when its mode is on; an icon counts as shown while it is configured and its sprite is there. The
 // already-read icon is left as it is.
 void UpdateModeIcons(graphics::GraphicLayerManager* manager, bool autoMode, bool alreadySkipMode, bool skipMode);
-// The same with the three mode flags as the system record holds them now.
-void UpdateModeIcons(graphics::GraphicLayerManager* manager);
+// The same with the three mode flags as the system record holds them now. Called before every instruction:
+// with no mode on and no icon shown it only reads the flags.
+inline void UpdateModeIcons(graphics::GraphicLayerManager* manager) {
+  const core::SystemRecord& record = core::systemRecord;
+  const bool autoMode = record.autoMode != 0;
+  const bool alreadySkipMode = record.alreadySkipMode != 0;
+  const bool skipMode = record.skipMode != 0;
+  const auto& shown = record.modeIconSprites;
+  if (!autoMode && !alreadySkipMode && !skipMode && shown[AutoModeIcon].serial == 0 &&
+      shown[AlreadySkipModeIcon].serial == 0 && shown[SkipModeIcon].serial == 0)
+    return;
+  UpdateModeIcons(manager, autoMode, alreadySkipMode, skipMode);
+}
 // True while the already-read icon is configured and shown.
 bool IsAlreadyIconShown(const graphics::GraphicLayerManager* manager);
 

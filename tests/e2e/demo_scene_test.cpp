@@ -123,10 +123,12 @@ TEST(DemoGame, TheTitleThenTheFirstScene) {
 TEST(DemoGame, PlaysToItsEndOnClicksAndReturn) {
   testsupport::TempFolder demo;
   BuildDemo(demo);
-  // The title and four pages, each waiting for the player; after the last the demo ends by itself.
+  // The title and three pages, each waiting for the player, the choice (made with the keys), the answer's
+  // page and the last page; after the last the demo ends by itself.
   const auto run = testsupport::RunGame(
       demo.path(), {.automation = "wait-input\nkey Return\nwait-input\nclick 100 100\nwait-input\nkey Return\n"
-                                  "wait-input\nclick 500 50\nwait-input\nkey Return\n",
+                                  "wait-input\nclick 500 50\nwait-input\nkey Down\nkey Return\n"
+                                  "wait-input\nclick 100 100\nwait-input\nkey Return\n",
                     .timeoutMs = 60000});
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;

@@ -127,7 +127,7 @@ class Choice {
   uint32_t waitStart = 0;
 };
 
-// Steps 3 to 8: freeze the picture, build the areas and sprites of the options and the functions.
+// Freezes the picture and builds the areas and sprites of the options and the functions.
 void Choice::Prepare() {
   frozenAtEntry = game.drawStopped != 0;
   game.drawStopped = 1;
@@ -235,8 +235,8 @@ void Choice::SetAnimationsRunning(bool run) {
   }
 }
 
-// Steps 9 and 10: the options appear (through the choice transition when the script had frozen the
-// picture), the focus and the clocks start.
+// The options appear (through the choice transition when the script had frozen the picture), and the
+// focus and the clocks start.
 void Choice::ShowOptions() {
   if (frozenAtEntry) {
     if (context.drawingStoppedAtLoad != 0) {
@@ -363,8 +363,8 @@ std::optional<Outcome> Choice::Act(int32_t number) {
   return Outcome{true, false, number, decided != nullptr ? decided->userValue : 0};
 }
 
-// Steps 12 to 14: the options go, the script goes on where the decision says, and the presses made during
-// the choice are taken note of.
+// The options go, the script goes on where the decision says, and the presses made during the choice are
+// taken note of.
 void Choice::Finish(const Outcome& outcome) {
   game.drawStopped = 1;
   UpdateModeIcons(context.layerManager);

@@ -26,6 +26,7 @@
 namespace graphics {
 
 class GraphicLayerManager;
+struct LayerSaveData;
 
 // Sprites one layer holds at most.
 constexpr int32_t MaxSpritesPerLayer = 1000;
@@ -151,6 +152,16 @@ class GraphicLayer {
   void StartRotation(int32_t target, int32_t ms, RotationMode mode);
   // Any turning stops where the angle stands.
   void StopRotation();
+
+  // --- save records (layer_save_record.cpp) ---
+  // Appends the layer's record to the file image (the header is built in saveHeader). The caller holds the
+  // engine lock.
+  void WriteSaveRecord(std::vector<uint8_t>& file);
+  // Takes over a record read back from a state image: the graphic, loaded again unless it already is the
+  // saved one and neither moves, scales nor turns; the graphic's kind, lowered to what its planes can draw;
+  // the fields; and the saved sprites in place of the current ones (a sprite that shows another layer's
+  // graphic finds that layer, which is created when missing). Takes the engine lock.
+  void ReadSaveRecord(const LayerSaveData& saved);
 
   // True when the software compositor draws the layer through a scaled or rotated copy.
   bool IsTransformed() const;

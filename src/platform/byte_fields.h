@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -33,6 +35,23 @@ void AppendBytes(std::vector<uint8_t>& bytes, const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
   const auto* begin = reinterpret_cast<const uint8_t*>(&value);
   bytes.insert(bytes.end(), begin, begin + sizeof(T));
+}
+
+// Overwrites the bytes of a plain on-disk record at an offset of the image (a record written first as a
+// placeholder and filled in once its data is known). The caller has checked that it lies inside.
+template <typename T>
+void OverwriteBytes(std::vector<uint8_t>& bytes, size_t offset, const T& value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  std::memcpy(bytes.data() + offset, &value, sizeof(T));
+}
+
+// Appends a text as files store them: its bytes up to its first zero, the terminating zero and
+// `extraZeros` further zero bytes.
+inline void AppendText(std::vector<uint8_t>& bytes, std::string_view text, size_t extraZeros = 0) {
+  const size_t end = text.find('\0');
+  if (end != std::string_view::npos) text = text.substr(0, end);
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  bytes.insert(bytes.end(), 1 + extraZeros, uint8_t{0});
 }
 
 // True when [offset, offset + length) lies inside data of the given size, computed without overflow.

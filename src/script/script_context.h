@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sync.h"
 #include "sound/sound_manager.h"
@@ -26,15 +28,14 @@ class HistoryRing;
 struct AreaSetRecord;
 struct AreaScriptEntry;
 }  // namespace text
-namespace save {
-struct StateImageHeader;
-}  // namespace save
 
 namespace script {
 
 constexpr int32_t HistorySoundGroupCapacity = 32;
 constexpr int32_t KeyWaitLayerCapacity = 16;
 constexpr int32_t AreaButtonCount = 13;
+// Bytes of the header of a state image.
+constexpr size_t StateImageHeaderSize = 332;
 
 class ScriptContext {
  private:
@@ -70,6 +71,19 @@ class ScriptContext {
   // without a layer manager (nothing changed) or when the layer does not exist (textLayer kept).
   bool SelectTextLayer(int32_t layerNumber);
 
+  // --- the state image (defined on the save floor, src/save/state_image*.cpp) ---
+  // Appends the state image at the end of `file`. Every offset inside it is a position in `file`, which
+  // is the whole save file being built in memory (the image is serialised under the locks into memory
+  // and the file is written afterwards, outside every lock). True on success.
+  // Runs on the engine thread, or on another thread while the engine thread is parked (engine_parking.h).
+  [[nodiscard]] bool WriteStateImage(std::vector<std::uint8_t>& file);
+  // Checks the whole state image whose header starts at `headerOffset` in `file` (every offset, size,
+  // count and text bounded by the file, scripts through the compiled-image validator) and only when it is
+  // sound replaces the running state with it. False, with the running state untouched and the reason in
+  // `error`, when it is refused. Engine thread.
+  [[nodiscard]] bool ReadStateImage(std::span<const std::uint8_t> file, std::uint32_t headerOffset,
+                                    std::string& error);
+
   // --- the interpreter (instruction_loop.cpp) ---
   // Runs the call stack: pending loads, frames, the pops of ended frames, the unwinding on a load or a
   // return to the title. False when the program is quitting; true when the stack ran empty or a return
@@ -101,7 +115,10 @@ class ScriptContext {
   text::HistoryRing* historyRing = nullptr;      // the text history
   text::AreaSetRecord* areaButtons = nullptr;    // AreaButtonCount script-defined buttons
   text::AreaScriptEntry* mouseLeftScripts = nullptr;  // AreaSetMouseLeftScript / AreaSetIndicate list
-  save::StateImageHeader* stateImageHeader = nullptr;  // header of the state written or read last
+
+  // --- saving ---
+  // The header of the state image written or read last (the writer builds it here).
+  std::array<uint8_t, StateImageHeaderSize> stateImageHeader{};
 
   // --- CD ---
   int32_t cdTrack = 0;  // CD track last requested by the CD command, 0 for none

@@ -15,6 +15,8 @@
 
 namespace script {
 
+struct FrameSaveData;
+
 // Texts of one `StrOut` instruction whose progress is kept.
 constexpr int32_t MaxStrOutTexts = 16;
 // Size of the frame header that the save writer builds for each frame.
@@ -64,6 +66,15 @@ struct ScriptFrame {
   // Makes the frame run `script` (already validated) under `name`, with its locals and read marks.
   // Used by LoadScript and by the state loader.
   void Adopt(std::string_view name, CompiledScript&& loaded, uint8_t* marks, uint32_t markCount);
+
+  // --- save records (frame_save_record.cpp) ---
+  // Appends the frame's record to the file image (the header is built in saveRecordHeader); with
+  // withScript its code, records and pool too. Always true.
+  bool WriteSaveRecord(std::vector<uint8_t>& file, bool withScript);
+  // Fills this freshly pushed frame from a record read back from a state image (ReadFrameSaveRecord): its
+  // script and read marks, the stored locals, positions and settings. A script loaded by name whose saved
+  // position falls inside an instruction starts at an instruction head (RealignToInstructionHead).
+  void ReadSaveRecord(FrameSaveData&& saved);
 };
 
 }  // namespace script

@@ -111,4 +111,10 @@ bool LoadScript(std::string_view fileName, LoadedScript& out, KeptScripts* kept)
   return LoadScriptFromBytes(fileName, bytes, out, kept);
 }
 
+bool LoadScriptIfPresent(std::string_view fileName, LoadedScript& out, KeptScripts* kept) {
+  std::vector<uint8_t> bytes;
+  if (!core::FetchFile(fileName, bytes) && !ReadFromGameFolder(fileName, bytes)) return false;
+  return LoadScriptFromBytes(fileName, bytes, out, kept);
+}
+
 }  // namespace script

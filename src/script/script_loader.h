@@ -37,6 +37,11 @@ struct LoadedScript {
 // bytes before is copied from there instead of compiled again, and a new one is kept there.
 [[nodiscard]] bool LoadScript(std::string_view fileName, LoadedScript& out, KeptScripts* kept = nullptr);
 
+// LoadScript for a name taken from outside data (a saved frame): a file that neither the archives nor the
+// game folder deliver gives false at once, without the file error box, whose Abort would end the program.
+// A script that does not convert still shows its boxes.
+[[nodiscard]] bool LoadScriptIfPresent(std::string_view fileName, LoadedScript& out, KeptScripts* kept = nullptr);
+
 // The part of LoadScript after the bytes have been read: recognises the form, runs the plug-in and the
 // compiler for source text, validates, shows the "Script Convert Error" box on failure and fetches the
 // read marks on success. `fileName` names the script in the box, to the plug-in and in the seen-text store.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace sound {
 namespace {
@@ -20,6 +21,14 @@ void AppendPendingVoiceName(script::ScriptContext&, std::string_view name) {
   }
   standInVoiceNames->push_back('\t');
   standInVoiceNames->append(name);
+}
+
+// Filled by the history (HistoryRing::pendingVoiceNames).
+std::optional<std::string> PendingVoiceNames(script::ScriptContext&) { return standInVoiceNames; }
+
+// Filled by the history (HistoryRing::pendingVoiceNames).
+void SetPendingVoiceNames(script::ScriptContext&, std::optional<std::string> names) {
+  standInVoiceNames = std::move(names);
 }
 
 }  // namespace sound

@@ -5,6 +5,8 @@
 // still told from the ones after it.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace script {
@@ -17,5 +19,9 @@ namespace sound {
 bool HasPendingVoiceNames(script::ScriptContext& context);
 // Adds a voice's file name (code-page bytes) after a TAB, or as the first name.
 void AppendPendingVoiceName(script::ScriptContext& context, std::string_view name);
+// The names as a saved state keeps them (TAB-separated), none when no voice was added; and putting saved
+// ones back (none clears them).
+std::optional<std::string> PendingVoiceNames(script::ScriptContext& context);
+void SetPendingVoiceNames(script::ScriptContext& context, std::optional<std::string> names);
 
 }  // namespace sound

@@ -1,0 +1,220 @@
+// ScriptFrame: its record in a state image, written from the frame and taken back over.
+#include "script/frame_save_record.h"
+
+#include <cstring>
+#include <utility>
+
+#include "core/seen_text_store.h"
+#include "core/system_record.h"
+#include "platform/byte_fields.h"
+#include "platform/record_image.h"
+#include "script/script_frame.h"
+#include "script/script_loader.h"
+
+namespace script {
+namespace {
+
+uint32_t Position(const std::vector<uint8_t>& file) { return static_cast<uint32_t>(file.size()); }
+
+template <typename T>
+void AppendTable(std::vector<uint8_t>& file, const std::vector<T>& table, uint32_t& offset, uint32_t& count) {
+  offset = Position(file);
+  count = static_cast<uint32_t>(table.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(table.data());
+  file.insert(file.end(), bytes, bytes + table.size() * sizeof(T));
+}
+
+bool ReadStoredScript(platform::RecordImage& image, const FrameSaveRecord& record, CompiledScript& out,
+                      std::string& error) {
+  std::vector<int32_t> code;
+  std::vector<CodeRecord> records;
+  std::vector<uint8_t> pool;
+  if (!image.Array(record.codeOffset, record.codeCount, code) ||
+      !image.Array(record.recordsOffset, record.recordCount, records) ||
+      !image.Array(record.poolOffset, record.poolLength, pool)) {
+    error = "its script lies outside the file";
+    return false;
+  }
+  std::string reason;
+  if (!BuildCompiledScript(std::move(code), std::move(records), std::move(pool),
+                           static_cast<int32_t>(record.localCount), out, &reason)) {
+    error = "its script does not validate: " + reason;
+    return false;
+  }
+  return true;
+}
+
+bool ReadLocals(platform::RecordImage& image, const FrameSaveRecord& record, std::vector<LocalVariable>& out,
+                std::string& error) {
+  std::vector<LocalSaveEntry> entries;
+  if (!image.Array(record.localsOffset, record.localCount, entries)) {
+    error = "its locals lie outside the file";
+    return false;
+  }
+  out.assign(entries.size(), LocalVariable{});
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const LocalSaveEntry& entry = entries[i];
+    if (entry.type == LocalVariable::Integer) {
+      out[i].type = LocalVariable::Integer;
+      out[i].value = entry.value;
+    } else if (entry.type == LocalVariable::Text) {
+      if (!image.Text(static_cast<uint32_t>(entry.value), entry.length, out[i].text)) {
+        error = "the text of a local lies outside the file";
+        return false;
+      }
+      out[i].type = LocalVariable::Text;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ScriptFrame::WriteSaveRecord(std::vector<uint8_t>& file, bool withScript) {
+  const size_t at = file.size();
+  FrameSaveRecord record;
+  file.resize(at + sizeof(record));  // the header's place; written once its offsets are known
+
+  if (!scriptName.empty()) {
+    record.nameOffset = Position(file);
+    platform::AppendText(file, scriptName);
+    record.nameLength = Position(file) - record.nameOffset;
+  }
+  if (withScript) {
+    AppendTable(file, script.code, record.codeOffset, record.codeCount);
+    AppendTable(file, script.records, record.recordsOffset, record.recordCount);
+    record.poolOffset = Position(file);
+    record.poolLength = static_cast<uint32_t>(script.PoolLength());
+    file.insert(file.end(), script.Pool().begin(), script.Pool().end());
+  }
+
+  std::vector<LocalSaveEntry> entries(locals.size());
+  for (size_t i = 0; i < locals.size(); ++i) {
+    const LocalVariable& local = locals[i];
+    if (local.type == LocalVariable::Integer) {
+      entries[i] = {LocalVariable::Integer, local.value, 0};
+    } else if (local.type == LocalVariable::Text) {
+      const uint32_t offset = Position(file);
+      platform::AppendText(file, local.text, 1);
+      entries[i] = {LocalVariable::Text, static_cast<int32_t>(offset), Position(file) - offset};
+    }
+  }
+  AppendTable(file, entries, record.localsOffset, record.localCount);
+
+  record.pc = pc;
+  record.nextPc = nextPc;
+  record.pendingTarget = pendingTarget;
+  record.pendingAssignment = pendingAssignment;
+  record.frameSkipMode = frameSkipMode;
+  record.subMenuEnabled = subMenuEnabled != 0 ? 1 : 0;
+  record.selectIdSet = selectIdSet;
+  record.selectId = selectId;
+  record.endOffset = Position(file);
+  platform::OverwriteBytes(file, at, record);
+  std::memcpy(saveRecordHeader.data(), &record, sizeof(record));
+  return true;
+}
+
+void ScriptFrame::ReadSaveRecord(FrameSaveData&& saved) {
+  const FrameSaveRecord& record = saved.record;
+  std::memcpy(saveRecordHeader.data(), &record, sizeof(record));
+  Release();
+  if (saved.hasScript) {
+    uint8_t* marks = saved.seenMarks;
+    uint32_t markCount = saved.seenMarkCount;
+    if (!saved.loadedByName && !saved.name.empty()) {
+      markCount = static_cast<uint32_t>(saved.script.CodeCount());
+      marks = core::seenTextStore.GetBlock(saved.name, markCount);
+      if (marks == nullptr) markCount = 0;
+    }
+    Adopt(saved.name, std::move(saved.script), marks, markCount);
+  } else {
+    scriptName = saved.name;
+  }
+  const size_t restored = std::min(saved.locals.size(), locals.size());
+  for (size_t i = 0; i < restored; ++i) locals[i] = std::move(saved.locals[i]);
+
+  nextPc = record.nextPc;
+  pendingTarget = record.pendingTarget;
+  pendingAssignment = static_cast<uint8_t>(record.pendingAssignment & 0xFF);
+  frameSkipMode = record.frameSkipMode;
+  pc = record.pc;
+  subMenuEnabled = record.subMenuEnabled != 0 ? 1 : 0;
+  selectId = record.selectId;
+  selectIdSet = record.selectIdSet;
+
+  // The script read again by name may have changed: a position that no longer starts a command moves to
+  // an instruction head.
+  if (saved.loadedByName && pc >= 0 && pc < codeCount) {
+    const int32_t word = script.code[static_cast<size_t>(pc)];
+    const bool command = word >= 0 && word < script.RecordCount() &&
+                         script.records[static_cast<size_t>(word)].type == CodeRecordType::Command;
+    if (!command) pc = RealignToInstructionHead(script, pc);
+  }
+}
+
+bool ReadFrameSaveRecord(platform::RecordImage& image, uint64_t at, FrameSaveData& out, KeptScripts* kept,
+                         std::string& error) {
+  out = FrameSaveData{};
+  if (!image.ReadHeader(at, out.record)) {
+    error = "a frame record lies outside the file";
+    return false;
+  }
+  const FrameSaveRecord& record = out.record;
+  if ((record.nameOffset != 0 || record.nameLength != 0) && !image.Text(record.nameOffset, record.nameLength, out.name)) {
+    error = "a frame's script name lies outside the file";
+    return false;
+  }
+  const std::string frame = "the frame of \"" + out.name + "\": ";
+  if (record.localCount > static_cast<uint32_t>(MaxLocalCount)) {
+    error = frame + "more locals than a script may have";
+    return false;
+  }
+  const bool stored = core::systemRecord.saveDataWithoutScriptData == 0 && record.codeCount != 0 &&
+                      record.recordCount != 0 && record.poolLength != 0;
+  if (stored) {
+    if (!ReadStoredScript(image, record, out.script, error)) {
+      error = frame + error;
+      return false;
+    }
+    out.hasScript = true;
+  } else if (!out.name.empty()) {
+    LoadedScript loaded;
+    if (!LoadScriptIfPresent(out.name, loaded, kept)) {
+      error = frame + "its script cannot be loaded";
+      return false;
+    }
+    out.script = std::move(loaded.script);
+    out.seenMarks = loaded.seenMarks;
+    out.seenMarkCount = loaded.seenMarkCount;
+    out.hasScript = true;
+    out.loadedByName = true;
+  }
+  if (!ReadLocals(image, record, out.locals, error)) {
+    error = frame + error;
+    return false;
+  }
+  return true;
+}
+
+int32_t RealignToInstructionHead(const CompiledScript& script, int32_t pc) {
+  const int64_t count = script.CodeCount();
+  int64_t last = -1;
+  for (int64_t at = 0; at < count;) {
+    const int32_t word = script.code[static_cast<size_t>(at)];
+    const CodeRecord* record =
+        word >= 0 && word < script.RecordCount() ? &script.records[static_cast<size_t>(word)] : nullptr;
+    const bool command = record != nullptr && record->type == CodeRecordType::Command;
+    if (command || (record != nullptr && record->type == CodeRecordType::Keyword)) last = at;
+    if (at >= pc && last >= 0) break;
+    if (!command) {
+      ++at;
+      continue;
+    }
+    if (at + 1 >= count || script.code[static_cast<size_t>(at + 1)] < 0) break;
+    at += 2 + static_cast<int64_t>(script.code[static_cast<size_t>(at + 1)]);
+  }
+  return last >= 0 ? static_cast<int32_t>(last) : 0;
+}
+
+}  // namespace script

@@ -27,12 +27,19 @@ InputCounter& GameInputCounter(PlayerInput input) {
 }
 
 void SetDrawStopped(bool stopped) { window::gameWindow.drawStopped = stopped ? 1 : 0; }
+bool IsDrawStopped() { return window::gameWindow.drawStopped != 0; }
 
 // Filled by the save loader (LoadFromSlot).
 bool LoadFromSlot(ScriptContext&, int32_t) { return false; }
 
-// Filled by the transition framework (GameWindow::RunTransition (1, -1, none)).
-void RunLoadTransition() {}
+// Filled by the transition framework (GameWindow::RunTransition (1, -1, none)). Until then the picture is
+// shown at once: the freeze is lifted and the whole picture drawn again.
+void RunLoadTransition() {
+  window::GameWindow& game = window::gameWindow;
+  game.drawStopped = 0;
+  if (game.layerManager != nullptr) game.layerManager->DirtyAll();
+  (void)game.RedrawLocked();
+}
 
 // Filled by the CD player (CdPlayer::Play, CdPlayer::Stop).
 void CdPlay(int32_t, int32_t) {}

@@ -29,6 +29,7 @@ InputCounter& GameInputCounter(PlayerInput input);
 
 // Sets or clears the game window's freeze byte (drawStopped).
 void SetDrawStopped(bool stopped);
+bool IsDrawStopped();
 
 // Loads the state of a save slot into the context (LoadFromSlot). Filled by the save loader; until then
 // nothing is loaded and false is returned.

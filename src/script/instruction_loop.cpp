@@ -281,6 +281,28 @@ void EndFrame(ScriptFrame& frame) {
   frame.nextPc = frame.codeCount;
 }
 
+// The load of loadSlot that a command or the popup menu asked for. The picture is frozen while the saved
+// state replaces the running one (frames included) and then shown by the load transition, unless it was
+// saved frozen. A slot that is refused (its box has been shown) changes nothing: the picture is as it was
+// and the frames that ran go on.
+void LoadRequestedSlot(ScriptContext& context) {
+  core::SystemRecord& record = core::systemRecord;
+  const bool wasStopped = IsDrawStopped();
+  SetDrawStopped(true);
+  const bool loaded = LoadFromSlot(context, record.loadSlot);
+  record.loadRequest = 0;
+  if (!loaded) {
+    SetDrawStopped(wasStopped);
+    return;
+  }
+  if (context.drawingStoppedAtLoad == 0) RunLoadTransition();
+  if (context.cdTrack != 0) {
+    CdPlay(context.cdTrack, context.cdLoop);
+  } else {
+    CdStop();
+  }
+}
+
 }  // namespace
 
 const CodeRecord* ArgumentRecord(const ScriptFrame& frame, int32_t index) {
@@ -501,24 +523,15 @@ bool ScriptContext::RunFrame() {
 bool ScriptContext::Run() {
   core::SystemRecord& record = core::systemRecord;
   for (;;) {
-    if (record.loadRequest == 1) {
-      SetDrawStopped(true);
-      (void)LoadFromSlot(*this, record.loadSlot);
-      record.loadRequest = 0;
-      if (drawingStoppedAtLoad == 0) RunLoadTransition();
-      if (cdTrack != 0) {
-        CdPlay(cdTrack, cdLoop);
-      } else {
-        CdStop();
-      }
-    }
+    if (record.loadRequest == 1) LoadRequestedSlot(*this);
 
     bool loadPending = false;
     while (topFrame != nullptr) {
       ScriptFrame* frame = topFrame;
       (void)RunFrame();
+      // The frames stay until the slot has passed its checks: the load replaces them, a refused one lets
+      // them go on.
       if (record.loadRequest == 1) {
-        PopAllFrames();
         loadPending = true;
         break;
       }

@@ -82,6 +82,7 @@ void RestoreSavedSounds(SoundManager& manager, const std::vector<SavedSound>& so
     SoundObject* sound = manager.CreateSound(record.number);
     if (sound == nullptr) continue;
     sound->streamed = record.streamed;
+    sound->loopBackIndex = record.loopBackIndex;
     const std::string name = saved.name.value_or(std::string());
     if (record.streamed != 0) {
       (void)sound->OpenStream(name, record.loopBackIndex);

@@ -726,7 +726,6 @@ TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequests) {
     bool result;
   };
   const Case cases[] = {
-      {"load from a menu frame", [] { core::systemRecord.loadRequest = 1; }, true},
       {"return to the title", [] { core::systemRecord.restartRequest = 1; }, true},
       {"quit", [] { core::systemRecord.quitRequested = 1; }, false},
       {"frame window closed", [] { core::systemRecord.frameWindowClosed = 1; }, false},
@@ -754,6 +753,26 @@ TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequests) {
     EXPECT_EQ(core::systemRecord.loadRequest, 0);
     context->PopAllFrames();
   }
+}
+
+TEST_F(InstructionLoop, ARefusedLoadLeavesTheFramesRunning) {
+  // No slot can be loaded here: the load is refused, and the frames that ran go on from where the request
+  // stopped them, with the picture as it was.
+  ResetSystemRecord();
+  ScriptWriter bottom;
+  bottom.Call("Random");
+  ScriptWriter menu;
+  menu.Call("Wait");
+  menu.Call("Wait");
+  Push(bottom);
+  Push(menu);
+  core::systemRecord.loadSlot = 7;
+  reactions = {Does([](ScriptContext&) { core::systemRecord.loadRequest = 1; })};
+  EXPECT_TRUE(context->Run());
+  EXPECT_EQ(CommandsCalled(), (Names{"Wait", "Wait", "Random"}));
+  EXPECT_EQ(core::systemRecord.loadRequest, 0);
+  EXPECT_FALSE(script::IsDrawStopped());
+  EXPECT_EQ(context->topFrame, nullptr);
 }
 
 TEST_F(InstructionLoop, FrameEndedByAJumpIsPoppedFromBelowTheNewFrame) {

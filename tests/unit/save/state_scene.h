@@ -1,0 +1,242 @@
+// Scenes of a running game for the state image tests: a game folder with pictures and scripts, a script
+// context with its own layer manager, and what a player would see of the state (the composed picture, the
+// variables, the frames about to run, the sounds, the settings) written out for comparison.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/system_record.h"
+#include "graphics/engine_lock.h"
+#include "graphics/layer_manager.h"
+#include "graphics/particle_state.h"
+#include "platform/clock.h"
+#include "script/script_context.h"
+#include "script/wait_loops.h"
+#include "sound/commands/voice_history.h"
+#include "sound/sound_device.h"
+#include "sound/sound_manager.h"
+#include "support/image_maker.h"
+#include "support/script_writer.h"
+#include "support/temp_folder.h"
+#include "window/game_window.h"
+
+namespace savetest {
+
+constexpr int PictureWidth = 640;
+constexpr int PictureHeight = 480;
+
+// A picture of a diagonal gradient, so that any shift of a layer shows.
+inline std::vector<uint8_t> GradientBmp(int width, int height, uint32_t tint) {
+  BmpPicture picture;
+  picture.width = width;
+  picture.height = height;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.values.push_back(tint ^ static_cast<uint32_t>(((x * 255 / width) << 16) | ((y * 255 / height) << 8) | ((x + y) & 0xFF)));
+  return MakeBmp(picture);
+}
+
+// A 64 × 32 ".mvg" with an alpha image and a frame table: character 0 plays four 16 × 16 cells in a loop
+// (100 ms each), character 1 is one still cell.
+inline std::vector<uint8_t> CharacterMvg() {
+  BmpPicture colour;
+  colour.width = 64;
+  colour.height = 32;
+  BmpPicture alpha = colour;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      colour.values.push_back(static_cast<uint32_t>(((x / 16) * 60) << 16 | (y * 8) << 8 | 0x40));
+      alpha.values.push_back((x + y) % 7 == 0 ? 0xFFFFFFu : static_cast<uint32_t>((x * 3) * 0x010101));
+    }
+  }
+  std::vector<FrameRecord> table = {
+      {0, 0, 16, 16, 100, 0, 0, 0}, {16, 0, 16, 16, 100, 0, 0, 0}, {32, 0, 16, 16, 100, 0, 0, 0},
+      {48, 0, 16, 16, 100, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0},       {0, 16, 32, 16, 0, 0, 0, 0}};
+  return MakeMvg({.colour = MakeBmp(colour), .alpha = MakeBmp(alpha), .frameTable = FrameTableBytes(table)});
+}
+
+// The game folder of the tests, made the working directory: bg.bmp (640 × 480), small.bmp (100 × 80),
+// chara.mvg (above), mask.bmp (an alpha picture for small.bmp).
+class GameFolder : public testsupport::WorkingTempFolder {
+ public:
+  GameFolder() {
+    Write("bg.bmp", GradientBmp(PictureWidth, PictureHeight, 0x102030));
+    Write("small.bmp", GradientBmp(100, 80, 0x00FF00));
+    Write("mask.bmp", GradientBmp(100, 80, 0x808080));
+    Write("chara.mvg", CharacterMvg());
+  }
+};
+
+// A script context of its own with a layer manager, the system record and the particles at their start,
+// and the two layers every pass of the title loop makes: 10, the text layer, and 11.
+struct Game {
+  Game() {
+    ResetShared();
+    context = std::make_unique<script::ScriptContext>();
+    manager = std::make_unique<graphics::GraphicLayerManager>();
+    context->layerManager = manager.get();
+    graphics::GraphicLayer* text = manager->CreateLayer(10);
+    text->MoveTo(24, 382);
+    text->textRect = {10, 5, 586, 78};
+    text->visible = 1;
+    manager->CreateLayer(11)->visible = 1;
+    (void)context->SelectTextLayer(10);
+    sound::SetPendingVoiceNames(*context, std::nullopt);
+  }
+  ~Game() {
+    context.reset();
+    {
+      graphics::EngineLockHold hold(graphics::engineLock);
+      manager.reset();
+    }
+    ResetShared();
+  }
+
+  // What the scenes change outside the context: back to the start values.
+  static void ResetShared() {
+    core::SystemRecord& record = core::systemRecord;
+    record.saveEnabled = 0;
+    record.loadEnabled = 0;
+    record.scriptTimers.fill(0);
+    record.tteRegister = 0;
+    record.selectNormalColour = 0x030303;
+    record.selectFocusColour = 0xFFFFFF;
+    record.selectChosenNormalColour = -1;
+    record.selectChosenFocusColour = -1;
+    record.selectModeKind = 0;
+    record.selectModeValue1 = 0;
+    record.selectModeValue2 = 0;
+    record.selectPositionLayer = 0;
+    record.selectPositionX = 0;
+    record.selectPositionY = 0;
+    record.selectPositionStepX = 0;
+    record.selectPositionStepY = 30;
+    record.saveDataWithoutScriptData = 0;
+    record.saveDataWithoutGraphicLayer.clear();
+    record.saveDataWithoutGraphicTransmittance.clear();
+    record.saveDataIntoKeyWaitIconNumber = 0;
+    record.saveDataIntoMouseCursor = 0;
+    graphics::ParticleState& particles = graphics::particleState;
+    particles.mode = graphics::ParticleMode::Off;
+    particles.spawnInterval = 0;
+    particles.spawnCountdown = 0;
+    particles.spawnLeft = particles.spawnTop = particles.spawnRight = particles.spawnBottom = 0;
+    for (auto& layer : particles.layers) layer = -1;
+    {
+      graphics::EngineLockHold hold(graphics::engineLock);
+      graphics::particleSurface.Free();
+    }
+    window::gameWindow.drawStopped = 0;
+  }
+
+  std::unique_ptr<script::ScriptContext> context;
+  std::unique_ptr<graphics::GraphicLayerManager> manager;
+};
+
+// The layers composed into a white picture of the game's size, pixel by pixel.
+inline std::vector<uint32_t> ComposedPicture(graphics::GraphicLayerManager& manager) {
+  graphics::Surface picture;
+  EXPECT_TRUE(picture.Create(PictureWidth, PictureHeight));
+  picture.Fill(0x00FFFFFF);
+  (void)manager.ComposeAllLocked(&picture, {0, 0, PictureWidth, PictureHeight});
+  auto pixels = picture.ColourPixels();
+  return {pixels.begin(), pixels.end()};
+}
+
+// How many pixels differ (with the first one named), for a readable failure.
+inline std::string PictureDifference(const std::vector<uint32_t>& expected, const std::vector<uint32_t>& actual) {
+  if (expected.size() != actual.size()) return "pictures of different sizes";
+  size_t count = 0, first = 0;
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (expected[i] != actual[i] && count++ == 0) first = i;
+  if (count == 0) return {};
+  std::ostringstream text;
+  text << count << " pixels differ, the first at (" << first % PictureWidth << ", " << first / PictureWidth << ")";
+  return text.str();
+}
+
+// Everything of the state a player meets again after a load except the picture, one line per item.
+inline std::string DescribeState(script::ScriptContext& context) {
+  std::ostringstream out;
+  const core::SystemRecord& record = core::systemRecord;
+  for (int i = 0; i < script::FlagCount; ++i)
+    if (context.Flag[static_cast<size_t>(i)] != 0) out << "Flag[" << i << "]=" << context.Flag[static_cast<size_t>(i)] << "\n";
+  for (int i = 0; i < script::StringCount; ++i)
+    if (!context.String.IsNull(i)) out << "String[" << i << "]=\"" << context.String.Get(i) << "\"\n";
+  for (script::ScriptFrame* frame = context.bottomFrame; frame != nullptr; frame = frame->callee) {
+    out << "frame " << frame->scriptName << " pc " << frame->pc << " next " << frame->nextPc << " ends " << frame->codeCount
+        << " pending " << frame->pendingTarget << "/" << int(frame->pendingAssignment) << " skip " << frame->frameSkipMode
+        << " submenu " << int(frame->subMenuEnabled) << " select " << frame->selectId << "/" << frame->selectIdSet
+        << " marks " << frame->seenMarkCount << "\n  code " << DescribeCode(frame->script) << "\n  locals";
+    for (const script::LocalVariable& local : frame->locals) out << " " << local.type << ":" << local.value << ":" << local.text;
+    out << "\n";
+  }
+  {
+    std::lock_guard guard(sound::soundLock);
+    for (const auto& sound : context.soundManager->Sounds())
+      out << "sound " << sound->number << " \"" << sound->fileName.value_or("(none)") << "\" playing "
+          << int(sound->playing) << " looping " << int(sound->looping) << " streamed " << int(sound->streamed)
+          << " volume " << sound->volume << " loop back " << sound->loopBackIndex << "\n";
+  }
+  {
+    graphics::EngineLockHold hold(graphics::engineLock);
+    for (const auto& layer : context.layerManager->Layers()) {
+      out << "layer " << layer->number << " at " << layer->x << "," << layer->y << " shown " << int(layer->visible)
+          << " kind " << int(layer->graphic.Kind()) << " \"" << layer->graphic.ColourFileName() << "\" \""
+          << layer->graphic.AlphaFileName() << "\" transmittance " << layer->transmittance << " text " << layer->cursorX
+          << "," << layer->cursorY << " in " << layer->textRect.left << "," << layer->textRect.top << ","
+          << layer->textRect.right << "," << layer->textRect.bottom << " font " << layer->fontSlot << " colours "
+          << layer->textColour << "," << layer->shadowColour << "," << layer->borderColour << " move "
+          << int(layer->moveMode) << " scale " << int(layer->scaleActive) << ":" << layer->scaleX << "x" << layer->scaleY
+          << " rotation " << layer->rotation << " sprites " << layer->SpriteCount() << "\n";
+      for (const auto& sprite : layer->sprites) {
+        if (sprite == nullptr) continue;
+        out << "  sprite kind " << int(sprite->kind) << " at " << sprite->x << "," << sprite->y << " size "
+            << sprite->width << "x" << sprite->height << " shown " << int(sprite->visible) << " frame "
+            << sprite->frameIndex << "/" << sprite->FrameCount() << " countdown " << sprite->countdown << " mode "
+            << sprite->animationMode << " character " << sprite->characterNumber << " script "
+            << sprite->scriptSpriteNumber << "/" << int(sprite->createdByScript) << " id " << sprite->id
+            << " text \"" << sprite->text << "\" surface " << (sprite->surface != nullptr) << "\n";
+      }
+    }
+  }
+  out << "text layer " << (context.textLayer != nullptr ? context.textLayer->number : -1) << "\n";
+  const graphics::ParticleState& particles = graphics::particleState;
+  out << "particles " << int(particles.mode.load()) << " every " << particles.spawnInterval << " next "
+      << particles.spawnCountdown << " in " << particles.spawnLeft << "," << particles.spawnTop << ","
+      << particles.spawnRight << "," << particles.spawnBottom << " \"" << graphics::particleSurface.ColourFileName()
+      << "\" layers";
+  for (const auto& layer : particles.layers) out << " " << layer;
+  out << "\nsettings cd " << context.cdTrack << "/" << context.cdLoop << " save " << int(record.saveEnabled) << " load "
+      << int(record.loadEnabled) << " select transition " << context.selectTransitionKind << "/"
+      << context.selectTransitionTime << " masks " << context.selectFunctionMask << "/"
+      << context.mouseSelectFunctionMask << " choice " << record.selectNormalColour << "," << record.selectFocusColour
+      << "," << record.selectModeKind << "," << record.selectModeValue1 << "," << record.selectModeValue2 << ","
+      << record.selectPositionLayer << "," << record.selectPositionX << "," << record.selectPositionY << ","
+      << record.selectPositionStepX << "," << record.selectPositionStepY << " chosen "
+      << record.selectChosenNormalColour << "," << record.selectChosenFocusColour << " tte " << record.tteRegister
+      << " icon " << int(context.keyWaitIconOn) << "/" << context.keyWaitIconCharacter << " frozen "
+      << int(context.drawingStoppedAtLoad) << " voices \"" << sound::PendingVoiceNames(context).value_or("(none)")
+      << "\"\n";
+  // Timers by the time they have run, to the second (the saving and loading take a moment).
+  const uint32_t now = platform::TimeGetTime();
+  out << "timers";
+  for (int32_t start : record.scriptTimers) out << " " << (start == 0 ? -1 : (script::TimerElapsed(start, now) + 500) / 1000);
+  out << "\n";
+  return out.str();
+}
+
+// A state image of the context at the end of a file that begins with `lead` bytes of another section.
+inline std::vector<uint8_t> SaveState(script::ScriptContext& context, size_t lead = 72) {
+  std::vector<uint8_t> file(lead, 0xAB);
+  EXPECT_TRUE(context.WriteStateImage(file));
+  return file;
+}
+
+}  // namespace savetest

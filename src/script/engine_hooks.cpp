@@ -1,5 +1,7 @@
 #include "script/engine_hooks.h"
 
+#include "platform/clock.h"
+#include "platform/parking_gate.h"
 #include "script/script_context.h"
 #include "sound/sound_manager.h"
 #include "window/game_window.h"
@@ -25,6 +27,13 @@ InputCounter& GameInputCounter(PlayerInput input) {
   }
   return game.middleInput;
 }
+
+void ParkedSleep(uint32_t ms) {
+  platform::ParkingGate::Scope parked(window::gameWindow.engineParking);
+  platform::Sleep(ms);
+}
+
+platform::ParkingGate& EngineParkingGate() { return window::gameWindow.engineParking; }
 
 void SetDrawStopped(bool stopped) { window::gameWindow.drawStopped = stopped ? 1 : 0; }
 bool IsDrawStopped() { return window::gameWindow.drawStopped != 0; }

@@ -10,6 +10,7 @@
 #include "core/system_record.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/parking_gate.h"
 #include "script/assignment_command.h"
 #include "script/command_table.h"
 #include "script/engine_hooks.h"
@@ -256,6 +257,7 @@ void CancelModesByInput(ScriptContext& context, ModeInputs& inputs) {
 // closed-window requests are looked at. False when the program ends meanwhile.
 bool WaitForPauseEvent(platform::Event& pauseEvent) {
   if (pauseEvent.IsSet()) return true;
+  platform::ParkingGate::Scope parked(EngineParkingGate());
   while (!pauseEvent.Wait(PauseCheckIntervalMs)) {
     if (IsQuitting()) return false;
   }

@@ -18,7 +18,7 @@ namespace {
 
 WaitHooks EngineWaitHooks(const ScriptContext& context) {
   return WaitHooks{[]() { return platform::TimeGetTime(); },
-                   [](uint32_t ms) { platform::Sleep(ms); },
+                   [](uint32_t ms) { ParkedSleep(ms); },
                    [&context]() { return HasStopRequest() || context.IsSkipping(); }};
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "graphics/game_picture.h"
+#include "platform/parking_gate.h"
 #include "window/input_counter.h"
 #include "window/input_listener.h"
 #include "window/window_object.h"
@@ -84,6 +85,10 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
   std::atomic<int32_t> wheelNotches{0};  // sum of wheel notches, positive away from the player
 
   std::atomic<uint8_t> inPopupMenu{0};  // a popup menu of the window is open
+  // Where the engine thread parks while it only waits (before an instruction while the pause event is
+  // reset, in the sleeps of the waiting commands, in the wait for the player), so that the popup menu's
+  // save on the UI thread can hold it there and read the game state undisturbed.
+  platform::ParkingGate engineParking;
   std::atomic<uint8_t> mayCutShort{0};  // input may cut transitions short (set by the transitions)
   std::atomic<uint8_t> cursorHidden{0};  // the cursor was hidden by MsgHideCursor
   // The text box child window (owned), or null.

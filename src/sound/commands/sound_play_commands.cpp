@@ -146,7 +146,7 @@ CommandResultPtr SoundPlayWaitCommand(ScriptContext& context, const Arguments& a
   for (;;) {
     if (script::HasStopRequest() || context.IsSkipping()) break;
     if (script::GameInputCounter(script::PlayerInput::Skip).held == 1) break;
-    platform::Sleep(PlayWaitStepMs);
+    script::ParkedSleep(PlayWaitStepMs);
     if (sound->GetStatus() != SoundStatusPlayingOnce) break;
   }
   return nullptr;

@@ -346,41 +346,29 @@ bool ReadLayerSaveRecord(platform::RecordImage& image, uint64_t at, LayerSaveDat
     return false;
   }
   const LayerSaveRecord& record = out.record;
-  const std::string layer = "layer " + std::to_string(record.number) + ": ";
-  if (!IsSurfaceKind(record.surfaceKind)) {
-    error = layer + "its graphic has no known kind";
+  auto fail = [&](const std::string& reason) {
+    error = "layer " + std::to_string(record.number) + ": " + reason;
     return false;
-  }
+  };
+  if (!IsSurfaceKind(record.surfaceKind)) return fail("its graphic has no known kind");
   for (double value : {record.velocityX, record.velocityY, record.scaleX, record.scaleY, record.scaleSpeedX,
                        record.scaleSpeedY, record.scaleTargetX, record.scaleTargetY, record.rotation,
                        record.rotationSpeed}) {
-    if (!std::isfinite(value)) {
-      error = layer + "a movement, scale or rotation that is not a number";
-      return false;
-    }
+    if (!std::isfinite(value)) return fail("a movement, scale or rotation that is not a number");
   }
   if ((record.colourNameOffset != 0 || record.colourNameLength != 0) &&
-      !image.Text(record.colourNameOffset, record.colourNameLength, out.colourName)) {
-    error = layer + "its graphic's file name lies outside the file";
-    return false;
-  }
+      !image.Text(record.colourNameOffset, record.colourNameLength, out.colourName))
+    return fail("its graphic's file name lies outside the file");
   if ((record.alphaNameOffset != 0 || record.alphaNameLength != 0) &&
-      !image.Text(record.alphaNameOffset, record.alphaNameLength, out.alphaName)) {
-    error = layer + "its alpha file name lies outside the file";
-    return false;
-  }
-  if (record.spriteCount < 0 || record.spriteCount > MaxSpritesPerLayer) {
-    error = layer + "more sprites than a layer holds";
-    return false;
-  }
+      !image.Text(record.alphaNameOffset, record.alphaNameLength, out.alphaName))
+    return fail("its alpha file name lies outside the file");
+  if (record.spriteCount < 0 || record.spriteCount > MaxSpritesPerLayer) return fail("more sprites than a layer holds");
   out.sprites.resize(static_cast<size_t>(record.spriteCount));
   uint64_t spriteAt = record.firstSpriteOffset;
   for (SpriteSaveData& sprite : out.sprites) {
     uint32_t stored = 0;
-    if (!ReadSpriteSaveRecord(image, spriteAt, sprite, stored, error)) {
-      error = layer + error;
-      return false;
-    }
+    std::string reason;
+    if (!ReadSpriteSaveRecord(image, spriteAt, sprite, stored, reason)) return fail(reason);
     spriteAt += stored;
   }
   return true;

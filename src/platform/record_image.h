@@ -13,6 +13,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -60,13 +61,25 @@ class RecordImage {
   // A text stored with its terminating zero: the bytes at offset up to the first zero within `length`
   // (all of them when there is none, so the text is forced to end there). False when the bytes lie
   // outside or the count passes the image.
-  [[nodiscard]] bool Text(uint64_t offset, uint64_t length, std::string& out) { return Text(offset, length, out, false); }
+  [[nodiscard]] bool Text(uint64_t offset, uint64_t length, std::string& out) {
+    std::string_view view;
+    if (!TextView(offset, length, view, false)) return false;
+    out.assign(view);
+    return true;
+  }
+  // The same as a view into the image, valid as long as its bytes.
+  [[nodiscard]] bool TextView(uint64_t offset, uint64_t length, std::string_view& out) {
+    return TextView(offset, length, out, false);
+  }
 
   // A text whose length was not stored: the bytes at offset up to its terminating zero, or up to the end
   // of the image when it has none. False when the offset lies outside or the count passes the image.
   [[nodiscard]] bool TextToZero(uint64_t offset, std::string& out) {
     if (offset >= bytes.size()) return false;
-    return Text(offset, bytes.size() - offset, out, true);
+    std::string_view view;
+    if (!TextView(offset, bytes.size() - offset, view, true)) return false;
+    out.assign(view);
+    return true;
   }
 
   // A copy of `count` plain records of type T stored one after another at offset. False when they lie
@@ -84,13 +97,13 @@ class RecordImage {
 
  private:
   // The text at offset within length; counts the whole length, or only the text and its zero.
-  bool Text(uint64_t offset, uint64_t length, std::string& out, bool countToZero) {
+  bool TextView(uint64_t offset, uint64_t length, std::string_view& out, bool countToZero) {
     if (!Inside(offset, length)) return false;
     const auto* begin = reinterpret_cast<const char*>(bytes.data() + offset);
     const void* zero = std::memchr(begin, 0, length);
     const uint64_t textLength = zero != nullptr ? static_cast<uint64_t>(static_cast<const char*>(zero) - begin) : length;
     if (!Take(countToZero ? std::min(textLength + 1, length) : length)) return false;
-    out.assign(begin, textLength);
+    out = std::string_view(begin, textLength);
     return true;
   }
 

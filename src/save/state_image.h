@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -107,11 +108,12 @@ struct StringIndexEntry {
 };
 static_assert(sizeof(StringIndexEntry) == 8);
 
-// A whole state image as parsed and checked, ready to be applied.
+// A whole state image as parsed and checked, ready to be applied. The Flag table and the String texts are
+// views into the file, valid as long as the file's bytes.
 struct StateImage {
   StateImageHeader header;
-  std::vector<int32_t> flags;                           // FlagCount values
-  std::vector<std::pair<int32_t, std::string>> strings;  // the String entries that are not null
+  std::span<const uint8_t> flagBytes;  // the stored Flag values, at most FlagCount; the rest are 0
+  std::vector<std::pair<int32_t, std::string_view>> strings;  // the String entries that are not null
   std::vector<sound::SavedSound> sounds;
   bool hasLayers = false;  // the image has layer records (it was saved with a layer manager)
   std::vector<graphics::LayerSaveData> layers;
@@ -122,7 +124,8 @@ struct StateImage {
   std::optional<std::string> selectCursor;
 };
 
-// Parses and checks the image whose header starts at headerOffset in the file. Scripts that frames name
+// Parses and checks the image whose header starts at headerOffset in the file (which must stay until the
+// image is applied). Scripts that frames name
 // instead of storing are loaded here (through `kept`), with the loader's boxes for a script that does not
 // convert. False, with the reason in `error`, when the image is refused; nothing outside `out` changes
 // then, except what loading a named script leaves (the kept scripts and the script's read-mark block).

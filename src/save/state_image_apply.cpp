@@ -31,7 +31,8 @@ bool Listed(const std::vector<int32_t>& numbers, int32_t number) {
 }
 
 void ApplyVariables(script::ScriptContext& context, const StateImage& image) {
-  std::copy(image.flags.begin(), image.flags.end(), context.Flag.begin());
+  context.Flag.fill(0);
+  if (!image.flagBytes.empty()) std::memcpy(context.Flag.data(), image.flagBytes.data(), image.flagBytes.size());
   context.String.FreeAll();
   for (const auto& [index, text] : image.strings) context.String.Set(index, text);
 }

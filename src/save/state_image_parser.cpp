@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_fields.h"
 #include "platform/record_image.h"
 #include "save/state_image.h"
 #include "script/variables.h"
@@ -19,24 +20,24 @@ bool ReadTextPair(platform::RecordImage& image, uint32_t offset, uint32_t length
 }
 
 bool ReadFlags(platform::RecordImage& image, const StateImageHeader& header, StateImage& out) {
-  out.flags.assign(script::FlagCount, 0);
   const uint32_t copied = std::min(header.flagSize, FlagTableSize);
-  if (copied == 0) return true;
   if (!image.Inside(header.flagOffset, copied) || !image.Take(copied)) return false;
-  std::memcpy(out.flags.data(), image.Bytes().data() + header.flagOffset, copied);
+  out.flagBytes = image.Bytes().subspan(copied == 0 ? 0 : header.flagOffset, copied);
   return true;
 }
 
 bool ReadStrings(platform::RecordImage& image, const StateImageHeader& header, StateImage& out) {
   const uint32_t entries = std::min<uint32_t>(header.stringIndexSize / sizeof(StringIndexEntry), script::StringCount);
-  std::vector<StringIndexEntry> index;
-  if (!image.Array(header.stringIndexOffset, entries, index)) return false;
+  const uint64_t indexBytes = uint64_t{entries} * sizeof(StringIndexEntry);
+  if (!image.Inside(header.stringIndexOffset, indexBytes) || !image.Take(indexBytes)) return false;
+  const uint8_t* index = image.Bytes().data() + header.stringIndexOffset;
   for (uint32_t i = 0; i < entries; ++i) {
-    const StringIndexEntry& entry = index[i];
-    if (entry.offset == 0 || entry.length == 0) continue;  // a null entry
-    std::string text;
-    if (!image.Text(entry.offset, entry.length, text)) return false;
-    out.strings.emplace_back(static_cast<int32_t>(i), std::move(text));
+    const uint32_t offset = platform::ReadU32(index + i * sizeof(StringIndexEntry));
+    const uint32_t length = platform::ReadU32(index + i * sizeof(StringIndexEntry) + 4);
+    if (offset == 0 || length == 0) continue;  // a null entry
+    std::string_view text;
+    if (!image.TextView(offset, length, text)) return false;
+    out.strings.emplace_back(static_cast<int32_t>(i), text);
   }
   return true;
 }

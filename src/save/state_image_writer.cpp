@@ -35,17 +35,17 @@ std::string_view NameIn(const std::array<char, core::CursorFileNameSize>& buffer
 }
 
 void WriteStrings(const script::StringTable& strings, std::vector<uint8_t>& file, StateImageHeader& header) {
-  std::vector<StringIndexEntry> index(script::StringCount);
-  for (int32_t i = 0; i < script::StringCount; ++i) {
-    if (strings.IsNull(i)) continue;
+  std::vector<std::pair<int32_t, StringIndexEntry>> written;
+  strings.ForEachText([&](int32_t index, std::string_view text) {
     const uint32_t offset = Position(file);
-    platform::AppendText(file, strings.Get(i), 1);
-    index[static_cast<size_t>(i)] = {offset, Position(file) - offset};
-  }
+    platform::AppendText(file, text, 1);
+    written.emplace_back(index, StringIndexEntry{offset, Position(file) - offset});
+  });
   header.stringIndexOffset = Position(file);
   header.stringIndexSize = StringIndexSize;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(index.data());
-  file.insert(file.end(), bytes, bytes + StringIndexSize);
+  const size_t index = file.size();
+  file.resize(index + StringIndexSize);  // null entries are {0, 0}
+  for (const auto& [i, entry] : written) platform::OverwriteBytes(file, index + static_cast<size_t>(i) * sizeof(entry), entry);
 }
 
 void WriteLayers(graphics::GraphicLayerManager* manager, std::vector<uint8_t>& file, StateImageHeader& header) {

@@ -165,35 +165,28 @@ bool ReadFrameSaveRecord(platform::RecordImage& image, uint64_t at, FrameSaveDat
     error = "a frame's script name lies outside the file";
     return false;
   }
-  const std::string frame = "the frame of \"" + out.name + "\": ";
-  if (record.localCount > static_cast<uint32_t>(MaxLocalCount)) {
-    error = frame + "more locals than a script may have";
+  auto fail = [&](const std::string& reason) {
+    error = "the frame of \"" + out.name + "\": " + reason;
     return false;
-  }
+  };
+  if (record.localCount > static_cast<uint32_t>(MaxLocalCount)) return fail("more locals than a script may have");
   const bool stored = core::systemRecord.saveDataWithoutScriptData == 0 && record.codeCount != 0 &&
                       record.recordCount != 0 && record.poolLength != 0;
   if (stored) {
-    if (!ReadStoredScript(image, record, out.script, error)) {
-      error = frame + error;
-      return false;
-    }
+    std::string reason;
+    if (!ReadStoredScript(image, record, out.script, reason)) return fail(reason);
     out.hasScript = true;
   } else if (!out.name.empty()) {
     LoadedScript loaded;
-    if (!LoadScriptIfPresent(out.name, loaded, kept)) {
-      error = frame + "its script cannot be loaded";
-      return false;
-    }
+    if (!LoadScriptIfPresent(out.name, loaded, kept)) return fail("its script cannot be loaded");
     out.script = std::move(loaded.script);
     out.seenMarks = loaded.seenMarks;
     out.seenMarkCount = loaded.seenMarkCount;
     out.hasScript = true;
     out.loadedByName = true;
   }
-  if (!ReadLocals(image, record, out.locals, error)) {
-    error = frame + error;
-    return false;
-  }
+  std::string reason;
+  if (!ReadLocals(image, record, out.locals, reason)) return fail(reason);
   return true;
 }
 

@@ -51,6 +51,12 @@ class StringTable {
   void Free(int32_t index);
   // Makes every element null.
   void FreeAll();
+  // Calls f(index, text) for every element that is not null, in index order.
+  template <typename F>
+  void ForEachText(F&& f) const {
+    for (int32_t i = 0; i < StringCount; ++i)
+      if (entries[static_cast<size_t>(i)] != nullptr) f(i, std::string_view(*entries[static_cast<size_t>(i)]));
+  }
 
  private:
   std::array<std::unique_ptr<std::string>, StringCount> entries;

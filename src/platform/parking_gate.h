@@ -19,7 +19,10 @@ namespace platform {
 
 class ParkingGate {
  public:
-  // Owner: a stretch in which it only waits. Scopes nest.
+  // Owner: a stretch in which it only waits begins and ends (Scope pairs them). Stretches nest; Leave
+  // waits while a holder keeps the owner parked.
+  void Enter();
+  void Leave();
   class Scope {
    public:
     explicit Scope(ParkingGate& gate) : gate(gate) { gate.Enter(); }
@@ -38,9 +41,6 @@ class ParkingGate {
   void Release();
 
  private:
-  void Enter();
-  void Leave();
-
   std::mutex mutex;
   std::condition_variable changed;
   int parked = 0;     // the owner's open scopes

@@ -1,9 +1,9 @@
 #include "script/engine_hooks.h"
 
 #include "platform/clock.h"
-#include "platform/parking_gate.h"
 #include "script/script_context.h"
 #include "sound/sound_manager.h"
+#include "window/engine_park_scope.h"
 #include "window/game_window.h"
 
 #include "graphics/layer_manager.h"
@@ -29,11 +29,9 @@ InputCounter& GameInputCounter(PlayerInput input) {
 }
 
 void ParkedSleep(uint32_t ms) {
-  platform::ParkingGate::Scope parked(window::gameWindow.engineParking);
+  window::EngineParkScope parked;
   platform::Sleep(ms);
 }
-
-platform::ParkingGate& EngineParkingGate() { return window::gameWindow.engineParking; }
 
 void SetDrawStopped(bool stopped) { window::gameWindow.drawStopped = stopped ? 1 : 0; }
 bool IsDrawStopped() { return window::gameWindow.drawStopped != 0; }

@@ -10,9 +10,6 @@
 
 #include "window/input_counter.h"
 
-namespace platform {
-class ParkingGate;
-}  // namespace platform
 namespace graphics {
 class GraphicLayer;
 class GraphicLayerManager;
@@ -30,11 +27,9 @@ enum class PlayerInput { Skip, Decide, WindowErase, Left, Right, Middle };
 // The game window's counter of the input.
 InputCounter& GameInputCounter(PlayerInput input);
 
-// Sleeps with the engine thread parked (the game window's engineParking): a holder, the popup menu's save,
-// may read the game state meanwhile, and the sleep does not end before the holder lets go.
+// Sleeps with the engine thread parked (window/engine_park_scope.h): a holder, the popup menu's save, may
+// read the game state meanwhile, and the sleep does not end before the holder lets go.
 void ParkedSleep(uint32_t ms);
-// The game window's engineParking, for the waits that park around their own blocking calls.
-platform::ParkingGate& EngineParkingGate();
 
 // Sets or clears the game window's freeze byte (drawStopped).
 void SetDrawStopped(bool stopped);

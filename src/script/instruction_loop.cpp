@@ -10,7 +10,6 @@
 #include "core/system_record.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "platform/parking_gate.h"
 #include "script/assignment_command.h"
 #include "script/command_table.h"
 #include "script/engine_hooks.h"
@@ -18,6 +17,7 @@
 #include "script/player_wait.h"
 #include "script/script_context.h"
 #include "text/mode_icons.h"
+#include "window/engine_park_scope.h"
 
 namespace script {
 
@@ -257,7 +257,7 @@ void CancelModesByInput(ScriptContext& context, ModeInputs& inputs) {
 // closed-window requests are looked at. False when the program ends meanwhile.
 bool WaitForPauseEvent(platform::Event& pauseEvent) {
   if (pauseEvent.IsSet()) return true;
-  platform::ParkingGate::Scope parked(EngineParkingGate());
+  window::EngineParkScope parked;
   while (!pauseEvent.Wait(PauseCheckIntervalMs)) {
     if (IsQuitting()) return false;
   }

@@ -75,7 +75,8 @@ class ScriptContext {
   // Appends the state image at the end of `file`. Every offset inside it is a position in `file`, which
   // is the whole save file being built in memory (the image is serialised under the locks into memory
   // and the file is written afterwards, outside every lock). True on success.
-  // Runs on the engine thread, or on another thread while the engine thread is parked (engine_parking.h).
+  // Runs on the engine thread, or on another thread while the engine thread is held parked
+  // (window/engine_park_scope.h).
   [[nodiscard]] bool WriteStateImage(std::vector<std::uint8_t>& file);
   // Checks the whole state image whose header starts at `headerOffset` in `file` (every offset, size,
   // count and text bounded by the file, scripts through the compiled-image validator) and only when it is

@@ -20,13 +20,6 @@ namespace {
 
 uint32_t Position(const std::vector<uint8_t>& file) { return static_cast<uint32_t>(file.size()); }
 
-// Appends a text with its zero; the offset and length (zero counted) go to the pair.
-void AppendNamedText(std::vector<uint8_t>& file, std::string_view text, uint32_t& offset, uint32_t& length) {
-  offset = Position(file);
-  platform::AppendText(file, text);
-  length = Position(file) - offset;
-}
-
 // The number of the layer whose graphic the surface is; -1 when it is no layer's graphic (a font surface,
 // the system graphic, an owned surface, none).
 int32_t LayerNumberOfGraphic(const GraphicLayerManager* manager, const Surface* surface) {
@@ -226,9 +219,9 @@ void GraphicLayer::WriteSaveRecord(std::vector<uint8_t>& file) {
   file.resize(at + sizeof(record));  // the header's place; written once its offsets are known
 
   if (!graphic.ColourFileName().empty())
-    AppendNamedText(file, graphic.ColourFileName(), record.colourNameOffset, record.colourNameLength);
+    platform::AppendTextPair(file, graphic.ColourFileName(), record.colourNameOffset, record.colourNameLength);
   if (!graphic.AlphaFileName().empty())
-    AppendNamedText(file, graphic.AlphaFileName(), record.alphaNameOffset, record.alphaNameLength);
+    platform::AppendTextPair(file, graphic.AlphaFileName(), record.alphaNameOffset, record.alphaNameLength);
 
   // Where each slot's text and frame list went.
   struct Blocks {
@@ -240,7 +233,7 @@ void GraphicLayer::WriteSaveRecord(std::vector<uint8_t>& file) {
   std::vector<Blocks> blocks(sprites.size());
   for (size_t i = 0; i < sprites.size(); ++i)
     if (sprites[i] != nullptr && !sprites[i]->text.empty())
-      AppendNamedText(file, sprites[i]->text, blocks[i].textOffset, blocks[i].textLength);
+      platform::AppendTextPair(file, sprites[i]->text, blocks[i].textOffset, blocks[i].textLength);
   for (size_t i = 0; i < sprites.size(); ++i) {
     if (sprites[i] == nullptr || sprites[i]->frames.empty()) continue;
     const std::vector<CharacterFrame>& frames = sprites[i]->frames;

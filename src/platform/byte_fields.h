@@ -54,6 +54,15 @@ inline void AppendText(std::vector<uint8_t>& bytes, std::string_view text, size_
   bytes.insert(bytes.end(), 1 + extraZeros, uint8_t{0});
 }
 
+// Appends a text as AppendText does and gives back where it went: its offset in the image and its length
+// with the zero counted, the pair by which records address their texts. Positions are 32-bit; an image
+// that grows past them is refused as a whole by its writer.
+inline void AppendTextPair(std::vector<uint8_t>& bytes, std::string_view text, uint32_t& offset, uint32_t& length) {
+  offset = static_cast<uint32_t>(bytes.size());
+  AppendText(bytes, text);
+  length = static_cast<uint32_t>(bytes.size()) - offset;
+}
+
 // True when [offset, offset + length) lies inside data of the given size, computed without overflow.
 inline bool RangeInside(uint64_t offset, uint64_t length, uint64_t size) {
   return offset <= size && length <= size - offset;

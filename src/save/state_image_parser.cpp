@@ -42,43 +42,24 @@ bool ReadStrings(platform::RecordImage& image, const StateImageHeader& header, S
   return true;
 }
 
-bool ReadLayers(platform::RecordImage& image, const StateImageHeader& header, StateImage& out, std::string& error) {
-  out.hasLayers = header.firstLayerOffset != 0;
-  if (!out.hasLayers) return true;
-  if (header.layerCount < 0) {
-    error = "a negative number of layer records";
+// Reads `count` records chained by their end offsets from `first` (0: none were saved) with `read`, which
+// gives each record's data and returns false with the reason in `error`. False also when a record's end
+// does not lead forward.
+template <typename Data, typename Read>
+bool ReadChain(uint32_t first, int32_t count, const char* what, std::vector<Data>& out, std::string& error, Read read) {
+  if (first == 0) return true;
+  if (count < 0) {
+    error = std::string("a negative number of ") + what + " records";
     return false;
   }
-  uint64_t at = header.firstLayerOffset;
-  for (int32_t i = 0; i < header.layerCount; ++i) {
-    graphics::LayerSaveData layer;
-    if (!graphics::ReadLayerSaveRecord(image, at, layer, error)) return false;
-    const uint64_t next = layer.record.endOffset;
-    out.layers.push_back(std::move(layer));
-    if (i + 1 < header.layerCount && next <= at) {
-      error = "the layer records do not lead forward";
-      return false;
-    }
-    at = next;
-  }
-  return true;
-}
-
-bool ReadFrames(platform::RecordImage& image, const StateImageHeader& header, script::KeptScripts* kept,
-                StateImage& out, std::string& error) {
-  if (header.firstFrameOffset == 0) return true;
-  if (header.frameCount < 0) {
-    error = "a negative number of frame records";
-    return false;
-  }
-  uint64_t at = header.firstFrameOffset;
-  for (int32_t i = 0; i < header.frameCount; ++i) {
-    script::FrameSaveData frame;
-    if (!script::ReadFrameSaveRecord(image, at, frame, kept, error)) return false;
-    const uint64_t next = frame.record.endOffset;
-    out.frames.push_back(std::move(frame));
-    if (i + 1 < header.frameCount && next <= at) {
-      error = "the frame records do not lead forward";
+  uint64_t at = first;
+  for (int32_t i = 0; i < count; ++i) {
+    Data data;
+    if (!read(at, data)) return false;
+    const uint64_t next = data.record.endOffset;
+    out.push_back(std::move(data));
+    if (i + 1 < count && next <= at) {
+      error = std::string("the ") + what + " records do not lead forward";
       return false;
     }
     at = next;
@@ -106,7 +87,11 @@ bool ParseStateImage(std::span<const uint8_t> file, uint32_t headerOffset, scrip
     return false;
   }
   if (!sound::ReadSoundSaveRecords(image, header.firstSoundOffset, header.soundCount, out.sounds, error)) return false;
-  if (!ReadLayers(image, header, out, error)) return false;
+  out.hasLayers = header.firstLayerOffset != 0;
+  auto readLayer = [&](uint64_t at, graphics::LayerSaveData& layer) {
+    return graphics::ReadLayerSaveRecord(image, at, layer, error);
+  };
+  if (!ReadChain(header.firstLayerOffset, header.layerCount, "layer", out.layers, error, readLayer)) return false;
   if (!ReadTextPair(image, header.particleNameOffset, header.particleNameLength, out.particleName) ||
       !ReadTextPair(image, header.voiceNamesOffset, header.voiceNamesLength, out.voiceNames) ||
       !ReadTextPair(image, header.normalCursorOffset, header.normalCursorLength, out.normalCursor) ||
@@ -115,7 +100,10 @@ bool ParseStateImage(std::span<const uint8_t> file, uint32_t headerOffset, scrip
     return false;
   }
   // Last, so that scripts are loaded by name only for an image that is sound otherwise.
-  return ReadFrames(image, header, kept, out, error);
+  auto readFrame = [&](uint64_t at, script::FrameSaveData& frame) {
+    return script::ReadFrameSaveRecord(image, at, frame, kept, error);
+  };
+  return ReadChain(header.firstFrameOffset, header.frameCount, "frame", out.frames, error, readFrame);
 }
 
 }  // namespace save

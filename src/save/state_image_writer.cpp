@@ -23,12 +23,6 @@ namespace {
 
 uint32_t Position(const std::vector<uint8_t>& file) { return static_cast<uint32_t>(file.size()); }
 
-void AppendNamedText(std::vector<uint8_t>& file, std::string_view text, uint32_t& offset, uint32_t& length) {
-  offset = Position(file);
-  platform::AppendText(file, text);
-  length = Position(file) - offset;
-}
-
 // A zero-terminated name buffer (a cursor file name); the whole buffer when it has no zero.
 std::string_view NameIn(const std::array<char, core::CursorFileNameSize>& buffer) {
   return {buffer.data(), strnlen(buffer.data(), buffer.size())};
@@ -70,7 +64,7 @@ void WriteParticles(std::vector<uint8_t>& file, StateImageHeader& header) {
   header.particleCountdown = particles.spawnCountdown;
   graphics::EngineLockHold hold(graphics::engineLock);
   const std::string& name = graphics::particleSurface.ColourFileName();
-  if (!name.empty()) AppendNamedText(file, name, header.particleNameOffset, header.particleNameLength);
+  if (!name.empty()) platform::AppendTextPair(file, name, header.particleNameOffset, header.particleNameLength);
 }
 
 void WriteChoiceSettings(const core::SystemRecord& record, StateImageHeader& header) {
@@ -126,11 +120,11 @@ bool ScriptContext::WriteStateImage(std::vector<uint8_t>& file) {
   header.tteRegister = record.tteRegister;
   header.drawStopped = window::gameWindow.drawStopped != 0 ? 1 : 0;
   const std::optional<std::string> voices = sound::PendingVoiceNames(*this);
-  if (voices.has_value()) save::AppendNamedText(file, *voices, header.voiceNamesOffset, header.voiceNamesLength);
+  if (voices.has_value()) platform::AppendTextPair(file, *voices, header.voiceNamesOffset, header.voiceNamesLength);
   header.keyWaitIconOn = keyWaitIconOn;
   header.keyWaitIconCharacter = keyWaitIconCharacter;
-  save::AppendNamedText(file, save::NameIn(record.normalCursorFile), header.normalCursorOffset, header.normalCursorLength);
-  save::AppendNamedText(file, save::NameIn(record.selectCursorFile), header.selectCursorOffset, header.selectCursorLength);
+  platform::AppendTextPair(file, save::NameIn(record.normalCursorFile), header.normalCursorOffset, header.normalCursorLength);
+  platform::AppendTextPair(file, save::NameIn(record.selectCursorFile), header.selectCursorOffset, header.selectCursorLength);
 
   // Every offset is a 32-bit file position: a state that does not fit is not written at all.
   if (file.size() > std::numeric_limits<uint32_t>::max()) {

@@ -75,11 +75,7 @@ bool ScriptFrame::WriteSaveRecord(std::vector<uint8_t>& file, bool withScript) {
   FrameSaveRecord record;
   file.resize(at + sizeof(record));  // the header's place; written once its offsets are known
 
-  if (!scriptName.empty()) {
-    record.nameOffset = Position(file);
-    platform::AppendText(file, scriptName);
-    record.nameLength = Position(file) - record.nameOffset;
-  }
+  if (!scriptName.empty()) platform::AppendTextPair(file, scriptName, record.nameOffset, record.nameLength);
   if (withScript) {
     AppendTable(file, script.code, record.codeOffset, record.codeCount);
     AppendTable(file, script.records, record.recordsOffset, record.recordCount);

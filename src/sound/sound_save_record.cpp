@@ -27,11 +27,7 @@ void WriteSoundSaveRecords(SoundManager& manager, std::vector<uint8_t>& file, ui
     record.volume = fading ? sound->fadeTarget.load() : sound->volume.load();
     record.loopBackIndex = sound->loopBackIndex;
     platform::AppendBytes(file, record);
-    if (sound->fileName.has_value()) {
-      record.nameOffset = static_cast<uint32_t>(file.size());
-      platform::AppendText(file, *sound->fileName);
-      record.nameLength = static_cast<uint32_t>(file.size() - record.nameOffset);
-    }
+    if (sound->fileName.has_value()) platform::AppendTextPair(file, *sound->fileName, record.nameOffset, record.nameLength);
     record.nextOffset = static_cast<uint32_t>(file.size());
     platform::OverwriteBytes(file, at, record);
     ++count;

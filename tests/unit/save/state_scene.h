@@ -373,6 +373,15 @@ inline void BuildSounds(Game& game) {
 
 inline script::CompiledScript ScriptOf(const ScriptWriter& writer) { return writer.Script(); }
 
+// A frame pushed onto the context running the script under the name, with its read marks.
+inline script::ScriptFrame* PushScript(script::ScriptContext& context, const char* name, const ScriptWriter& writer) {
+  script::CompiledScript script = ScriptOf(writer);
+  const uint32_t count = static_cast<uint32_t>(script.CodeCount());
+  script::ScriptFrame* frame = context.PushFrame();
+  frame->Adopt(name, std::move(script), core::seenTextStore.GetBlock(name, count), count);
+  return frame;
+}
+
 inline void BuildFrames(Game& game) {
   script::ScriptContext& context = *game.context;
   ScriptWriter bottom;
@@ -381,10 +390,7 @@ inline void BuildFrames(Game& game) {
       .Assign(ScriptArg::Local(0), {ScriptArg::Int(5)})
       .Call("ScriptCall", {ScriptArg::Text("menu.mvs")})
       .Call("Wait", {ScriptArg::Local(1)});
-  script::ScriptFrame* first = context.PushFrame();
-  script::CompiledScript firstScript = ScriptOf(bottom);
-  const uint32_t firstCount = static_cast<uint32_t>(firstScript.CodeCount());
-  first->Adopt("start.mvs", std::move(firstScript), core::seenTextStore.GetBlock("start.mvs", firstCount), firstCount);
+  script::ScriptFrame* first = PushScript(context, "start.mvs", bottom);
   first->pc = 7;
   first->nextPc = 10;
   first->locals[0].type = script::LocalVariable::Integer;
@@ -394,10 +400,7 @@ inline void BuildFrames(Game& game) {
 
   ScriptWriter menu;
   menu.Call("Random", {ScriptArg::Int(3)}).Target(ScriptArg::Flag(2)).Call("Random", {ScriptArg::Int(9)});
-  script::ScriptFrame* top = context.PushFrame();
-  script::CompiledScript topScript = ScriptOf(menu);
-  const uint32_t topCount = static_cast<uint32_t>(topScript.CodeCount());
-  top->Adopt("menu.mvs", std::move(topScript), core::seenTextStore.GetBlock("menu.mvs", topCount), topCount);
+  script::ScriptFrame* top = PushScript(context, "menu.mvs", menu);
   top->pc = 4;
   top->nextPc = 4;
   top->pendingTarget = 3;

@@ -719,16 +719,25 @@ TEST_F(InstructionLoop, RunPopsAnEmptyFrameAtOnce) {
   EXPECT_EQ(context->topFrame, nullptr);
 }
 
-TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequests) {
+TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequestsButARefusedLoad) {
   struct Case {
     const char* name;
     std::function<void()> request;
     bool result;
+    Names called;
   };
   const Case cases[] = {
-      {"return to the title", [] { core::systemRecord.restartRequest = 1; }, true},
-      {"quit", [] { core::systemRecord.quitRequested = 1; }, false},
-      {"frame window closed", [] { core::systemRecord.frameWindowClosed = 1; }, false},
+      {"return to the title", [] { core::systemRecord.restartRequest = 1; }, true, {"Wait"}},
+      {"quit", [] { core::systemRecord.quitRequested = 1; }, false, {"Wait"}},
+      {"frame window closed", [] { core::systemRecord.frameWindowClosed = 1; }, false, {"Wait"}},
+      // No slot can be loaded here: the load is refused and the frames go on from where the request
+      // stopped them, with the picture as it was.
+      {"a load that is refused",
+       [] {
+         core::systemRecord.loadSlot = 7;
+         core::systemRecord.loadRequest = 1;
+       },
+       true, {"Wait", "Wait", "Random"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -749,30 +758,11 @@ TEST_F(InstructionLoop, RunUnwindsEveryFrameOnRequests) {
       EXPECT_EQ(context->topFrame, nullptr);
       EXPECT_EQ(context->bottomFrame, nullptr);
     }
-    EXPECT_EQ(CommandsCalled(), Names{"Wait"});
+    EXPECT_EQ(CommandsCalled(), c.called);
     EXPECT_EQ(core::systemRecord.loadRequest, 0);
+    EXPECT_FALSE(IsDrawStopped());
     context->PopAllFrames();
   }
-}
-
-TEST_F(InstructionLoop, ARefusedLoadLeavesTheFramesRunning) {
-  // No slot can be loaded here: the load is refused, and the frames that ran go on from where the request
-  // stopped them, with the picture as it was.
-  ResetSystemRecord();
-  ScriptWriter bottom;
-  bottom.Call("Random");
-  ScriptWriter menu;
-  menu.Call("Wait");
-  menu.Call("Wait");
-  Push(bottom);
-  Push(menu);
-  core::systemRecord.loadSlot = 7;
-  reactions = {Does([](ScriptContext&) { core::systemRecord.loadRequest = 1; })};
-  EXPECT_TRUE(context->Run());
-  EXPECT_EQ(CommandsCalled(), (Names{"Wait", "Wait", "Random"}));
-  EXPECT_EQ(core::systemRecord.loadRequest, 0);
-  EXPECT_FALSE(script::IsDrawStopped());
-  EXPECT_EQ(context->topFrame, nullptr);
 }
 
 TEST_F(InstructionLoop, FrameEndedByAJumpIsPoppedFromBelowTheNewFrame) {

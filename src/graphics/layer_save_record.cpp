@@ -224,23 +224,19 @@ void GraphicLayer::WriteSaveRecord(std::vector<uint8_t>& file) {
     platform::AppendTextPair(file, graphic.AlphaFileName(), record.alphaNameOffset, record.alphaNameLength);
 
   // Where each slot's text and frame list went.
-  struct Blocks {
-    uint32_t textOffset = 0;
-    uint32_t textLength = 0;
-    uint32_t framesOffset = 0;
-    uint32_t framesLength = 0;
-  };
-  std::vector<Blocks> blocks(sprites.size());
-  for (size_t i = 0; i < sprites.size(); ++i)
-    if (sprites[i] != nullptr && !sprites[i]->text.empty())
-      platform::AppendTextPair(file, sprites[i]->text, blocks[i].textOffset, blocks[i].textLength);
+  std::vector<SaveBlockRef> texts(sprites.size());
+  std::vector<SaveBlockRef> frameLists(sprites.size());
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    if (sprites[i] == nullptr || sprites[i]->text.empty()) continue;
+    texts[i].present = 1;
+    platform::AppendTextPair(file, sprites[i]->text, texts[i].offset, texts[i].length);
+  }
   for (size_t i = 0; i < sprites.size(); ++i) {
     if (sprites[i] == nullptr || sprites[i]->frames.empty()) continue;
     const std::vector<CharacterFrame>& frames = sprites[i]->frames;
-    blocks[i].framesOffset = Position(file);
+    frameLists[i] = {1, Position(file), static_cast<uint32_t>(frames.size() * sizeof(CharacterFrame))};
     const auto* bytes = reinterpret_cast<const uint8_t*>(frames.data());
     file.insert(file.end(), bytes, bytes + frames.size() * sizeof(CharacterFrame));
-    blocks[i].framesLength = Position(file) - blocks[i].framesOffset;
   }
 
   record.firstSpriteOffset = Position(file);
@@ -249,10 +245,10 @@ void GraphicLayer::WriteSaveRecord(std::vector<uint8_t>& file) {
     SpriteSaveRecord spriteRecord;
     if (sprites[i] != nullptr) {
       spriteRecord = RecordOfSprite(*sprites[i], manager);
-      spriteRecord.textOffset = blocks[i].textOffset;
-      const bool framed = blocks[i].framesLength > 0;
-      spriteRecord.dataOffset = framed ? blocks[i].framesOffset : blocks[i].textOffset;
-      spriteRecord.dataLength = framed ? blocks[i].framesLength : blocks[i].textLength;
+      spriteRecord.textOffset = texts[i].offset;
+      const SaveBlockRef& data = frameLists[i].present != 0 ? frameLists[i] : texts[i];
+      spriteRecord.dataOffset = data.offset;
+      spriteRecord.dataLength = data.length;
     }
     platform::AppendBytes(file, spriteRecord);
   }

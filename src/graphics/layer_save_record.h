@@ -130,6 +130,14 @@ static_assert(offsetof(SpriteSaveRecord, character) == 60);
 static_assert(offsetof(SpriteSaveRecord, textOffset) == 84);
 static_assert(offsetof(SpriteSaveRecord, dataOffset) == 112);
 
+// Where a sprite's text or frame list went while its layer's record is written: nothing (present 0), or
+// the offset and length of the block in the file image.
+struct SaveBlockRef {
+  uint8_t present = 0;
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+
 // One sprite slot as read back. A text sprite's data never stands for frames, whatever its data block.
 struct SpriteSaveData {
   SpriteSaveRecord record;

@@ -10,7 +10,9 @@
 
 #include "core/seen_text_store.h"
 #include "graphics/sprite.h"
+#include "resources/edition.h"
 #include "save/state_image.h"
+#include "text/font_slot.h"
 #include "state_scene.h"
 
 namespace savetest {
@@ -29,6 +31,12 @@ const Scene Scenes[] = {
     {"sounds", [] {}, BuildSounds},
     {"frames", [] {}, BuildFrames},
     {"particles", [] {}, BuildParticles},
+    {"text in the middle of a page",
+     [] {
+       resources::SelectEdition(resources::Edition::Japanese);
+       text::InitFontSlots();
+     },
+     BuildText},
     {"everything at once", [] { core::systemRecord.saveDataIntoKeyWaitIconNumber = 1; },
      [](Game& game) {
        BuildVariables(game);

@@ -411,6 +411,19 @@ inline void BuildFrames(Game& game) {
   top->selectIdSet = 1;
 }
 
+// Story text in the message window (layer 10), part of a page: glyphs of two lines, the cursor after them.
+inline void BuildText(Game& game) {
+  LoadedLayer(game, 0, "bg.bmp");
+  graphics::GraphicLayer* window = game.manager->FindLayer(10);
+  window->textColour = 0x20E0E0;
+  window->shadowColour = 0x101010;
+  for (const char* character : {"\x82\xa0", "\x82\xa2", "A", "\x8e\x9a"}) ASSERT_TRUE(window->PutCharacterCurrentFont(character));
+  ASSERT_TRUE(window->NewLine());
+  for (const char* character : {"b", "\x82\xa4"}) ASSERT_TRUE(window->PutCharacterCurrentFont(character));
+  ASSERT_NE(window->AddTextSprite("\x95\xb6\x8e\x9a", 2, 0xFFFFFF, 300, 10, 2, -1, -1), nullptr);
+  ASSERT_NE(window->sprites.front()->surface, nullptr) << "the glyphs are rendered";
+}
+
 inline void BuildParticles(Game& game) {
   graphics::ParticleState& particles = graphics::particleState;
   particles.mode = graphics::ParticleMode::Snow;

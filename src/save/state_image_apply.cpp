@@ -1,7 +1,6 @@
 // Applying a checked state image to the running state, and ScriptContext::ReadStateImage, which checks
 // first and applies only what passed.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -180,10 +179,7 @@ namespace script {
 
 bool ScriptContext::ReadStateImage(std::span<const uint8_t> file, uint32_t headerOffset, std::string& error) {
   save::StateImage image;
-  if (!save::ParseStateImage(file, headerOffset, &keptScripts, image, error)) {
-    std::fprintf(stderr, "load: the saved state is refused: %s\n", error.c_str());
-    return false;
-  }
+  if (!save::ParseStateImage(file, headerOffset, &keptScripts, image, error)) return false;
   save::ApplyStateImage(*this, std::move(image));
   return true;
 }

@@ -277,6 +277,11 @@ bool IsInStack(const ScriptContext& context, const ScriptFrame* frame) {
   return false;
 }
 
+// True while a StrOut-family instruction of the frame runs again to put out the rest of its texts.
+bool StrOutUnderWay(const ScriptFrame& frame) {
+  return std::any_of(frame.strOutProgress.begin(), frame.strOutProgress.end(), [](int32_t at) { return at != 0; });
+}
+
 // Ends the frame: a position or record index outside its tables leaves nothing sensible to run.
 void EndFrame(ScriptFrame& frame) {
   frame.pc = frame.codeCount;
@@ -408,7 +413,10 @@ bool ScriptContext::RunFrame() {
   ModeInputs modeInputs;
 
   for (;;) {
-    if (!WaitForPauseEvent(*pauseEvent)) return false;
+    // A StrOut instruction that is still printing is not stopped half-way: a saved state keeps no count of
+    // the text already out, so a save taken between two of its units would print the text again after a
+    // load. It stops once its text is out.
+    if (!StrOutUnderWay(*frame) && !WaitForPauseEvent(*pauseEvent)) return false;
     CancelModesByInput(*this, modeInputs);
     if (frame->frameSkipMode == 2 && IsSkipping()) {
       EndFrame(*frame);

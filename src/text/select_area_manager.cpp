@@ -8,6 +8,7 @@
 #include "core/system_record.h"
 #include "platform/automation.h"
 #include "text/select_area_points.h"
+#include "window/engine_park_scope.h"
 #include "window/game_window.h"
 
 namespace text {
@@ -234,7 +235,14 @@ bool SelectAreaManager::WaitForDecision(int32_t ms) {
       if (now >= deadline) return false;
       slice = std::min<Clock::duration>(slice, deadline - now);
     }
-    wakeWaiter.wait_for(guard, slice);
+    {
+      // Only waiting here: the popup menu's save may hold the engine thread meanwhile. The manager's lock
+      // is let go before the park ends, so a holder never keeps a message of the player from it.
+      window::EngineParkScope parked;
+      wakeWaiter.wait_for(guard, slice);
+      guard.unlock();
+    }
+    guard.lock();
   }
 }
 

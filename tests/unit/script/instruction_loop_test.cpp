@@ -1,11 +1,13 @@
 // The instruction loop and the run loop on small compiled scripts, with recording command handlers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "script/command_table.h"
@@ -692,6 +694,29 @@ TEST_F(InstructionLoop, StrOutRunsAgainUntilItsTextsAreOut) {
     for (int32_t progress : frame->strOutProgress) EXPECT_EQ(progress, 0);
     context->PopAllFrames();
   }
+}
+
+TEST_F(InstructionLoop, AStopBeforeTheNextInstructionLetsAStrOutFinishItsText) {
+  // The popup menu's save resets the pause event while the text is being printed: the text goes on to its
+  // end, and the loop stops before the next instruction (until the program quits here).
+  for (int i = 0; i < 3; ++i) {
+    reactions.push_back(Does([i](ScriptContext& context) {
+      if (i == 0) context.pauseEvent->ResetEvent();
+      for (int32_t& progress : context.topFrame->strOutProgress) ++progress;
+    }));
+  }
+  ScriptWriter s;
+  s.Call("StrOut", {ScriptArg::Text("abc")});
+  s.Call("Wait");
+  Push(s);
+  std::thread quit([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    core::systemRecord.quitRequested = 1;
+  });
+  EXPECT_FALSE(context->RunFrame());
+  quit.join();
+  EXPECT_EQ(CommandsCalled(), (Names{"StrOut", "StrOut", "StrOut"}));
+  context->pauseEvent->Set();
 }
 
 TEST_F(InstructionLoop, RunRunsACalledFrameAndThenTheCaller) {

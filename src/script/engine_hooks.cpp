@@ -28,9 +28,6 @@ InputCounter& GameInputCounter(PlayerInput input) {
 
 void SetDrawStopped(bool stopped) { window::gameWindow.drawStopped = stopped ? 1 : 0; }
 
-// Filled by the save loader (LoadFromSlot).
-bool LoadFromSlot(ScriptContext&, int32_t) { return false; }
-
 // Filled by the transition framework (GameWindow::RunTransition (1, -1, none)).
 void RunLoadTransition() {}
 

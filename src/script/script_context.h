@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sync.h"
 #include "sound/sound_manager.h"
@@ -69,6 +71,18 @@ class ScriptContext {
   // Stores the number in textLayerNumber and makes that layer of layerManager the text layer. False
   // without a layer manager (nothing changed) or when the layer does not exist (textLayer kept).
   bool SelectTextLayer(int32_t layerNumber);
+
+  // --- the state image (defined on the save floor, src/save/state_image*.cpp) ---
+  // Appends the state image at the end of `file`. Every offset inside it is a position in `file`, which
+  // is the whole save file being built in memory (the image is serialised under the locks into memory
+  // and the file is written afterwards, outside every lock). True on success.
+  [[nodiscard]] bool WriteStateImage(std::vector<std::uint8_t>& file);
+  // Checks the whole state image whose header starts at `headerOffset` in `file` (every offset, size,
+  // count and text bounded by the file, scripts through the compiled-image validator) and only when it is
+  // sound replaces the running state with it. False, with the running state untouched and the reason in
+  // `error`, when it is refused.
+  [[nodiscard]] bool ReadStateImage(std::span<const std::uint8_t> file, std::uint32_t headerOffset,
+                                    std::string& error);
 
   // --- the interpreter (instruction_loop.cpp) ---
   // Runs the call stack: pending loads, frames, the pops of ended frames, the unwinding on a load or a

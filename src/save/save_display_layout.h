@@ -3,11 +3,10 @@
 // saves store their thumbnails.
 //
 // Threads: changed by the save commands on the engine thread and read by the preview command there; the
-// thumbnail size is also read by a save from the popup menu while the engine thread is held.
+// thumbnail size is also read by a save from the popup menu, which runs while the engine thread is held.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,8 +44,8 @@ struct SaveDisplayLayout {
   int32_t parts = PreviewThumbnail | PreviewDate | PreviewComment1 | PreviewComment2;
   PreviewTextStyle defaultStyle{9, 2, 0x303030};
   platform::Point thumbnailPosition{5, 5};
-  std::atomic<int32_t> thumbnailWidth{80};
-  std::atomic<int32_t> thumbnailHeight{60};
+  int32_t thumbnailWidth = 80;
+  int32_t thumbnailHeight = 60;
   platform::Point datePosition{140, 5};
   std::optional<std::string> dateFormat;  // none until set or put in place
   std::array<int32_t, DateCodeCapacity> dateCodes{1, 3, 4, 12, 13};  // the list ends at the first 0

@@ -1,0 +1,135 @@
+// Save slot files as scripts make and change them, read back from the game folder: the commands on slots,
+// and a program killed while it saves, which must leave the slot whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "support/game_run.h"
+#include "support/image_maker.h"
+
+namespace {
+
+using testsupport::GlobalFlagIn;
+using testsupport::ReadU32;
+using testsupport::TempFolder;
+
+constexpr size_t Comment = 16, Scene = 24, Image = 32, History = 40, Thumbnail = 48, SelectPoint = 56, Title = 64;
+
+std::string TextSection(const std::vector<uint8_t>& file, size_t pair) {
+  const uint32_t offset = ReadU32(file, pair);
+  const uint32_t length = ReadU32(file, pair + 4);
+  if (length == 0 || offset > file.size() || length > file.size() - offset) return "<none>";
+  return std::string(reinterpret_cast<const char*>(file.data() + offset), length);
+}
+
+// A file as this program writes it: the signature, every section inside the file one after the other in
+// the order of writing, and nothing after the last one. Empty when it is, else what is wrong.
+std::string Malformation(const std::vector<uint8_t>& file) {
+  if (file.size() <= 72) return "too short";
+  if (std::string(file.begin(), file.begin() + 8) != std::string("Morv  \0\0", 8) || ReadU32(file, 8) != 72)
+    return "header";
+  uint32_t end = 72;
+  for (size_t pair : {Comment, Scene, Title, Thumbnail, Image, History, SelectPoint}) {
+    const uint32_t offset = ReadU32(file, pair);
+    const uint32_t length = ReadU32(file, pair + 4);
+    if (offset == 0 && length == 0) continue;
+    if (offset != end) return "section at " + std::to_string(pair) + " does not follow the one before";
+    end = offset + length;
+  }
+  if (end != file.size()) return "the file does not end with its last section";
+  const uint32_t thumbnail = ReadU32(file, Thumbnail);
+  if (file[thumbnail] != 'B' || file[thumbnail + 1] != 'M' || ReadU32(file, thumbnail + 2) != ReadU32(file, Thumbnail + 4))
+    return "thumbnail";
+  return {};
+}
+
+TEST(SaveSlots, CommandsWriteAndChangeSlotFiles) {
+  TempFolder game;
+  BmpPicture red;
+  red.width = 32;
+  red.height = 24;
+  red.values.assign(32 * 24, 0xFF0000);
+  game.Write("red.bmp", MakeBmp(red));
+  const std::string chapter = platform::FromUtf8(platform::CodePage::ShiftJis, "第一章");
+  game.Write("start.mvs",
+             "Index(\"" + chapter + "\")\r\n"
+             "SaveDataSave(1, \"first save\")\r\n"
+             "GlobalFlag[1] SaveDataCheck(1)\r\n"
+             "SaveDataCommentChange(1, \"changed\")\r\n"
+             "SaveDataCopy(1, 2)\r\n"
+             "GlobalFlag[2] SaveDataCheck(2)\r\n"
+             "SaveDataDelete(1)\r\n"
+             "GlobalFlag[3] SaveDataCheck(1)\r\n"
+             "SaveDataCopy(5, 3)\r\n"
+             "GlobalFlag[4] SaveDataCheck(3)\r\n"
+             "Index()\r\n"
+             "SaveDataSave(4)\r\n"
+             "SaveDataThumbnailChange(4, \"red.bmp\")\r\n"
+             "SaveDataDisplaySetToGraphic(0, 0, 40, 30)\r\n"
+             "SaveDataSave(5, \"small thumbnail\")\r\n");
+  const testsupport::GameRunResult run = testsupport::RunGame(game.path());
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  const std::vector<uint8_t> system = game.Read("System.dat");
+  EXPECT_EQ(GlobalFlagIn(system, 1), 1);
+  EXPECT_EQ(GlobalFlagIn(system, 2), 1);
+  EXPECT_EQ(GlobalFlagIn(system, 3), 0) << "deleted";
+  EXPECT_EQ(GlobalFlagIn(system, 4), 0) << "nothing to copy";
+  EXPECT_FALSE(game.Exists("savedata.001"));
+
+  const std::vector<uint8_t> copied = game.Read("savedata.002");
+  EXPECT_EQ(TextSection(copied, Comment), std::string("changed\0", 8));
+  EXPECT_EQ(TextSection(copied, Scene), chapter + '\0');
+  EXPECT_EQ(copied.size(), ReadU32(copied, Comment) + 8) << "the new comment is at the end";
+
+  const std::vector<uint8_t> plain = game.Read("savedata.004");
+  EXPECT_EQ(TextSection(plain, Comment), std::string("\0", 1));
+  EXPECT_EQ(ReadU32(plain, Scene), 0u);
+  EXPECT_EQ(ReadU32(plain, Scene + 4), 0u);
+  const uint32_t thumbnail = ReadU32(plain, Thumbnail);
+  EXPECT_EQ(ReadU32(plain, Thumbnail + 4), 54u + 60 * 240);
+  EXPECT_EQ(thumbnail + 54 + 60 * 240, plain.size());
+  EXPECT_EQ(ReadU32(plain, thumbnail + 18), 80u);
+  EXPECT_EQ(plain[thumbnail + 54 + 2], 0xFF) << "the red picture, stretched";
+
+  const std::vector<uint8_t> small = game.Read("savedata.005");
+  EXPECT_EQ(Malformation(small), "");
+  EXPECT_EQ(ReadU32(small, ReadU32(small, Thumbnail) + 18), 40u);
+  EXPECT_EQ(ReadU32(small, ReadU32(small, Thumbnail) + 22), 30u);
+
+  for (const auto& entry : std::filesystem::directory_iterator(game.path()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << "no temporary file is left";
+}
+
+TEST(SaveSlots, AProcessKilledWhileSavingKeepsTheSlotWhole) {
+  // The script saves into the same slot without end, each save carrying a scene index text of 2 MiB so that
+  // writing takes most of the time; the process is killed at moments that fall anywhere in a save. The slot
+  // must always be one whole save, the first or a later one.
+  for (int killAfterMs : {1500, 1730, 1970}) {
+    TempFolder game;
+    game.Write("start.mvs",
+               "String[1] = \"x\"\r\n"
+               "grow:\r\n"
+               "String[1] = String[1] + String[1]\r\n"
+               "Flag[2] = Flag[2] + 1\r\n"
+               "if(Flag[2] < 21) { ScriptJump(grow) }\r\n"
+               "Index(String[1])\r\n"
+               "SaveDataSave(1, \"first\")\r\n"
+               "again:\r\n"
+               "Flag[1] = Flag[1] + 1\r\n"
+               "SaveDataSave(1, \"again\")\r\n"
+               "ScriptJump(again)\r\n");
+    const testsupport::GameRunResult run = testsupport::RunGame(game.path(), {.timeoutMs = killAfterMs});
+    ASSERT_TRUE(run.timedOut) << "killed while it saved: " << run.errorOutput;
+    ASSERT_TRUE(game.Exists("savedata.001")) << killAfterMs;
+    const std::vector<uint8_t> slot = game.Read("savedata.001");
+    EXPECT_EQ(Malformation(slot), "") << "killed after " << killAfterMs << " ms";
+    EXPECT_EQ(ReadU32(slot, Scene + 4), (1u << 21) + 1);
+    const std::string comment = TextSection(slot, Comment);
+    EXPECT_TRUE(comment == std::string("first\0", 6) || comment == std::string("again\0", 6)) << comment;
+  }
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/decoded_image.h"
+#include "graphics/png_decoder.h"
 #include "platform/codepage.h"
 #include "support/game_run.h"
 #include "support/image_maker.h"
@@ -101,6 +103,70 @@ TEST(SaveSlots, CommandsWriteAndChangeSlotFiles) {
 
   for (const auto& entry : std::filesystem::directory_iterator(game.path()))
     EXPECT_NE(entry.path().extension(), ".tmp") << "no temporary file is left";
+}
+
+// A 160 × 120 picture in four quadrants: red, green, blue and white.
+uint32_t Quadrant(int x, int y) {
+  const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  return colours[(y < 60 ? 0 : 2) + (x < 80 ? 0 : 1)];
+}
+
+std::vector<uint8_t> Picture(int width, int height, uint32_t (*pixel)(int, int)) {
+  BmpPicture picture;
+  picture.width = width;
+  picture.height = height;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture.values.push_back(pixel(x, y));
+  return MakeBmp(picture);
+}
+
+TEST(SaveSlots, TheThumbnailShowsTheGamePictureAndThePreviewShowsTheThumbnail) {
+  TempFolder game;
+  game.Write("default.ini", "WindowSize = 160, 120\r\n");
+  game.Write("system.mvg", Picture(4, 4, [](int, int) { return 0u; }));
+  game.Write("bg.bmp", Picture(160, 120, Quadrant));
+  game.Write("black.bmp", Picture(160, 120, [](int, int) { return 0u; }));
+  game.Write("start.mvs",
+             "GraphicLoad(1, \"bg.bmp\")\r\n"
+             "Wait(300)\r\n"
+             "SaveDataSave(1, \"the quadrants\")\r\n"
+             "GraphicLoad(1, \"black.bmp\")\r\n"
+             "SaveDataDisplaySetToDate()\r\n"
+             "SaveDataDisplaySetToComment1()\r\n"
+             "SaveDataDisplaySetToComment2()\r\n"
+             "GlobalFlag[1] GraphicCreateSaveData(30, 1, 40, 30)\r\n"
+             "Wait(100)\r\n"
+             "GraphicLoadHide(-100, \"sync.bmp\")\r\n"
+             "Wait(2000)\r\n");
+  const auto run = testsupport::RunGame(game.path(), {.automation = "wait-input 30000\nsnapshot " +
+                                                                     game.File("shot.png") + "\n"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 1), 1);
+
+  // The stored thumbnail: the picture at half size, bottom row first.
+  const std::vector<uint8_t> slot = game.Read("savedata.001");
+  const uint32_t bmp = ReadU32(slot, Thumbnail);
+  auto stored = [&](int x, int y) {
+    const size_t at = bmp + 54 + static_cast<size_t>(59 - y) * 240 + static_cast<size_t>(x) * 3;
+    return static_cast<uint32_t>(slot[at] | slot[at + 1] << 8 | slot[at + 2] << 16);
+  };
+  for (int y = 0; y < 60; y += 7)
+    for (int x = 0; x < 80; x += 9) EXPECT_EQ(stored(x, y), Quadrant(x * 2, y * 2)) << x << ", " << y;
+
+  // The preview: the thumbnail at (5, 5) in a layer moved to (40, 30), on the black picture.
+  graphics::DecodedImage shot;
+  ASSERT_TRUE(graphics::DecodePng(game.Read("shot.png"), shot));
+  ASSERT_EQ(shot.width, 160);
+  int wrong = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const bool inside = x >= 45 && x < 125 && y >= 35 && y < 95;
+      const uint32_t expected = inside ? Quadrant((x - 45) * 2, (y - 35) * 2) : 0;
+      const uint32_t got = shot.pixels[static_cast<size_t>(y * 160 + x)] & 0xFFFFFF;
+      if (got != expected && ++wrong <= 5)
+        ADD_FAILURE() << "at " << x << ", " << y << ": expected " << std::hex << expected << "; got " << got;
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(SaveSlots, AProcessKilledWhileSavingKeepsTheSlotWhole) {

@@ -50,11 +50,7 @@ std::string Malformation(const std::vector<uint8_t>& file) {
 
 TEST(SaveSlots, CommandsWriteAndChangeSlotFiles) {
   TempFolder game;
-  BmpPicture red;
-  red.width = 32;
-  red.height = 24;
-  red.values.assign(32 * 24, 0xFF0000);
-  game.Write("red.bmp", MakeBmp(red));
+  game.Write("red.bmp", MakeBmp(32, 24, [](int, int) { return 0xFF0000u; }));
   const std::string chapter = platform::FromUtf8(platform::CodePage::ShiftJis, "第一章");
   game.Write("start.mvs",
              "Index(\"" + chapter + "\")\r\n"
@@ -111,21 +107,12 @@ uint32_t Quadrant(int x, int y) {
   return colours[(y < 60 ? 0 : 2) + (x < 80 ? 0 : 1)];
 }
 
-std::vector<uint8_t> Picture(int width, int height, uint32_t (*pixel)(int, int)) {
-  BmpPicture picture;
-  picture.width = width;
-  picture.height = height;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) picture.values.push_back(pixel(x, y));
-  return MakeBmp(picture);
-}
-
 TEST(SaveSlots, TheThumbnailShowsTheGamePictureAndThePreviewShowsTheThumbnail) {
   TempFolder game;
   game.Write("default.ini", "WindowSize = 160, 120\r\n");
-  game.Write("system.mvg", Picture(4, 4, [](int, int) { return 0u; }));
-  game.Write("bg.bmp", Picture(160, 120, Quadrant));
-  game.Write("black.bmp", Picture(160, 120, [](int, int) { return 0u; }));
+  game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));
+  game.Write("bg.bmp", MakeBmp(160, 120, Quadrant));
+  game.Write("black.bmp", MakeBmp(160, 120, [](int, int) { return 0u; }));
   game.Write("start.mvs",
              "GraphicLoad(1, \"bg.bmp\")\r\n"
              "Wait(300)\r\n"

@@ -18,11 +18,7 @@ constexpr size_t CommentPair = 16, ScenePair = 24, ImagePair = 32, HistoryPair =
 
 // A flat 24-bit BMP of the size.
 inline std::vector<uint8_t> FlatBmp(int32_t width, int32_t height, uint32_t colour) {
-  BmpPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.values.assign(static_cast<size_t>(width) * static_cast<size_t>(height), colour);
-  return MakeBmp(picture);
+  return MakeBmp(width, height, [colour](int, int) { return colour; });
 }
 
 struct SaveFileParts {

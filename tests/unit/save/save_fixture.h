@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <utime.h>
+
+#include <ctime>
 
 #include <memory>
 #include <string>
@@ -32,6 +35,20 @@ class SaveTest : public testing::Test {
     record.autoMode = 0;
     record.alreadySkipMode = 0;
     save::saveDisplayLayout = {};
+  }
+
+  // Sets the file's last-write time to 13 December 2026 at 22:30 local time.
+  void DateTheFile(const std::string& relativeName) {
+    struct tm local = {};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 13;
+    local.tm_hour = 22;
+    local.tm_min = 30;
+    local.tm_isdst = -1;
+    const time_t when = mktime(&local);
+    struct utimbuf times = {when, when};
+    ASSERT_EQ(utime(folder.File(relativeName).c_str(), &times), 0);
   }
 
   testsupport::WorkingTempFolder folder;

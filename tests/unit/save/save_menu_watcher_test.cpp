@@ -44,16 +44,7 @@ class SaveMenuWatcherTest : public savetest::SaveTest {
     char name[32];
     std::snprintf(name, sizeof name, "savedata.%03d", slot);
     folder.Write("incoming", savetest::BuildSaveFileImage({.comment = comment}));
-    struct tm local = {};
-    local.tm_year = 126;
-    local.tm_mon = 11;
-    local.tm_mday = 13;
-    local.tm_hour = 22;
-    local.tm_min = 30;
-    local.tm_isdst = -1;
-    const time_t when = mktime(&local);
-    struct utimbuf times = {when, when};
-    ASSERT_EQ(utime(folder.File("incoming").c_str(), &times), 0);
+    DateTheFile("incoming");
     std::filesystem::rename(folder.path() / "incoming", folder.path() / name);
   }
   // Waits up to two seconds for the label of the slot to be the expected one.

@@ -1,9 +1,7 @@
 // GraphicCreateSaveData and the layout commands: what the preview layer holds (thumbnail, date, second line,
 // comment) and where, with text rendered by stand-in fonts of known cell sizes.
 #include <gtest/gtest.h>
-#include <utime.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,16 +66,7 @@ class SavePreviewCommandTest : public savetest::SaveTest {
     char name[32];
     std::snprintf(name, sizeof name, "savedata.%03d", slot);
     folder.Write(name, savetest::BuildSaveFileImage(parts));
-    struct tm local = {};
-    local.tm_year = 126;
-    local.tm_mon = 11;
-    local.tm_mday = 13;
-    local.tm_hour = 22;
-    local.tm_min = 30;
-    local.tm_isdst = -1;
-    const time_t when = mktime(&local);
-    struct utimbuf times = {when, when};
-    ASSERT_EQ(utime(folder.File(name).c_str(), &times), 0);
+    DateTheFile(name);
   }
   int32_t Preview(int32_t layer, int32_t slot, int32_t x, int32_t y) {
     CommandArguments arguments;

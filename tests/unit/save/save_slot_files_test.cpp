@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,17 +59,7 @@ TEST_F(SaveSlotFilesTest, CopiesReplaceTheTargetOrLeaveItAlone) {
 TEST_F(SaveSlotFilesTest, DeletionTimesAndDirectoriesNamedLikeSlots) {
   folder.Write("savedata.004", "slot");
   folder.MakeFolder("savedata.005");
-  // 13 December 2026 22:30:00 local time.
-  struct tm local = {};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 11;
-  local.tm_mday = 13;
-  local.tm_hour = 22;
-  local.tm_min = 30;
-  local.tm_isdst = -1;
-  const time_t when = mktime(&local);
-  struct utimbuf times = {when, when};
-  ASSERT_EQ(utime(folder.File("savedata.004").c_str(), &times), 0);
+  DateTheFile("savedata.004");
 
   uint64_t lastWrite = 1;
   EXPECT_TRUE(save::GetSaveSlotTime(4, &lastWrite));

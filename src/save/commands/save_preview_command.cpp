@@ -1,6 +1,5 @@
 // GraphicCreateSaveData: a slot's preview drawn into a layer.
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "save/save_slot_preview.h"
 #include "save/save_thumbnail.h"
 #include "script/script_context.h"
+#include "text/line_layout.h"
 
 namespace save {
 namespace {
@@ -26,18 +26,13 @@ constexpr size_t PreviewTextSize = 256;
 // "…" in the edition's code page, put where a wrapped comment is cut.
 constexpr std::string_view EllipsisUtf8 = "…";
 
-// The characters that never begin a line, as their double-byte codes: 、。」』］】）！？, the full-width
-// space, っッァィゥェォ.
-constexpr std::array<uint16_t, 17> LineStartCodes = {
-    0x8141, 0x8142, 0x8176, 0x8178, 0x816E, 0x817A, 0x816A, 0x8149, 0x8148,
-    0x8140, 0x82C1, 0x8362, 0x8340, 0x8342, 0x8344, 0x8346, 0x8348,
-};
-
-// True when the two bytes at `at` (0 for bytes past the end) are one of those characters.
+// True when the two bytes at `at` (0 for bytes past the end) are one of the characters that never begin a
+// line.
 bool LineStartPairAt(std::string_view text, size_t at) {
   auto byteAt = [&](size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : uint8_t{0}; };
   const auto code = static_cast<uint16_t>((byteAt(at) << 8) | byteAt(at + 1));
-  return std::find(LineStartCodes.begin(), LineStartCodes.end(), code) != LineStartCodes.end();
+  return std::find(text::lineStartCharacters.begin(), text::lineStartCharacters.end(), code) !=
+         text::lineStartCharacters.end();
 }
 
 // The system's default font effect, replaced while the preview is drawn and put back on every path.

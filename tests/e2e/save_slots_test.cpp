@@ -1,7 +1,13 @@
 // Save slot files as scripts make and change them, read back from the game folder: the commands on slots,
-// and a program killed while it saves, which must leave the slot whole.
+// thumbnails and previews (dates, texts, wrapped comments), and a program killed while it saves, which
+// must leave the slot whole.
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -154,6 +160,122 @@ TEST(SaveSlots, TheThumbnailShowsTheGamePictureAndThePreviewShowsTheThumbnail) {
         ADD_FAILURE() << "at " << x << ", " << y << ": expected " << std::hex << expected << "; got " << got;
     }
   EXPECT_EQ(wrong, 0);
+}
+
+// A slot file as the writer lays it out: comment, scene index (when given), title, thumbnail and a stand-in
+// state image; enough for a preview.
+std::vector<uint8_t> PreviewSlot(const std::string& comment, const std::string& title) {
+  std::vector<uint8_t> file(72, 0);
+  std::memcpy(file.data(), "Morv  \0\0", 8);
+  PutLe32(file, 8, 72);
+  auto add = [&](size_t pair, std::vector<uint8_t> bytes) {
+    PutLe32(file, pair, static_cast<uint32_t>(file.size()));
+    PutLe32(file, pair + 4, static_cast<uint32_t>(bytes.size()));
+    file.insert(file.end(), bytes.begin(), bytes.end());
+  };
+  auto text = [](const std::string& s) {
+    std::vector<uint8_t> bytes(s.begin(), s.end());
+    bytes.push_back(0);
+    return bytes;
+  };
+  add(Comment, text(comment));
+  add(Title, text(title));
+  add(Thumbnail, MakeBmp(80, 60, [](int, int) { return 0x808080u; }));
+  add(Image, std::vector<uint8_t>(332, 0));
+  return file;
+}
+
+// Sets the file's last-write time to 13 December 2026 at 22:30 local time.
+void DateTheFile(const std::string& path) {
+  struct tm local = {};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 13;
+  local.tm_hour = 22;
+  local.tm_min = 30;
+  local.tm_isdst = -1;
+  const time_t when = mktime(&local);
+  struct utimbuf times = {when, when};
+  ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+TEST(SaveSlots, PreviewsShowTheDateAndTheTextsOfTheSlot) {
+  // Each preview text is drawn twice, in the same style: once by the part under test, once as a comment
+  // holding the text the part should show. The two bands of the picture must be the same, and not empty.
+  constexpr int Width = 320, Band = 40;
+  TempFolder game;
+  game.Write("default.ini", "WindowSize = 320, 300\r\n");
+  game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));
+  game.Write("white.bmp", MakeBmp(Width, 300, [](int, int) { return 0xFFFFFFu; }));
+  game.Write("savedata.001", PreviewSlot("the comment", "Second line"));
+  game.Write("savedata.002", PreviewSlot("2026/12/13 22:30", "x"));
+  game.Write("savedata.003", PreviewSlot("Second line", "x"));
+  game.Write("savedata.004", PreviewSlot("13.12.2026", "x"));
+  game.Write("savedata.005", PreviewSlot(std::string(200, 'w'), "x"));
+  for (const char* slot : {"savedata.001", "savedata.002", "savedata.003", "savedata.004"}) DateTheFile(game.File(slot));
+  game.Write("start.mvs",
+             "GraphicLoad(1, \"white.bmp\")\r\n"
+             "SaveDataDisplaySetToGraphic()\r\n"
+             "SaveDataDisplaySetToComment1()\r\n"
+             "SaveDataDisplaySetToComment2()\r\n"
+             // The date with the start format, and the same text as a comment.
+             "SaveDataDisplaySetToDate(5, 5)\r\n"
+             "GraphicCreateSaveData(30, 1, 0, 0)\r\n"
+             "SaveDataDisplaySetToDate()\r\n"
+             "SaveDataDisplaySetToComment2(5, 5)\r\n"
+             "GraphicCreateSaveData(31, 2, 0, 40)\r\n"
+             // The second line (the title) in its line's style, and the same text as a comment.
+             "SaveDataDisplaySetToComment2()\r\n"
+             "SaveDataDisplaySetToComment1(5, 5)\r\n"
+             "SaveDataDisplaySetToComment1Font(0, 1, 255)\r\n"
+             "SaveDataDisplaySetToComment2Font(0, 1, 255)\r\n"
+             "GraphicCreateSaveData(32, 1, 0, 80)\r\n"
+             "SaveDataDisplaySetToComment1()\r\n"
+             "SaveDataDisplaySetToComment2(5, 5)\r\n"
+             "GraphicCreateSaveData(33, 3, 0, 120)\r\n"
+             // A format and codes of the script's own.
+             "SaveDataDisplaySetToComment2()\r\n"
+             "SaveDataDisplaySetToDate(5, 5, \"%d.%d.%d\", 4, 3, 1)\r\n"
+             "GraphicCreateSaveData(34, 1, 0, 160)\r\n"
+             "SaveDataDisplaySetToDate()\r\n"
+             "SaveDataDisplaySetToComment2(5, 5)\r\n"
+             "SaveDataDisplaySetToComment2Font(-1, -1, -1)\r\n"
+             "GraphicCreateSaveData(35, 4, 0, 200)\r\n"
+             // A comment longer than its wrap area of 160 × 50.
+             "SaveDataDisplaySetToComment2(5, 5, 165, 55)\r\n"
+             "GraphicCreateSaveData(36, 5, 0, 240)\r\n"
+             "Wait(100)\r\n"
+             "GraphicLoadHide(-100, \"sync.bmp\")\r\n"
+             "Wait(2000)\r\n");
+  const auto run = testsupport::RunGame(game.path(), {.automation = "wait-input 30000\nsnapshot " +
+                                                                     game.File("shot.png") + "\n"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  graphics::DecodedImage shot;
+  ASSERT_TRUE(graphics::DecodePng(game.Read("shot.png"), shot));
+  ASSERT_EQ(shot.width, Width);
+  auto pixel = [&](int x, int y) { return shot.pixels[static_cast<size_t>(y * Width + x)] & 0xFFFFFF; };
+  for (int pair : {0, 2, 4}) {
+    const int top = pair * Band;
+    int inked = 0, wrong = 0;
+    for (int y = 0; y < Band; ++y)
+      for (int x = 0; x < Width; ++x) {
+        if (pixel(x, top + y) != 0xFFFFFF) ++inked;
+        if (pixel(x, top + y) != pixel(x, top + Band + y) && ++wrong <= 3)
+          ADD_FAILURE() << "band " << pair << " at " << x << ", " << y;
+      }
+    EXPECT_GT(inked, 50) << "band " << pair << " shows its text";
+    EXPECT_EQ(wrong, 0) << "band " << pair;
+  }
+  // The wrapped comment fills its area line by line and nothing shows below it.
+  int lastLine = -1, below = 0;
+  for (int y = 240; y < 300; ++y)
+    for (int x = 0; x < Width; ++x)
+      if (pixel(x, y) != 0xFFFFFF) {
+        if (y >= 240 + 55) ++below;
+        lastLine = std::max(lastLine, y);
+      }
+  EXPECT_GT(lastLine, 240 + 30) << "more than one line";
+  EXPECT_EQ(below, 0);
 }
 
 TEST(SaveSlots, AProcessKilledWhileSavingKeepsTheSlotWhole) {

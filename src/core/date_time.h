@@ -1,5 +1,7 @@
-// The local date and time, for the script's date commands.
+// The local date and time, for the script's date commands, and the calendar fields of a file time.
 #pragma once
+
+#include <cstdint>
 
 namespace core {
 
@@ -16,5 +18,10 @@ struct LocalDateTime {
 
 // The current time in the local time zone; false, with dateTime untouched, when it cannot be had.
 [[nodiscard]] bool GetLocalDateTime(LocalDateTime& dateTime);
+
+// The calendar fields of a local file time in FILETIME units (100 ns since 1 January 1601), as the system's
+// FileTimeToSystemTime gives them. False, with dateTime untouched, for a value above 0x7FFFFFFFFFFFFFFF,
+// which that conversion refuses.
+[[nodiscard]] bool SplitFileTime(uint64_t fileTime, LocalDateTime& dateTime);
 
 }  // namespace core

@@ -212,6 +212,14 @@ bool SetWindowTitle(WindowHandle window, std::string_view titleUtf8) {
   return true;
 }
 
+bool GetWindowTitle(WindowHandle window, std::string& titleUtf8) {
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
+  if (!IsWindowLocked(ui, window)) return false;
+  titleUtf8 = window->title;
+  return true;
+}
+
 bool SetWindowPosition(WindowHandle window, int x, int y, int width, int height) {
   if (!IsUiThread()) {
     LResult result = 0;

@@ -187,6 +187,8 @@ bool SetWindowStyle(WindowHandle window, uint32_t style);
 bool MinimizeWindow(WindowHandle window);
 bool IsIconic(WindowHandle window);
 bool SetWindowTitle(WindowHandle window, std::string_view titleUtf8);
+// The window's title as set last (UTF-8), from any thread; false when the window is gone.
+bool GetWindowTitle(WindowHandle window, std::string& titleUtf8);
 // Client size and position in screen pixels.
 bool SetWindowPosition(WindowHandle window, int x, int y, int width, int height);
 bool GetClientRect(WindowHandle window, Rect& rect);

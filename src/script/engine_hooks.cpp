@@ -36,9 +36,6 @@ void ParkedSleep(uint32_t ms) {
 void SetDrawStopped(bool stopped) { window::gameWindow.drawStopped = stopped ? 1 : 0; }
 bool IsDrawStopped() { return window::gameWindow.drawStopped != 0; }
 
-// Filled by the save loader (LoadFromSlot).
-bool LoadFromSlot(ScriptContext&, int32_t) { return false; }
-
 // Filled by the transition framework (GameWindow::RunTransition (1, -1, none)). Until then the picture is
 // shown at once: the freeze is lifted and the whole picture drawn again.
 void RunLoadTransition() {

@@ -35,8 +35,8 @@ void ParkedSleep(uint32_t ms);
 void SetDrawStopped(bool stopped);
 bool IsDrawStopped();
 
-// Loads the state of a save slot into the context (LoadFromSlot). Filled by the save loader; until then
-// nothing is loaded and false is returned.
+// Loads the state of a save slot into the context (LoadFromSlot); false when the slot was refused and the
+// running state is untouched. Defined by the save loader (save/load_hook.cpp).
 bool LoadFromSlot(ScriptContext& context, int32_t slot);
 
 // The transition after a load: kind 1 with the default time over the whole picture. Filled by the

@@ -4,6 +4,7 @@
 // here (declared in its own header) and removes its names from script/not_built_commands.cpp.
 #include "core/commands/file_extract_commands.h"
 #include "graphics/commands/graphic_layer_commands.h"
+#include "save/commands/save_commands.h"
 #include "script/assignment_command.h"
 #include "script/command_table.h"
 #include "script/control_flow_commands.h"
@@ -29,6 +30,7 @@ void BindCommandFamilies() {
   text::BindKeyWaitCommands();
   text::BindModeCommands();
   text::BindChoiceCommands();
+  save::BindSaveCommands();
 }
 
 }  // namespace script

@@ -55,6 +55,10 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
   bool RemoveListener(InputListener* listener);
   // True while a listener of this kind is registered.
   bool HasListenerOfKind(int32_t kind) const;
+  // Hands the message to every registered listener on the calling thread (results ignored). A load or a
+  // mode change sends WmDestroy this way, which ends the command that waits.
+  void NotifyListeners(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
+                       platform::LParam lParam);
 
   // UI thread: switches to full screen (on) or to the window. On: the display device switches (see
   // graphics/display_device.h); the window covers the screen and the record says full screen; when the
@@ -99,9 +103,6 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
  private:
   // Counts keys, buttons and the wheel; other messages change nothing.
   void CountInput(uint32_t message, platform::WParam wParam, platform::LParam lParam);
-  // Hands the message to every registered listener (results ignored).
-  void NotifyListeners(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
-                       platform::LParam lParam);
   void ClearListenerSlot(InputListener* listener);
   void RecountListeners();
   // The display back from full screen, the window in its frame again.

@@ -39,14 +39,7 @@ uint32_t Gate(int x, int) { return x < 4 ? 0x000000 : x < 8 ? 0xFFFFFF : 0x80808
 
 using PixelFunction = std::function<uint32_t(int, int)>;
 
-std::vector<uint8_t> Bmp(int width, int height, const PixelFunction& pixel) {
-  BmpPicture picture;
-  picture.width = width;
-  picture.height = height;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) picture.values.push_back(pixel(x, y));
-  return MakeBmp(picture);
-}
+std::vector<uint8_t> Bmp(int width, int height, const PixelFunction& pixel) { return MakeBmp(width, height, pixel); }
 
 std::vector<uint8_t> RgbaPng(const PixelFunction& colour, const PixelFunction& opacity) {
   PngPicture picture;

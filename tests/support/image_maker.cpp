@@ -155,6 +155,15 @@ std::vector<uint8_t> MakeBmp(const BmpPicture& picture) {
   return file;
 }
 
+std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, const std::function<uint32_t(int, int)>& pixel) {
+  BmpPicture picture;
+  picture.width = width;
+  picture.height = height;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture.values.push_back(pixel(x, y));
+  return MakeBmp(picture);
+}
+
 namespace {
 
 void WriteToVector(png_structp png, png_bytep data, size_t length) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A BMP file to build.
@@ -29,6 +30,8 @@ struct BmpPicture {
   std::vector<uint8_t> pixelData;
 };
 std::vector<uint8_t> MakeBmp(const BmpPicture& picture);
+// A 24-bit BMP of the size whose pixel (x, y) is pixel(x, y), 0x00RRGGBB.
+std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, const std::function<uint32_t(int, int)>& pixel);
 
 // A PNG file to build with libpng.
 struct PngPicture {

@@ -61,3 +61,40 @@ TEST_F(DateTimeTest, FieldsAreTheLocalTimeOfNow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SplitFileTime, CalendarFieldsOfFileTimes) {
+  struct Case {
+    uint64_t fileTime;
+    int year, month, day, hour, minute, second, millisecond, weekday;
+  };
+  constexpr uint64_t Day = 864000000000ull;
+  const Case cases[] = {
+      {0, 1601, 1, 1, 0, 0, 0, 0, 1},
+      {116444736000000000ull, 1970, 1, 1, 0, 0, 0, 0, 4},
+      {116444736000000000ull + 59 * Day + 12345678, 1970, 3, 1, 0, 0, 1, 234, 0},
+      // 29 February 2024, 23:59:59.999
+      {133537247999990000ull, 2024, 2, 29, 23, 59, 59, 999, 4},
+      // 13 December 2026, 22:30:00
+      {134416746000000000ull, 2026, 12, 13, 22, 30, 0, 0, 0},
+      {0x7FFFFFFFFFFFFFFFull, 30828, 9, 14, 2, 48, 5, 477, 4},
+  };
+  for (const Case& c : cases) {
+    core::LocalDateTime time;
+    ASSERT_TRUE(core::SplitFileTime(c.fileTime, time)) << c.fileTime;
+    EXPECT_EQ(time.year, c.year) << c.fileTime;
+    EXPECT_EQ(time.month, c.month) << c.fileTime;
+    EXPECT_EQ(time.day, c.day) << c.fileTime;
+    EXPECT_EQ(time.hour, c.hour) << c.fileTime;
+    EXPECT_EQ(time.minute, c.minute) << c.fileTime;
+    EXPECT_EQ(time.second, c.second) << c.fileTime;
+    EXPECT_EQ(time.millisecond, c.millisecond) << c.fileTime;
+    EXPECT_EQ(time.weekday, c.weekday) << c.fileTime;
+  }
+  core::LocalDateTime untouched{1, 2, 3};
+  EXPECT_FALSE(core::SplitFileTime(0x8000000000000000ull, untouched));
+  EXPECT_EQ(untouched.year, 1);
+}
+
+}  // namespace

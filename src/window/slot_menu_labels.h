@@ -1,0 +1,18 @@
+// The labels of the popup menu's save and load slot items, which the save floor's watcher rewrites whenever
+// the save files change.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace window {
+
+// Slots the save and load menus list (1 to SlotMenuSlotCount).
+constexpr int32_t SlotMenuSlotCount = 10;
+
+// Sets the text (code-page bytes) of save item slot and load item slot; the load item is enabled when the
+// slot's file exists and greyed when it does not. Filled by the popup menu; until it lands the labels go
+// nowhere.
+void SetSlotMenuLabel(int32_t slot, std::string_view label, bool fileExists);
+
+}  // namespace window

@@ -1,0 +1,158 @@
+// Damaged and hostile slot files: what the checks before a load refuse, and that a refused load leaves the
+// running game exactly as it was, with a box that says so.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "save/save_file_reader.h"
+#include "save/save_slot_files.h"
+#include "unit/save/save_file_image.h"
+#include "unit/save/save_fixture.h"
+
+namespace {
+
+using savetest::BuildSaveFileImage;
+using savetest::PutU32;
+using savetest::SaveFileParts;
+
+// A history section of entries {item count, voice names or none}.
+std::vector<uint8_t> History(const std::vector<std::pair<uint32_t, std::optional<std::string>>>& entries) {
+  std::vector<uint8_t> bytes;
+  for (const auto& [count, voices] : entries) {
+    std::vector<uint8_t> entry(4 + count * 28 + 4, 0x11);
+    PutU32(entry, 0, count);
+    PutU32(entry, 4 + count * 28, voices ? static_cast<uint32_t>(voices->size() + 1) : 0);
+    bytes.insert(bytes.end(), entry.begin(), entry.end());
+    if (voices) {
+      bytes.insert(bytes.end(), voices->begin(), voices->end());
+      bytes.push_back(0);
+    }
+  }
+  return bytes;
+}
+
+class SaveFileReaderTest : public savetest::SaveTest {};
+
+TEST_F(SaveFileReaderTest, ChecksRefuseDamagedAndHostileFiles) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<uint8_t>()> make;
+    bool accepted;
+  };
+  const std::vector<uint8_t> good = BuildSaveFileImage({});
+  auto patched = [&](size_t at, uint32_t value) {
+    return [=] {
+      std::vector<uint8_t> file = good;
+      PutU32(file, at, value);
+      return file;
+    };
+  };
+  const Case cases[] = {
+      {"a sound file", [&] { return good; }, true},
+      {"with a scene index and history",
+       [] {
+         SaveFileParts parts;
+         parts.sceneIndex = "scene";
+         parts.history = History({{2, "a.ogg\tb.ogg"}, {0, std::nullopt}, {1, ""}});
+         return BuildSaveFileImage(parts);
+       },
+       true},
+      {"empty", [] { return std::vector<uint8_t>(); }, false},
+      {"header only", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + 72); }, false},
+      {"cut short", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + 300); }, false},
+      {"no signature", patched(0, 0x3F3F3F3F), false},
+      {"another version", patched(4, 0x20202020), false},
+      {"state image past the end", patched(savetest::ImagePair + 4, 0x7FFFFFFF), false},
+      {"state image offset wraps", patched(savetest::ImagePair, 0xFFFFFFF0), false},
+      {"state image empty", patched(savetest::ImagePair + 4, 0), false},
+      {"header size 16 leaves no state image", patched(8, 16), false},
+      {"scene index outside", patched(savetest::ScenePair, 0xFFFFFF00), false},
+      {"title outside", patched(savetest::TitlePair + 4, 0x10000000), false},
+      {"comment outside is only a preview matter", patched(savetest::CommentPair, 0xFFFFFF00), true},
+      {"thumbnail outside is only a preview matter", patched(savetest::ThumbnailPair + 4, 0xFFFFFF00), true},
+      {"history count past its end",
+       [] {
+         SaveFileParts parts;
+         parts.history = History({{1, std::nullopt}});
+         PutU32(parts.history, 0, 0x7FFFFFFF);
+         return BuildSaveFileImage(parts);
+       },
+       false},
+      {"history text past its end",
+       [] {
+         SaveFileParts parts;
+         parts.history = History({{0, "v.ogg"}});
+         PutU32(parts.history, 4, 1000);
+         return BuildSaveFileImage(parts);
+       },
+       false},
+      {"history cut inside an entry",
+       [] {
+         SaveFileParts parts;
+         parts.history = History({{1, std::nullopt}});
+         parts.history.resize(10);
+         return BuildSaveFileImage(parts);
+       },
+       false},
+      {"history length past the end", patched(savetest::HistoryPair + 4, 0x40000000), false},
+      {"negative history text length means none",
+       [] {
+         SaveFileParts parts;
+         parts.history = History({{0, std::nullopt}});
+         PutU32(parts.history, 4, 0xFFFFFFF0);
+         return BuildSaveFileImage(parts);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    const std::string reason = save::CheckSaveFile(c.make(), "savedata.001");
+    EXPECT_EQ(reason.empty(), c.accepted) << c.name << ": " << reason;
+  }
+}
+
+TEST_F(SaveFileReaderTest, OptionsDecideWhichSectionsMatter) {
+  SaveFileParts parts;
+  parts.history = History({{1, std::nullopt}});
+  parts.history.resize(6);  // damaged
+  const std::vector<uint8_t> damagedHistory = BuildSaveFileImage(parts);
+  EXPECT_FALSE(save::CheckSaveFile(damagedHistory, "savedata.001").empty());
+  core::systemRecord.saveDataIntoHistoryData = 0;
+  EXPECT_EQ(save::CheckSaveFile(damagedHistory, "savedata.001"), "") << "the history is not read";
+
+  std::vector<uint8_t> selectPoint = BuildSaveFileImage({.selectPoint = std::vector<uint8_t>(100, 7)});
+  PutU32(selectPoint, savetest::SelectPointPair + 4, 0x01000000);
+  EXPECT_EQ(save::CheckSaveFile(selectPoint, "savedata.001"), "") << "the option is off";
+  core::systemRecord.saveDataIntoSelectPointData = 1;
+  EXPECT_FALSE(save::CheckSaveFile(selectPoint, "savedata.001").empty());
+  EXPECT_EQ(save::CheckSaveFile(selectPoint, save::SaveSlotFileName(0)), "") << "slot 0 never reads its own copy";
+}
+
+TEST_F(SaveFileReaderTest, ARefusedLoadChangesNothing) {
+  context->Flag[1] = 5;
+  context->sceneIndex = "kept";
+  core::systemRecord.autoMode = 1;
+  core::systemRecord.alreadySkipMode = 1;
+  folder.Write("savedata.000", "the select point");
+  std::vector<uint8_t> hostile = BuildSaveFileImage({.sceneIndex = "other"});
+  PutU32(hostile, savetest::ImagePair + 4, 0x7FFFFFFF);
+  folder.Write("savedata.001", hostile);
+  folder.MakeFolder("savedata.002");
+
+  for (int32_t slot : {1, 2, 3}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save::LoadFromSlot(slot, *context)) << slot;
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("box: Load Error | セーブデータを読み込めませんでした。ゲームはそのまま続きます。\\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(context->Flag[1], 5);
+    EXPECT_EQ(context->sceneIndex, "kept");
+    EXPECT_EQ(core::systemRecord.autoMode, 1);
+    EXPECT_EQ(core::systemRecord.alreadySkipMode, 1);
+    EXPECT_EQ(folder.ReadText("savedata.000"), "the select point") << "slot 0 is left alone";
+  }
+}
+
+}  // namespace

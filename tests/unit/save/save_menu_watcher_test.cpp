@@ -1,0 +1,112 @@
+// The slot menus' labels: their text, and the watcher that writes them again when slot files change.
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "save/save_menu_watcher.h"
+#include "unit/save/save_file_image.h"
+#include "unit/save/save_fixture.h"
+
+namespace {
+
+// The labels the watcher wrote, by slot, and how many it wrote.
+struct Labels {
+  std::mutex mutex;
+  std::map<int32_t, std::pair<std::string, bool>> bySlot;
+  int written = 0;
+};
+Labels labels;
+
+void Record(int32_t slot, std::string_view label, bool fileExists) {
+  std::lock_guard lock(labels.mutex);
+  labels.bySlot[slot] = {std::string(label), fileExists};
+  ++labels.written;
+}
+
+class SaveMenuWatcherTest : public savetest::SaveTest {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    std::lock_guard lock(labels.mutex);
+    labels.bySlot.clear();
+    labels.written = 0;
+  }
+  // Puts a slot file with a comment in place at once, last written at 13 December 2026 22:30 local time.
+  void WriteSlot(int32_t slot, const std::string& comment) {
+    char name[32];
+    std::snprintf(name, sizeof name, "savedata.%03d", slot);
+    folder.Write("incoming", savetest::BuildSaveFileImage({.comment = comment}));
+    DateTheFile("incoming");
+    std::filesystem::rename(folder.path() / "incoming", folder.path() / name);
+  }
+  // Waits up to two seconds for the label of the slot to be the expected one.
+  bool WaitForLabel(int32_t slot, const std::string& expected, bool exists) {
+    for (int i = 0; i < 200; ++i) {
+      {
+        std::lock_guard lock(labels.mutex);
+        auto found = labels.bySlot.find(slot);
+        if (found != labels.bySlot.end() && found->second == std::make_pair(expected, exists)) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+};
+
+TEST_F(SaveMenuWatcherTest, LabelsShowTheDateOrDashes) {
+  WriteSlot(2, "at the gate");
+  bool exists = false;
+  EXPECT_EQ(save::SaveSlotMenuLabel(2, exists), "02:[ 2026/12/13 22:30 ]    ");
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(save::SaveSlotMenuLabel(3, exists), "03: ---------------------------------------- ");
+  EXPECT_FALSE(exists);
+  folder.MakeFolder("savedata.004");
+  EXPECT_EQ(save::SaveSlotMenuLabel(4, exists), "04: ---------------------------------------- ");
+  EXPECT_FALSE(exists) << "a directory is no slot";
+  WriteSlot(5, "old");
+  struct utimbuf old = {0, 315532800 - 86400 * 2};  // 1979: no DOS date
+  ASSERT_EQ(utime(folder.File("savedata.005").c_str(), &old), 0);
+  EXPECT_EQ(save::SaveSlotMenuLabel(5, exists), "05: ");
+  EXPECT_TRUE(exists);
+}
+
+TEST_F(SaveMenuWatcherTest, TheWatcherRelabelsWhatChanged) {
+  WriteSlot(1, "first");
+  save::SaveMenuWatcher watcher(Record);
+  ASSERT_TRUE(watcher.StartWatching());
+  EXPECT_TRUE(WaitForLabel(1, "01:[ 2026/12/13 22:30 ]    first", true));
+  EXPECT_TRUE(WaitForLabel(10, "10: ---------------------------------------- ", false));
+  {
+    std::lock_guard lock(labels.mutex);
+    EXPECT_EQ(labels.written, 10) << "the first pass writes every label";
+  }
+
+  WriteSlot(3, "third");
+  EXPECT_TRUE(WaitForLabel(3, "03:[ 2026/12/13 22:30 ]    third", true));
+  std::filesystem::remove(folder.path() / "savedata.001");
+  EXPECT_TRUE(WaitForLabel(1, "01: ---------------------------------------- ", false));
+  {
+    std::lock_guard lock(labels.mutex);
+    EXPECT_EQ(labels.written, 12) << "only the labels that changed";
+  }
+  folder.Write("unrelated.txt", "x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    std::lock_guard lock(labels.mutex);
+    EXPECT_EQ(labels.written, 12);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  watcher.StopWatching();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_FALSE(watcher.IsRunning());
+}
+
+}  // namespace

@@ -119,4 +119,9 @@ bool SaveToNamedFile(std::string_view name, script::ScriptContext& context, std:
   return WriteSaveFile(SaveFileName(name), context, comment);
 }
 
+bool InsideChoiceOrMenu(const script::ScriptContext& context) {
+  return context.activeChoiceKind == 1 || context.activeChoiceKind == 2 ||
+         (context.topFrame != nullptr && context.topFrame->menuFrame == 1);
+}
+
 }  // namespace save

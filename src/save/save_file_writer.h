@@ -44,4 +44,8 @@ void HideModeIcons(script::ScriptContext& context);
 // The game window's title as the window shows it (code-page bytes, at most TitleLimit bytes).
 std::string GameWindowTitle();
 
+// A choice runs or the running frame is a menu script: the live state is not what the player should come
+// back to, the state before the choice (slot 0) or before the menu (the checkpoint) is.
+bool InsideChoiceOrMenu(const script::ScriptContext& context);
+
 }  // namespace save

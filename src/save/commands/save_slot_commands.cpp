@@ -17,13 +17,6 @@ namespace {
 
 constexpr uint32_t CaptureWaitStepMs = 10;
 
-// A choice runs or the running frame is a menu script: the live state is not what the player should
-// come back to, the state before the choice or the menu is.
-bool InsideChoiceOrMenu(const script::ScriptContext& context) {
-  return context.activeChoiceKind == 1 || context.activeChoiceKind == 2 ||
-         (context.topFrame != nullptr && context.topFrame->menuFrame == 1);
-}
-
 // With the accelerated renderer, the load transition starts from a captured frame: asks the frame thread
 // for one and waits until it is taken or drawing stops, at most LoadCaptureWaitMs. A capture not taken by
 // then is called off.

@@ -33,7 +33,7 @@ class SaveLoad : public testing::Test {
 };
 
 TEST_F(SaveLoad, ASavedSceneComesBackWithItsVariablesPictureAndNextInstruction) {
-  game.Write("start.mvs",
+  const auto run = testsupport::RunToSnapshot(game,
              "Flag[1] = 42\r\n"
              "String[3] = \"kept\"\r\n"
              "GraphicLoad(1, \"stripes.bmp\")\r\n"
@@ -51,14 +51,10 @@ TEST_F(SaveLoad, ASavedSceneComesBackWithItsVariablesPictureAndNextInstruction) 
              "  SaveDataLoad(1)\r\n"
              "  GlobalFlag[8] = 99\r\n"
              "}\r\n"
-             "Wait(300)\r\n"
-             "GraphicLoadHide(-100, \"sync.bmp\")\r\n"
-             "Wait(2000)\r\n");
-  const auto run = testsupport::RunGame(game.path(), {.automation = "wait-input 30000\nsnapshot " +
-                                                                     game.File("shot.png") + "\n"});
+             "Wait(200)\r\n");
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   const std::vector<uint8_t> system = game.Read("System.dat");
-  EXPECT_EQ(GlobalFlagIn(system, 5), 2) << "the load resumed after the save";
+  EXPECT_EQ(GlobalFlagIn(system, 5), 2) << "the load resumed at the save";
   EXPECT_EQ(GlobalFlagIn(system, 6), 42);
   EXPECT_EQ(GlobalFlagIn(system, 7), 4) << "String[3] is \"kept\" again";
   EXPECT_EQ(GlobalFlagIn(system, 8), 0) << "nothing after SaveDataLoad ran";

@@ -119,7 +119,7 @@ TEST(SaveSlots, TheThumbnailShowsTheGamePictureAndThePreviewShowsTheThumbnail) {
   game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));
   game.Write("bg.bmp", MakeBmp(160, 120, Quadrant));
   game.Write("black.bmp", MakeBmp(160, 120, [](int, int) { return 0u; }));
-  game.Write("start.mvs",
+  const auto run = testsupport::RunToSnapshot(game,
              "GraphicLoad(1, \"bg.bmp\")\r\n"
              "Wait(300)\r\n"
              "SaveDataSave(1, \"the quadrants\")\r\n"
@@ -127,12 +127,7 @@ TEST(SaveSlots, TheThumbnailShowsTheGamePictureAndThePreviewShowsTheThumbnail) {
              "SaveDataDisplaySetToDate()\r\n"
              "SaveDataDisplaySetToComment1()\r\n"
              "SaveDataDisplaySetToComment2()\r\n"
-             "GlobalFlag[1] GraphicCreateSaveData(30, 1, 40, 30)\r\n"
-             "Wait(100)\r\n"
-             "GraphicLoadHide(-100, \"sync.bmp\")\r\n"
-             "Wait(2000)\r\n");
-  const auto run = testsupport::RunGame(game.path(), {.automation = "wait-input 30000\nsnapshot " +
-                                                                     game.File("shot.png") + "\n"});
+             "GlobalFlag[1] GraphicCreateSaveData(30, 1, 40, 30)\r\n");
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 1), 1);
 
@@ -213,7 +208,7 @@ TEST(SaveSlots, PreviewsShowTheDateAndTheTextsOfTheSlot) {
   game.Write("savedata.004", PreviewSlot("13.12.2026", "x"));
   game.Write("savedata.005", PreviewSlot(std::string(200, 'w'), "x"));
   for (const char* slot : {"savedata.001", "savedata.002", "savedata.003", "savedata.004"}) DateTheFile(game.File(slot));
-  game.Write("start.mvs",
+  const auto run = testsupport::RunToSnapshot(game,
              "GraphicLoad(1, \"white.bmp\")\r\n"
              "SaveDataDisplaySetToGraphic()\r\n"
              "SaveDataDisplaySetToComment1()\r\n"
@@ -243,12 +238,7 @@ TEST(SaveSlots, PreviewsShowTheDateAndTheTextsOfTheSlot) {
              "GraphicCreateSaveData(35, 4, 0, 200)\r\n"
              // A comment longer than its wrap area of 160 × 50.
              "SaveDataDisplaySetToComment2(5, 5, 165, 55)\r\n"
-             "GraphicCreateSaveData(36, 5, 0, 240)\r\n"
-             "Wait(100)\r\n"
-             "GraphicLoadHide(-100, \"sync.bmp\")\r\n"
-             "Wait(2000)\r\n");
-  const auto run = testsupport::RunGame(game.path(), {.automation = "wait-input 30000\nsnapshot " +
-                                                                     game.File("shot.png") + "\n"});
+             "GraphicCreateSaveData(36, 5, 0, 240)\r\n");
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   graphics::DecodedImage shot;
   ASSERT_TRUE(graphics::DecodePng(game.Read("shot.png"), shot));

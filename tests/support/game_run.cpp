@@ -138,4 +138,9 @@ int32_t GlobalFlagIn(const std::vector<uint8_t>& systemData, int index) {
   return static_cast<int32_t>(ReadU32(systemData, 104 + 4 * size_t(index)));
 }
 
+GameRunResult RunToSnapshot(const TempFolder& game, const std::string& script) {
+  game.Write("start.mvs", script + "Wait(100)\r\nGraphicLoadHide(-100, \"sync.bmp\")\r\nWait(2000)\r\n");
+  return RunGame(game.path(), {.automation = "wait-input 30000\nsnapshot " + game.File("shot.png") + "\n"});
+}
+
 }  // namespace testsupport

@@ -41,6 +41,11 @@ struct GameRunResult {
 // Runs the program with the folder as its working directory, headless (SDL dummy drivers).
 GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions& options = {});
 
+// Writes the script (source text, CR LF lines) as "start.mvs" with an end mark after it: a short wait, then
+// a picture that is missing, whose box is the wait at which the picture shown is taken ("shot.png" in the
+// folder). The run ends by itself soon after.
+GameRunResult RunToSnapshot(const TempFolder& game, const std::string& script);
+
 // Little-endian 32-bit value at an offset of a byte image (0 when outside).
 uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t offset);
 // GlobalFlag[index] as a "System.dat" image stores it (the flag area follows the 104-byte header).

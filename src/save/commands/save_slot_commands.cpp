@@ -9,6 +9,7 @@
 #include "save/save_file_edits.h"
 #include "save/save_file_writer.h"
 #include "save/save_slot_files.h"
+#include "script/engine_hooks.h"
 #include "script/script_context.h"
 #include "window/game_window.h"
 
@@ -34,7 +35,7 @@ void CaptureFrameForLoad() {
   }
   const uint32_t start = platform::TimeGetTime();
   while (pending() && game.drawStopped == 0 && platform::TimeGetTime() - start < LoadCaptureWaitMs)
-    platform::Sleep(CaptureWaitStepMs);
+    script::ParkedSleep(CaptureWaitStepMs);
   graphics::EngineLockHold hold(graphics::engineLock);
   if (game.layerManager != nullptr) game.layerManager->captureRequested = 0;
 }

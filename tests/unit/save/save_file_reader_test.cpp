@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/layer_manager.h"
 #include "save/save_file_reader.h"
+#include "save/save_file_writer.h"
 #include "save/save_slot_files.h"
 #include "unit/save/save_file_image.h"
 #include "unit/save/save_fixture.h"
@@ -153,6 +155,56 @@ TEST_F(SaveFileReaderTest, ARefusedLoadChangesNothing) {
     EXPECT_EQ(core::systemRecord.alreadySkipMode, 1);
     EXPECT_EQ(folder.ReadText("savedata.000"), "the select point") << "slot 0 is left alone";
   }
+}
+
+}  // namespace
+
+namespace {
+
+class SaveFileLoadTest : public savetest::SaveTest {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    context->layerManager = &manager;
+  }
+  graphics::GraphicLayerManager manager;
+};
+
+TEST_F(SaveFileLoadTest, ASoundLoadBringsTheRestOfTheFileAndSlotZero) {
+  core::systemRecord.saveDataIntoSelectPointData = 1;
+  folder.Write("savedata.000", "the select-point save");
+  context->Flag[1] = 42;
+  context->sceneIndex = "scene";
+  ASSERT_TRUE(save::SaveToSlot(2, *context));
+
+  context->Flag[1] = 7;
+  context->sceneIndex.reset();
+  core::systemRecord.autoMode = 1;
+  core::systemRecord.alreadySkipMode = 1;
+  core::systemRecord.skipMode = 1;
+  ASSERT_TRUE(save::DeleteSaveSlot(0));
+  ASSERT_TRUE(save::LoadFromSlot(2, *context));
+  EXPECT_EQ(context->Flag[1], 42);
+  EXPECT_EQ(context->sceneIndex, "scene");
+  EXPECT_EQ(core::systemRecord.autoMode, 0) << "a load ends auto mode";
+  EXPECT_EQ(core::systemRecord.alreadySkipMode, 0) << "and read-skip mode";
+  EXPECT_EQ(core::systemRecord.skipMode, 1) << "but not skip mode";
+  EXPECT_EQ(folder.ReadText("savedata.000"), "the select-point save") << "made again from the copy in slot 2";
+
+  // A save without a scene index text removes the one in place; a load of a save without a copy of slot 0
+  // leaves slot 0 deleted, and so does loading slot 0 itself.
+  core::systemRecord.skipMode = 0;
+  core::systemRecord.saveDataIntoSelectPointData = 0;
+  context->sceneIndex.reset();
+  ASSERT_TRUE(save::SaveToSlot(3, *context));
+  context->sceneIndex = "other";
+  ASSERT_TRUE(save::LoadFromSlot(3, *context));
+  EXPECT_FALSE(context->sceneIndex.has_value());
+  EXPECT_FALSE(folder.Exists("savedata.000")) << "every load deletes slot 0 first";
+  core::systemRecord.saveDataIntoSelectPointData = 1;
+  ASSERT_TRUE(save::SaveToSlot(0, *context));
+  ASSERT_TRUE(save::LoadFromSlot(0, *context));
+  EXPECT_FALSE(folder.Exists("savedata.000")) << "slot 0 holds no copy of itself";
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ int32_t Compute(ScriptFrame& frame, const ArgumentWords& words, const Arguments&
   std::array<uint8_t, MaxArgumentCells> parts;
   for (int32_t i = 0; i < count; ++i) parts[static_cast<size_t>(i)] = PartOf(ArgumentAt(frame, words, i), arguments, i);
   const std::span<const PostfixStep> steps =
-      frame.expressionForms.Steps(frame.pc, std::span<const uint8_t>(parts.data(), static_cast<size_t>(count)));
+      frame.expressionForms.Steps(std::span<const uint8_t>(parts.data(), static_cast<size_t>(count)));
   std::array<int32_t, MaxArgumentCells> stack;
   return RunPostfix(steps, [&arguments](uint32_t item) { return arguments.Int(static_cast<int32_t>(item)); }, stack);
 }

@@ -25,7 +25,6 @@ void ScriptFrame::Release() {
 void ScriptFrame::Adopt(std::string_view name, CompiledScript&& loaded, uint8_t* marks, uint32_t markCount) {
   script = std::move(loaded);
   codeCount = script.CodeCount();
-  expressionForms.Clear(static_cast<size_t>(codeCount));
   locals.assign(script.localCount > 0 ? static_cast<size_t>(script.localCount) : 0, LocalVariable{});
   scriptName.assign(name);
   seenMarks = marks;

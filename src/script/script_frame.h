@@ -48,7 +48,7 @@ struct ScriptFrame {
   uint8_t* seenMarks = nullptr;
   uint32_t seenMarkCount = 0;
   std::array<uint8_t, FrameSaveRecordHeaderSize> saveRecordHeader{};
-  // The postfix order of the script's integer expressions, worked out as they first run.
+  // The postfix order of each shape of integer expression the frame has run, worked out at its first use.
   ExpressionForms expressionForms;
 
   int32_t localCount() const { return static_cast<int32_t>(locals.size()); }

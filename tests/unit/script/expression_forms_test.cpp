@@ -15,7 +15,7 @@ namespace {
 TEST(ExpressionForms, KeptOrderFollowsThePartsOfTheArguments) {
   ExpressionForms forms;
   const uint8_t sum[] = {ArgumentPart::Operand, '+', ArgumentPart::Operand, '*', ArgumentPart::Operand};
-  const std::vector<PostfixStep> first(forms.Steps(7, sum).begin(), forms.Steps(7, sum).end());
+  const std::vector<PostfixStep> first(forms.Steps(sum).begin(), forms.Steps(sum).end());
   // 1 + 2 * 3 in postfix: 1 2 3 * +.
   ASSERT_EQ(first.size(), 5u);
   EXPECT_EQ(first[0].item, 0u);
@@ -23,15 +23,25 @@ TEST(ExpressionForms, KeptOrderFollowsThePartsOfTheArguments) {
   EXPECT_EQ(first[2].item, 4u);
   EXPECT_EQ(first[3].sign, '*');
   EXPECT_EQ(first[4].sign, '+');
-  // The same position with other parts: the first operator becomes a skipped argument.
+  // Other parts: the first operator becomes a skipped argument.
   const uint8_t skipped[] = {ArgumentPart::Operand, ArgumentPart::Skipped, ArgumentPart::Operand, '*',
                              ArgumentPart::Operand};
-  const std::span<const PostfixStep> second = forms.Steps(7, skipped);
+  const std::span<const PostfixStep> second = forms.Steps(skipped);
   ASSERT_EQ(second.size(), 4u);
   EXPECT_EQ(second[3].sign, '*');
-  // Another position keeps a form of its own.
-  EXPECT_EQ(forms.Steps(8, sum).size(), 5u);
-  EXPECT_EQ(forms.Steps(7, skipped).size(), 4u);
+  // Each shape keeps its own form, found again however many others were added in between.
+  for (int n = 1; n <= 200; ++n) {
+    std::vector<uint8_t> chain(static_cast<size_t>(2 * n - 1), ArgumentPart::Operand);
+    for (size_t i = 1; i < chain.size(); i += 2) chain[i] = '-';
+    EXPECT_EQ(forms.Steps(chain).size(), chain.size());
+  }
+  const std::span<const PostfixStep> again = forms.Steps(sum);
+  ASSERT_EQ(again.size(), 5u);
+  EXPECT_EQ(again[3].sign, '*');
+  EXPECT_EQ(again[4].sign, '+');
+  EXPECT_EQ(forms.Steps(skipped).size(), 4u);
+  // An empty shape has no steps.
+  EXPECT_TRUE(forms.Steps({}).empty());
 }
 
 // Flag[1] = Flag[2] + Local0 runs twice: first with Local0 never assigned (skipped, so the "+" lacks an

@@ -157,15 +157,19 @@ bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
   if (!file.Open(name, File::Mode::Read)) return false;
   std::vector<uint8_t> data;
   try {
+    // Read straight into the result; the size is only a first guess (the file may grow or shrink while
+    // it is read), so reading goes on until the end of the file.
     const int64_t size = file.Size();
-    if (size > 0) data.reserve(static_cast<size_t>(size));
-    uint8_t buffer[65536];
+    size_t filled = 0;
+    data.resize(size > 0 ? static_cast<size_t>(size) + 1 : 65536);
     for (;;) {
+      if (filled == data.size()) data.resize(data.size() * 2);
       size_t done = 0;
-      if (!file.ReadSome(buffer, sizeof buffer, done)) return false;
+      if (!file.ReadSome(data.data() + filled, data.size() - filled, done)) return false;
       if (done == 0) break;
-      data.insert(data.end(), buffer, buffer + done);
+      filled += done;
     }
+    data.resize(filled);
   } catch (const std::bad_alloc&) {
     return Fail(ENOMEM);
   } catch (const std::length_error&) {

@@ -30,7 +30,7 @@ KeptScripts::EntryList::iterator KeptScripts::Lookup(const Key& key) {
   const auto [first, last] = byHash.equal_range(key.hash);
   for (auto it = first; it != last; ++it) {
     const Entry& entry = *it->second;
-    if (entry.form == key.form && entry.bytes == AsText(key.bytes)) return it->second;
+    if (entry.form == key.form && AsText(entry.bytes) == AsText(key.bytes)) return it->second;
   }
   return entries.end();
 }
@@ -44,12 +44,17 @@ bool KeptScripts::Find(const Key& key, CompiledScript& out) {
 }
 
 void KeptScripts::Keep(const Key& key, const CompiledScript& script) {
+  if (CostOf(key.bytes, script) > budget) return;
+  Keep(key, std::vector<uint8_t>(key.bytes.begin(), key.bytes.end()), script);
+}
+
+void KeptScripts::Keep(const Key& key, std::vector<uint8_t>&& keyBytes, const CompiledScript& script) {
   const auto existing = Lookup(key);
   if (existing != entries.end()) Forget(existing);
   const size_t cost = CostOf(key.bytes, script);
   if (cost > budget) return;
   while (!entries.empty() && keptBytes + cost > budget) Forget(std::prev(entries.end()));
-  entries.push_front(Entry{key.form, key.hash, std::string(AsText(key.bytes)), script, cost});
+  entries.push_front(Entry{key.form, key.hash, std::move(keyBytes), script, cost});
   byHash.emplace(key.hash, entries.begin());
   keptBytes += cost;
 }

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "script/compiled_script.h"
 
@@ -52,6 +53,8 @@ class KeptScripts {
   // Keeps a copy of `script` under the key, dropping the scripts used least recently while the total is
   // over the budget.
   void Keep(const Key& key, const CompiledScript& script);
+  // The same, taking over `keyBytes`, which hold exactly the key's bytes, instead of copying them.
+  void Keep(const Key& key, std::vector<uint8_t>&& keyBytes, const CompiledScript& script);
   void Keep(ScriptForm form, std::span<const uint8_t> bytes, const CompiledScript& script) {
     Keep(KeyOf(form, bytes), script);
   }
@@ -65,7 +68,7 @@ class KeptScripts {
   struct Entry {
     ScriptForm form = ScriptForm::SourceText;
     size_t hash = 0;
-    std::string bytes;  // the key: what the script was made from
+    std::vector<uint8_t> bytes;  // the key: what the script was made from
     CompiledScript script;
     size_t cost = 0;  // bytes counted against the budget
   };

@@ -48,10 +48,20 @@ void ShowConvertErrorBox(std::string_view fileName) {
   platform::MessageBox(nullptr, text, resources::ScriptConvertErrorCaption, platform::MbOk | platform::MbIconError);
 }
 
-}  // namespace
+// Keeps the script under the key; `owner`, when given, holds exactly the key's bytes and is taken over
+// instead of copied.
+void KeepScript(KeptScripts& kept, const KeptScripts::Key& key, std::vector<uint8_t>* owner,
+                const CompiledScript& script) {
+  if (owner != nullptr) {
+    kept.Keep(key, std::move(*owner), script);
+  } else {
+    kept.Keep(key, script);
+  }
+}
 
-bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> bytes, CompiledScript& out,
-                        KeptScripts* kept) {
+// ConvertScriptBytes; `owner`, when given, holds exactly `bytes` and may be taken over by the kept store.
+bool Convert(std::string_view fileName, std::span<const uint8_t> bytes, std::vector<uint8_t>* owner,
+             CompiledScript& out, KeptScripts* kept) {
   if (IsCompiledScriptImage(bytes)) {
     KeptScripts::Key key;
     if (kept != nullptr) {
@@ -60,7 +70,7 @@ bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> byte
     }
     std::string reason;
     if (ReadCompiledScript(bytes, out, &reason)) {
-      if (kept != nullptr) kept->Keep(key, out);
+      if (kept != nullptr) KeepScript(*kept, key, owner, out);
       return true;
     }
     std::fprintf(stderr, "script: %.*s is not a usable compiled script: %s\n", static_cast<int>(fileName.size()),
@@ -73,6 +83,7 @@ bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> byte
   if (FindPluginConverter(core::pluginModule.load(), converter) &&
       PreConvertScript(converter, fileName, bytes, converted)) {
     bytes = converted;
+    owner = &converted;
   }
   KeptScripts::Key key;
   if (kept != nullptr) {
@@ -83,14 +94,14 @@ bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> byte
   int boxesShown = 0;
   if (!CompileScriptSource(text, out, &boxesShown)) return false;
   // A compilation that showed boxes is done again on the next load, so the boxes appear again.
-  if (kept != nullptr && boxesShown == 0) kept->Keep(key, out);
+  if (kept != nullptr && boxesShown == 0) KeepScript(*kept, key, owner, out);
   return true;
 }
 
-bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> bytes, LoadedScript& out,
-                         KeptScripts* kept) {
+bool LoadFromBytes(std::string_view fileName, std::span<const uint8_t> bytes, std::vector<uint8_t>* owner,
+                   LoadedScript& out, KeptScripts* kept) {
   CompiledScript script;
-  if (!ConvertScriptBytes(fileName, bytes, script, kept)) {
+  if (!Convert(fileName, bytes, owner, script, kept)) {
     ShowConvertErrorBox(fileName);
     return false;
   }
@@ -101,6 +112,18 @@ bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> byt
   return true;
 }
 
+}  // namespace
+
+bool ConvertScriptBytes(std::string_view fileName, std::span<const uint8_t> bytes, CompiledScript& out,
+                        KeptScripts* kept) {
+  return Convert(fileName, bytes, nullptr, out, kept);
+}
+
+bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> bytes, LoadedScript& out,
+                         KeptScripts* kept) {
+  return LoadFromBytes(fileName, bytes, nullptr, out, kept);
+}
+
 bool LoadScript(std::string_view fileName, LoadedScript& out, KeptScripts* kept) {
   std::vector<uint8_t> bytes;
   if (!core::FetchFile(fileName, bytes)) {
@@ -108,13 +131,13 @@ bool LoadScript(std::string_view fileName, LoadedScript& out, KeptScripts* kept)
       if (ShowFileErrorBox(fileName) == FileAnswer::Ignore) return false;
     }
   }
-  return LoadScriptFromBytes(fileName, bytes, out, kept);
+  return LoadFromBytes(fileName, bytes, &bytes, out, kept);
 }
 
 bool LoadScriptIfPresent(std::string_view fileName, LoadedScript& out, KeptScripts* kept) {
   std::vector<uint8_t> bytes;
   if (!core::FetchFile(fileName, bytes) && !ReadFromGameFolder(fileName, bytes)) return false;
-  return LoadScriptFromBytes(fileName, bytes, out, kept);
+  return LoadFromBytes(fileName, bytes, &bytes, out, kept);
 }
 
 }  // namespace script

@@ -57,7 +57,8 @@ enum class AudioOutput {
 // Opens the output (SDL's audio subsystem and device for AudioOutput::Device). False, with nothing open,
 // when the device cannot be opened. Opening while open closes the earlier output first.
 [[nodiscard]] bool OpenAudioDevice(AudioOutput output = AudioOutput::Device);
-// Stops the mix, closes the device and makes every existing buffer inert.
+// Stops the mix, closes the device and makes every existing buffer inert. A device of SDL's dummy driver
+// is paused and kept for the next opening instead of closed (closing it only waits ~70 ms for its thread).
 void CloseAudioDevice();
 bool IsAudioDeviceOpen();
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/audio.h"
 #include "platform/audio_capture.h"
@@ -22,9 +23,16 @@ constexpr const char* DefaultDiskAudioFile = "sdlaudio.raw";
 
 // The open SDL device (0 when none) or capture (null when none). Opened and closed by one thread at a
 // time (the guard below); the audio callback never touches them.
+//
+// A device of SDL's dummy driver is not closed but paused and kept for the next opening: closing any SDL
+// device waits for its thread to sleep out the pass it is in and then two more passes "to drain" (some
+// 70 ms), and the dummy driver has nothing to drain. So a headless run ends without that wait, and the
+// paused device, whose thread no longer calls the mixer, ends with the process.
 struct DeviceState {
   std::mutex guard;
   SDL_AudioDeviceID device = 0;
+  bool deviceIsDummy = false;         // `device` belongs to SDL's dummy driver
+  SDL_AudioDeviceID keptDummy = 0;    // a paused dummy device, kept open for the next opening
   bool subsystemStarted = false;
   std::unique_ptr<AudioCapture> capture;
 };
@@ -60,11 +68,15 @@ void CloseLocked(DeviceState& state) {
     state.capture.reset();
   }
   Mixer::Get().Close();
-  if (state.device != 0) {
+  if (state.device != 0 && state.deviceIsDummy) {
+    SDL_PauseAudioDevice(state.device, 1);  // waits for a running callback to return; no callback after it
+    state.keptDummy = state.device;
+  } else if (state.device != 0) {
     SDL_CloseAudioDevice(state.device);  // waits for a running callback to return
-    state.device = 0;
   }
-  if (state.subsystemStarted) {
+  state.device = 0;
+  state.deviceIsDummy = false;
+  if (state.subsystemStarted && state.keptDummy == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     state.subsystemStarted = false;
   }
@@ -87,6 +99,13 @@ bool OpenAudioDevice(AudioOutput output) {
     return true;
   }
 
+  if (state.keptDummy != 0) {
+    state.device = std::exchange(state.keptDummy, 0);
+    state.deviceIsDummy = true;
+    (void)Mixer::Get().Open(output);
+    SDL_PauseAudioDevice(state.device, 0);
+    return true;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "audio: no audio driver: %s\n", SDL_GetError());
     return false;
@@ -106,6 +125,8 @@ bool OpenAudioDevice(AudioOutput output) {
     CloseLocked(state);
     return false;
   }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  state.deviceIsDummy = driver != nullptr && SDL_strcasecmp(driver, "dummy") == 0;
   (void)Mixer::Get().Open(output);
   SDL_PauseAudioDevice(state.device, 0);
   return true;

@@ -11,6 +11,11 @@
 #include "graphics/rect_math.h"
 
 namespace graphics {
+namespace {
+
+constexpr uint32_t White = 0x00FFFFFF;
+
+}  // namespace
 
 GamePicture::GamePicture() : layerManager(std::make_unique<GraphicLayerManager>()) {}
 
@@ -22,11 +27,8 @@ GamePicture::~GamePicture() {
 
 bool GamePicture::CreatePictureSurfaces(int width, int height) {
   EngineLockHold hold(engineLock);
-  bool created = compositeSurface.Create(width, height, 32) && backSurface.Create(width, height, 32) &&
-                 particleFreeSurface.Create(width, height, 32);
-  compositeSurface.Fill(0x00FFFFFF);
-  backSurface.Fill(0x00FFFFFF);
-  return created;
+  return compositeSurface.CreateFilled(width, height, White) && backSurface.CreateFilled(width, height, White) &&
+         particleFreeSurface.Create(width, height, 32);
 }
 
 bool GamePicture::TickLayers(uint32_t elapsed) {

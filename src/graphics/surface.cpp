@@ -19,18 +19,36 @@ Surface::~Surface() {
   Free();
 }
 
-bool Surface::Create(int newWidth, int newHeight, int newBitsPerPixel) {
+bool Surface::StartCreate(int newWidth, int newHeight, int newBitsPerPixel) {
   Free();
   width = newWidth;
   height = newHeight;
   bitsPerPixel = newBitsPerPixel;
-  if (newBitsPerPixel != 32 || !SurfaceSizeAllowed(newWidth, newHeight)) return false;
+  return newBitsPerPixel == 32 && SurfaceSizeAllowed(newWidth, newHeight);
+}
+
+bool Surface::Create(int newWidth, int newHeight, int newBitsPerPixel) {
+  if (!StartCreate(newWidth, newHeight, newBitsPerPixel)) return false;
   try {
-    colourPlane.assign(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight), 0);
+    colourPlane = ZeroedPixelPlane(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
   } catch (const std::bad_alloc&) {
     colourPlane = {};
     return false;
   }
+  kind = SurfaceKind::Opaque;
+  return true;
+}
+
+bool Surface::CreateFilled(int newWidth, int newHeight, uint32_t pixel) {
+  if (!StartCreate(newWidth, newHeight, 32)) return false;
+  PixelPlane plane;
+  try {
+    plane.resize(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::fill(plane.begin(), plane.end(), pixel);
+  colourPlane = std::move(plane);
   kind = SurfaceKind::Opaque;
   return true;
 }
@@ -48,7 +66,7 @@ bool Surface::CreateAlphaPlane() {
   alphaPlane = {};
   if (!HasColourPlane()) return false;
   try {
-    alphaPlane.assign(colourPlane.size(), 0);
+    alphaPlane = ZeroedPixelPlane(colourPlane.size());
   } catch (const std::bad_alloc&) {
     alphaPlane = {};
     return false;

@@ -52,6 +52,9 @@ class Surface {
   // Frees the surface, then makes a colour plane of the size, all pixels 0, and sets kind Opaque. Width,
   // height and depth are stored even when it fails (a size outside the limits, or a depth other than 32).
   [[nodiscard]] bool Create(int width, int height, int bitsPerPixel = 32);
+  // Create at 32 bits per pixel with every pixel `pixel` instead of 0 (what Create and then Fill give),
+  // each word written once.
+  [[nodiscard]] bool CreateFilled(int width, int height, uint32_t pixel);
   // Kind 0; both planes, both file names and the texture tiles are dropped. Width, height, depth,
   // maskMode and the frame table stay.
   void Free();
@@ -144,6 +147,9 @@ class Surface {
   bool DecodeAlphaImage(std::span<const uint8_t> data, ImageDecoder decode);
   // The image part of LoadMvg: a BMP or PNG block as colour or as alpha; other content is skipped.
   bool LoadMvgImage(std::span<const uint8_t> block, bool asAlpha);
+  // The common start of Create and CreateFilled: frees the surface and stores the size and depth; false
+  // when they are outside the limits or the depth is not 32.
+  bool StartCreate(int newWidth, int newHeight, int newBitsPerPixel);
 
   SurfaceKind kind = SurfaceKind::Empty;
   PixelPlane colourPlane;

@@ -1,7 +1,6 @@
 #include "platform/present.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 
 #include "platform/present_store.h"
@@ -33,11 +32,13 @@ void PresentFrame(WindowHandle window, const uint32_t* pixels, int width, int he
   auto frame = std::make_shared<Frame>();
   frame->width = width;
   frame->height = height;
-  frame->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  // Rows appended to the reserved vector: each word is written once, by the copy.
+  frame->pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   const size_t pitchPixels = static_cast<size_t>(pitchBytes) / 4;
-  for (int row = 0; row < height; ++row)
-    std::memcpy(&frame->pixels[static_cast<size_t>(row) * width], pixels + row * pitchPixels,
-                static_cast<size_t>(width) * 4);
+  for (int row = 0; row < height; ++row) {
+    const uint32_t* source = pixels + static_cast<size_t>(row) * pitchPixels;
+    frame->pixels.insert(frame->pixels.end(), source, source + width);
+  }
   {
     PresentState& state = State();
     std::lock_guard lock(state.mutex);

@@ -77,9 +77,7 @@ bool BuildSystemData(const SystemRecord& record, const FontSettingsTable& fonts,
   AppendBytes(bytes, flags);
 
   std::vector<GlobalStringIndexEntry> index(GlobalStringCount);
-  for (int i = 0; i < GlobalStringCount; ++i) {
-    const std::string text = record.GetGlobalString(i);
-    if (text.empty()) continue;
+  for (const auto& [i, text] : record.NonEmptyGlobalStrings()) {
     const uint64_t length = uint64_t{text.size()} + 2;
     if (bytes.size() + length > std::numeric_limits<uint32_t>::max()) {
       std::fprintf(stderr, "System.dat: the global strings do not fit the file\n");

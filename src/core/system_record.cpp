@@ -120,13 +120,27 @@ bool SystemRecord::Reset(ModuleHandle instanceHandle) {
 std::string SystemRecord::GetGlobalString(int index) const {
   if (index < 0 || index >= GlobalStringCount) return {};
   std::lock_guard<std::mutex> guard(stringLock);
+  if (static_cast<size_t>(index) >= globalStrings.size()) return {};
   return globalStrings[static_cast<size_t>(index)];
 }
 
 void SystemRecord::SetGlobalString(int index, std::string_view bytes) {
   if (index < 0 || index >= GlobalStringCount) return;
   std::lock_guard<std::mutex> guard(stringLock);
-  globalStrings[static_cast<size_t>(index)].assign(bytes);
+  const auto at = static_cast<size_t>(index);
+  if (at >= globalStrings.size()) {
+    if (bytes.empty()) return;
+    globalStrings.resize(at + 1);
+  }
+  globalStrings[at].assign(bytes);
+}
+
+std::vector<std::pair<int, std::string>> SystemRecord::NonEmptyGlobalStrings() const {
+  std::vector<std::pair<int, std::string>> texts;
+  std::lock_guard<std::mutex> guard(stringLock);
+  for (size_t i = 0; i < globalStrings.size(); ++i)
+    if (!globalStrings[i].empty()) texts.emplace_back(static_cast<int>(i), globalStrings[i]);
+  return texts;
 }
 
 std::string SystemRecord::GetProtagonistName() const {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/font_settings.h"
@@ -79,6 +80,8 @@ class SystemRecord {
   // range; Set with an out-of-range index does nothing. Safe from any thread.
   std::string GetGlobalString(int index) const;
   void SetGlobalString(int index, std::string_view bytes);
+  // Every non-empty global string with its index, in index order, copied under one hold of the lock.
+  std::vector<std::pair<int, std::string>> NonEmptyGlobalStrings() const;
   // The named string "主人公" (code-page bytes). Safe from any thread.
   std::string GetProtagonistName() const;
   void SetProtagonistName(std::string_view bytes);
@@ -218,7 +221,8 @@ class SystemRecord {
   mutable std::mutex cursorLock;  // guards normalCursor and selectCursor
   CursorHandle normalCursor;
   CursorHandle selectCursor;
-  std::array<std::string, GlobalStringCount> globalStrings;
+  // Entries up to the highest index ever given a text; the indexes past its end read as empty.
+  std::vector<std::string> globalStrings;
   std::string protagonistName;
   SystemDataState systemDataState = SystemDataState::NotLoaded;
   bool systemDataFromBackup = false;  // the last load read the ".bak" copy (the main file was unusable)

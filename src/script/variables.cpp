@@ -20,18 +20,30 @@ namespace {
 bool InStringRange(int32_t index) { return index >= 0 && index < StringCount; }
 }  // namespace
 
+const std::unique_ptr<std::string>* StringTable::Find(int32_t index) const {
+  if (!InStringRange(index)) return nullptr;
+  const auto at = static_cast<size_t>(index);
+  const std::unique_ptr<Block>& block = blocks[at / StringBlockSize];
+  return block != nullptr ? &(*block)[at % StringBlockSize] : nullptr;
+}
+
 std::string_view StringTable::Get(int32_t index) const {
-  if (!InStringRange(index) || entries[static_cast<size_t>(index)] == nullptr) return {};
-  return *entries[static_cast<size_t>(index)];
+  const std::unique_ptr<std::string>* entry = Find(index);
+  if (entry == nullptr || *entry == nullptr) return {};
+  return **entry;
 }
 
 bool StringTable::IsNull(int32_t index) const {
-  return !InStringRange(index) || entries[static_cast<size_t>(index)] == nullptr;
+  const std::unique_ptr<std::string>* entry = Find(index);
+  return entry == nullptr || *entry == nullptr;
 }
 
 std::string* StringTable::Materialize(int32_t index) {
   if (!InStringRange(index)) return nullptr;
-  auto& entry = entries[static_cast<size_t>(index)];
+  const auto at = static_cast<size_t>(index);
+  std::unique_ptr<Block>& block = blocks[at / StringBlockSize];
+  if (block == nullptr) block = std::make_unique<Block>();
+  std::unique_ptr<std::string>& entry = (*block)[at % StringBlockSize];
   if (entry == nullptr) entry = std::make_unique<std::string>();
   return entry.get();
 }
@@ -42,11 +54,14 @@ void StringTable::Set(int32_t index, std::string_view text) {
 }
 
 void StringTable::Free(int32_t index) {
-  if (InStringRange(index)) entries[static_cast<size_t>(index)].reset();
+  if (!InStringRange(index)) return;
+  const auto at = static_cast<size_t>(index);
+  std::unique_ptr<Block>& block = blocks[at / StringBlockSize];
+  if (block != nullptr) (*block)[at % StringBlockSize].reset();
 }
 
 void StringTable::FreeAll() {
-  for (auto& entry : entries) entry.reset();
+  for (auto& block : blocks) block.reset();
 }
 
 VariableTable TableOfName(std::string_view name) {

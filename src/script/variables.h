@@ -34,6 +34,8 @@ struct LocalVariable {
 };
 
 // The `String` table: 65536 texts, each null (never assigned: reads as the empty text) or allocated.
+// The elements are kept in blocks of StringBlockSize, each made when the first of its elements gets a text,
+// so a table that holds few texts takes little memory and an empty one is a short array of null blocks.
 class StringTable {
  public:
   StringTable() = default;
@@ -54,12 +56,22 @@ class StringTable {
   // Calls f(index, text) for every element that is not null, in index order.
   template <typename F>
   void ForEachText(F&& f) const {
-    for (int32_t i = 0; i < StringCount; ++i)
-      if (entries[static_cast<size_t>(i)] != nullptr) f(i, std::string_view(*entries[static_cast<size_t>(i)]));
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      if (blocks[b] == nullptr) continue;
+      for (size_t k = 0; k < StringBlockSize; ++k) {
+        const std::unique_ptr<std::string>& entry = (*blocks[b])[k];
+        if (entry != nullptr) f(static_cast<int32_t>(b * StringBlockSize + k), std::string_view(*entry));
+      }
+    }
   }
 
  private:
-  std::array<std::unique_ptr<std::string>, StringCount> entries;
+  static constexpr size_t StringBlockSize = 256;
+  using Block = std::array<std::unique_ptr<std::string>, StringBlockSize>;
+  // The element's slot, or null when the index is outside or its block was never made.
+  const std::unique_ptr<std::string>* Find(int32_t index) const;
+
+  std::array<std::unique_ptr<Block>, StringCount / StringBlockSize> blocks;
 };
 
 // The table that a `FlagElement`, `StringElement` or `FlagName` record names by its text.

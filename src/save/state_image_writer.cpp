@@ -94,7 +94,8 @@ bool ScriptContext::WriteStateImage(std::vector<uint8_t>& file) {
 
   header.flagOffset = save::Position(file);
   header.flagSize = save::FlagTableSize;
-  platform::AppendBytes(file, Flag);
+  const auto* flagBytes = reinterpret_cast<const uint8_t*>(Flag.data());
+  file.insert(file.end(), flagBytes, flagBytes + Flag.size() * sizeof(int32_t));
   save::WriteStrings(String, file, header);
 
   sound::WriteSoundSaveRecords(*soundManager, file, header.firstSoundOffset, header.soundCount);

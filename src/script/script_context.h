@@ -139,7 +139,7 @@ class ScriptContext {
   int32_t historySoundIconHoverCharacter = 0;
 
   // --- variables ---
-  std::array<int32_t, FlagCount> Flag{};
+  FlagTable Flag;
   StringTable String;
   std::optional<std::string> tempGlobalString;  // "tempglobalstring"; no value until assigned
   std::optional<std::string> generalString;     // "汎用文字変数"; no value until assigned

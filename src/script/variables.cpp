@@ -1,6 +1,9 @@
 #include "script/variables.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "core/system_record.h"
 #include "platform/codepage.h"
@@ -15,6 +18,14 @@ void LocalVariable::Clear() {
   type = Unassigned;
   value = 0;
 }
+
+FlagTable::FlagTable() : values(static_cast<int32_t*>(std::calloc(FlagCount, sizeof(int32_t)))) {
+  if (values == nullptr) throw std::bad_alloc();
+}
+
+FlagTable::~FlagTable() { std::free(values); }
+
+void FlagTable::fill(int32_t value) { std::fill(values, values + FlagCount, value); }
 
 namespace {
 bool InStringRange(int32_t index) { return index >= 0 && index < StringCount; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +32,28 @@ struct LocalVariable {
 
   // Frees the text and sets type and value to 0.
   void Clear();
+};
+
+// The `Flag` table: FlagCount integers, all 0 at the start. Its memory comes from calloc, which takes a
+// block of this size straight from the kernel as untouched zero pages: a new table writes nothing, and a
+// page of it takes memory only once a flag on it is written. Indexes are the caller's to check.
+class FlagTable {
+ public:
+  // Throws std::bad_alloc, as any allocation of the context does, when the memory cannot be had.
+  FlagTable();
+  ~FlagTable();
+  FlagTable(const FlagTable&) = delete;
+  FlagTable& operator=(const FlagTable&) = delete;
+
+  int32_t& operator[](size_t index) { return values[index]; }
+  const int32_t& operator[](size_t index) const { return values[index]; }
+  int32_t* data() { return values; }
+  const int32_t* data() const { return values; }
+  static constexpr size_t size() { return FlagCount; }
+  void fill(int32_t value);
+
+ private:
+  int32_t* values;  // FlagCount elements, from calloc
 };
 
 // The `String` table: 65536 texts, each null (never assigned: reads as the empty text) or allocated.

@@ -118,13 +118,17 @@ struct EditionNames {
   std::string general;
 };
 
-// The two Japanese names in the bytes of each code page, made once per code page.
+// The two Japanese names in the bytes of each code page, made once per code page when it is first asked
+// for (so an edition never loads the converter of the other's code page).
 const EditionNames& NamesOf(platform::CodePage codePage) {
+  if (codePage == platform::CodePage::Gb2312) {
+    static const EditionNames gb2312{platform::FromUtf8(platform::CodePage::Gb2312, "主人公"),
+                                     platform::FromUtf8(platform::CodePage::Gb2312, "汎用文字変数")};
+    return gb2312;
+  }
   static const EditionNames shiftJis{platform::FromUtf8(platform::CodePage::ShiftJis, "主人公"),
                                      platform::FromUtf8(platform::CodePage::ShiftJis, "汎用文字変数")};
-  static const EditionNames gb2312{platform::FromUtf8(platform::CodePage::Gb2312, "主人公"),
-                                   platform::FromUtf8(platform::CodePage::Gb2312, "汎用文字変数")};
-  return codePage == platform::CodePage::Gb2312 ? gb2312 : shiftJis;
+  return shiftJis;
 }
 
 }  // namespace

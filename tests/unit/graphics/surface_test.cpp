@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "graphics/surface_registry.h"
 #include "surface_fixture.h"
 
@@ -50,6 +53,49 @@ TEST(Surface, CreateRefusesSizesOutsideTheLimits) {
     EXPECT_EQ(surface.Width(), c.width);
     EXPECT_EQ(surface.Height(), c.height);
   }
+}
+
+// A surface made again, after it held a picture, is as new: every colour and alpha word 0, whether the
+// planes are small (from the heap) or large (fresh pages), and rows start on 64-byte boundaries.
+TEST(Surface, CreateAgainClearsWhatThePictureHeld) {
+  for (int side : {4, 700}) {
+    Surface surface;
+    ASSERT_TRUE(surface.Create(side, side));
+    surface.Fill(0x00ABCDEF);
+    ASSERT_TRUE(surface.CreateAlphaPlane());
+    for (uint32_t& word : surface.AlphaPixels()) word = 0x00FFFFFF;
+    for (int again : {side, side / 2}) {
+      ASSERT_TRUE(surface.Create(again, again));
+      const size_t count = static_cast<size_t>(again) * static_cast<size_t>(again);
+      EXPECT_EQ(PixelsOf(surface), std::vector<uint32_t>(count, 0)) << side << " then " << again;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(surface.Row(0)) % 64, 0u);
+      ASSERT_TRUE(surface.CreateAlphaPlane());
+      EXPECT_EQ(AlphaOf(surface), std::vector<uint32_t>(count, 0)) << side << " then " << again;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(surface.AlphaRow(0)) % 64, 0u);
+      surface.Fill(0x00123456);
+    }
+  }
+}
+
+TEST(Surface, CreateFilledGivesEveryPixelTheColour) {
+  for (uint32_t pixel : {0x00FFFFFFu, 0u, 0x00102030u}) {
+    Surface surface;
+    ASSERT_TRUE(surface.Create(5, 5));
+    ASSERT_TRUE(surface.CreateAlphaPlane());
+    ASSERT_TRUE(surface.CreateFilled(640, 480, pixel));
+    EXPECT_EQ(surface.Kind(), SurfaceKind::Opaque);
+    EXPECT_EQ(surface.Width(), 640);
+    EXPECT_EQ(surface.Height(), 480);
+    EXPECT_EQ(surface.BitsPerPixel(), 32);
+    EXPECT_FALSE(surface.HasAlphaPlane()) << "made anew, as Create does";
+    EXPECT_EQ(PixelsOf(surface), std::vector<uint32_t>(640 * 480, pixel)) << std::hex << pixel;
+  }
+  Surface refused;
+  ASSERT_TRUE(refused.CreateFilled(2, 2, 1));
+  EXPECT_FALSE(refused.CreateFilled(16385, 1, 1));
+  EXPECT_EQ(refused.Kind(), SurfaceKind::Empty);
+  EXPECT_FALSE(refused.HasColourPlane());
+  EXPECT_EQ(refused.Width(), 16385);
 }
 
 TEST(Surface, FreeDropsPixelsButKeepsSizeAndMaskMode) {

@@ -1,12 +1,16 @@
 // The mixer's buffers, mixed by hand (AudioOutput::Manual): what the device refuses, locking in two parts,
-// playing once and looping, stopping where it is, levels, cursors, other rates and the closed device.
+// playing once and looping, stopping where it is, levels, cursors, other rates and the closed device; and
+// SDL's dummy device, closed and opened again.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "support/sound_maker.h"
 
 namespace {
@@ -227,6 +231,29 @@ TEST_F(AudioBufferTest, AClosedDeviceMakesEveryBufferInert) {
   ASSERT_TRUE(platform::OpenAudioDevice(platform::AudioOutput::Manual));
   EXPECT_FALSE(buffer->Play(false)) << "a buffer of an earlier device stays inert";
   EXPECT_EQ(Render(10), std::vector<int16_t>(20, 0));
+}
+
+// SDL's dummy device is paused and kept at a close and taken up again at the next opening: each opening's
+// buffers play (the play cursor moves on as the device pulls the mix) and go inert at its close.
+TEST(AudioDummyDevice, OpenedAgainAfterACloseItPlays) {
+  ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
+  for (int opening = 0; opening < 3; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_TRUE(platform::OpenAudioDevice(platform::AudioOutput::Device));
+    EXPECT_TRUE(platform::IsAudioDeviceOpen());
+    std::unique_ptr<SoundBuffer> buffer;
+    ASSERT_TRUE(SoundBuffer::Create(Format(2, 44100, 16), 44100 * 4, buffer));
+    ASSERT_TRUE(buffer->Play(false));
+    uint32_t play = 0, write = 0;
+    for (int wait = 0; wait < 400 && play == 0; ++wait) {
+      platform::Sleep(5);
+      ASSERT_TRUE(buffer->GetCurrentPosition(play, write));
+    }
+    EXPECT_GT(play, 0u) << "the device pulls the mix";
+    platform::CloseAudioDevice();
+    EXPECT_FALSE(platform::IsAudioDeviceOpen());
+    EXPECT_FALSE(buffer->Play(false));
+  }
 }
 
 TEST_F(AudioBufferTest, TheOneVoicePlayerKeepsItsOwnCopy) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/script_context.h"
@@ -200,6 +202,28 @@ TEST(ContextVariables, StringElementReadsEmptyAndMaterialisesOnce) {
   EXPECT_EQ(context->String.Get(5), "abc");
   context->String.Free(5);
   EXPECT_TRUE(context->String.IsNull(5));
+}
+
+// Texts at the ends of the table and on both sides of the places where its storage is divided are kept
+// apart, listed in index order, and all made null again by FreeAll; a new context starts with every
+// Flag element 0.
+TEST(ContextVariables, StringTextsAcrossTheTableAndFreshFlags) {
+  auto context = NewContext();
+  for (size_t i = 0; i < context->Flag.size(); i += 1000) EXPECT_EQ(context->Flag[i], 0) << i;
+  EXPECT_EQ(context->Flag[FlagCount - 1], 0);
+  const std::vector<int32_t> indexes = {0, 255, 256, 511, 40000, StringCount - 1};
+  for (int32_t index : indexes) context->String.Set(index, "t" + std::to_string(index));
+  for (int32_t index : indexes) EXPECT_EQ(context->String.Get(index), "t" + std::to_string(index));
+  for (int32_t index : {1, 254, 257, 512, StringCount - 2}) EXPECT_TRUE(context->String.IsNull(index)) << index;
+  std::vector<int32_t> listed;
+  context->String.ForEachText([&](int32_t index, std::string_view text) {
+    listed.push_back(index);
+    EXPECT_EQ(text, "t" + std::to_string(index));
+  });
+  EXPECT_EQ(listed, indexes);
+  context->String.FreeAll();
+  for (int32_t index : indexes) EXPECT_TRUE(context->String.IsNull(index)) << index;
+  context->String.ForEachText([](int32_t index, std::string_view) { ADD_FAILURE() << index; });
 }
 
 TEST(ContextVariables, StringIndexesOutsideTheTableAreIgnored) {

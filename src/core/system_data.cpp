@@ -15,6 +15,9 @@ constexpr uint32_t MinimumHeaderSize = 20;  // the header must at least hold its
 using platform::AppendBytes;
 using platform::RangeInside;
 
+static_assert(GlobalStringIndexSize == GlobalStringCount * sizeof(GlobalStringIndexEntry));
+static_assert(GlobalFlagAreaSize == GlobalFlagCount * sizeof(int32_t));
+
 
 // The text from offset up to its first zero byte, never past end.
 std::string TextAt(std::span<const uint8_t> bytes, uint64_t offset, uint64_t end) {
@@ -73,17 +76,17 @@ bool BuildSystemData(const SystemRecord& record, const FontSettingsTable& fonts,
 
   header.globalFlagOffset = static_cast<uint32_t>(bytes.size());
   header.globalFlagLength = GlobalFlagAreaSize;
-  const std::array<int32_t, GlobalFlagCount> flags = record.globalFlags;
-  AppendBytes(bytes, flags);
+  AppendBytes(bytes, record.globalFlags);
 
-  std::vector<GlobalStringIndexEntry> index(GlobalStringCount);
+  // Where each non-empty text went; the index after the texts names them and is zero elsewhere.
+  std::vector<std::pair<int, GlobalStringIndexEntry>> placed;
   for (const auto& [i, text] : record.NonEmptyGlobalStrings()) {
     const uint64_t length = uint64_t{text.size()} + 2;
     if (bytes.size() + length > std::numeric_limits<uint32_t>::max()) {
       std::fprintf(stderr, "System.dat: the global strings do not fit the file\n");
       return false;
     }
-    index[static_cast<size_t>(i)] = {static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(length)};
+    placed.emplace_back(i, GlobalStringIndexEntry{static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(length)});
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.push_back(0);
     bytes.push_back(0);
@@ -98,7 +101,10 @@ bool BuildSystemData(const SystemRecord& record, const FontSettingsTable& fonts,
 
   header.globalStringIndexOffset = static_cast<uint32_t>(bytes.size());
   header.globalStringIndexLength = GlobalStringIndexSize;
-  for (const GlobalStringIndexEntry& entry : index) AppendBytes(bytes, entry);
+  const size_t indexStart = bytes.size();
+  bytes.resize(indexStart + GlobalStringIndexSize);
+  for (const auto& [i, entry] : placed)
+    platform::OverwriteBytes(bytes, indexStart + static_cast<size_t>(i) * sizeof(GlobalStringIndexEntry), entry);
 
   header.fontTableOffset = static_cast<uint32_t>(bytes.size());
   header.fontTableLength = FontTableSize;

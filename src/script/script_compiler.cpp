@@ -150,6 +150,47 @@ class WordIndex {
   size_t count = 0;
 };
 
+// Expected sizes of the tables of a normalised text, from a count of what makes records and code words:
+// most records come from a word, a literal, a group or an assignment, most code words from those and from
+// the signs between them. Generous, so that the tables are seldom grown (each growth copies them).
+struct TableEstimate {
+  size_t code = 0;
+  size_t records = 0;
+  size_t pool = 0;
+};
+
+TableEstimate EstimateTables(std::string_view text, const source::ByteClasses& classes) {
+  size_t words = 0;      // words and literals
+  size_t groups = 0;     // "(", "[", "{", "}" and "="
+  size_t signs = 0;      // other delimiters
+  size_t i = 0;
+  const size_t size = text.size();
+  while (i < size) {
+    const char c = text[i];
+    if (c == '"') {
+      ++words;
+      i = classes.LiteralEnd(text, i);
+      continue;
+    }
+    if (!classes.IsDelimiter(static_cast<uint8_t>(c))) {
+      ++words;
+      i = classes.WordEnd(text, i);
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{' || c == '}' || c == '=') {
+      ++groups;
+    } else if (c != ' ') {
+      ++signs;
+    }
+    ++i;
+  }
+  TableEstimate estimate;
+  estimate.records = words + groups + 16;
+  estimate.code = words + signs + 3 * groups + 16;
+  estimate.pool = size + 4 * (words + groups) + 16;
+  return estimate;
+}
+
 class Compiler {
  public:
   explicit Compiler(std::string_view normalised) : text(normalised) {
@@ -161,10 +202,10 @@ class Compiler {
       commandFirstBytes[static_cast<uint8_t>(entry.name[0])] = true;
       longestCommandName = std::max(longestCommandName, entry.name.size());
     }
-    // Typical scripts give about one code word and one record per five source bytes.
-    code.reserve(text.size() / 5 + 16);
-    records.reserve(text.size() / 6 + 16);
-    pool.reserve(text.size() + 16);
+    const TableEstimate estimate = EstimateTables(text, classes);
+    code.reserve(estimate.code);
+    records.reserve(estimate.records);
+    pool.reserve(estimate.pool);
   }
 
   // Compiles the statements and runs the brace and label pass. False when groups nest too deep.
@@ -792,32 +833,27 @@ class Compiler {
   // --- Brace and label pass ---------------------------------------------------------------------------
 
   void ResolveBracesAndLabels() {
-    std::vector<size_t> starts;
-    starts.reserve(code.size());
-    for (size_t position = 0; position < code.size(); position += InstructionLength(position, code.size())) {
-      starts.push_back(position);
-    }
+    const size_t end = code.size();
     // Each "{" holds the position of its matching "}" (or of the "{" of an "else" alternative right after
-    // it); each "}" holds the position of its "{".
+    // it); each "}" holds the position of its "{". "{", "}" and "else" are one-word instructions.
     std::vector<size_t> open;
-    for (size_t s = 0; s < starts.size(); ++s) {
-      const int32_t word = code[starts[s]];
+    for (size_t position = 0; position < end; position += InstructionLength(position, end)) {
+      const int32_t word = code[position];
       if (IsKeyword(word, "{")) {
-        open.push_back(s);
+        open.push_back(position);
       } else if (IsKeyword(word, "}") && !open.empty()) {
-        const size_t p = starts[open.back()];
+        const size_t p = open.back();
         open.pop_back();
-        const size_t q = starts[s];
-        const bool elseFollows = s + 2 < starts.size() && IsKeyword(code[starts[s + 1]], "else") &&
-                                 IsKeyword(code[starts[s + 2]], "{") && q + 2 < code.size();
+        const size_t q = position;
+        const bool elseFollows = q + 2 < end && IsKeyword(code[q + 1], "else") && IsKeyword(code[q + 2], "{");
         SetRecordValue(code[p], static_cast<int32_t>(elseFollows ? q + 2 : q));
         SetRecordValue(word, static_cast<int32_t>(p));
       }
     }
     // A "{" without its "}" keeps no target; the interpreter then finds no block there.
     for (size_t unmatched = 0; unmatched < open.size(); ++unmatched) ShowBox(resources::BraceMismatchText);
-    for (size_t s = 0; s < starts.size(); ++s) {
-      const size_t position = starts[s];
+    for (size_t position = 0, next = 0; position < end; position = next) {
+      next = position + InstructionLength(position, end);
       const int32_t word = code[position];
       if (word < 0 || static_cast<size_t>(word) >= records.size()) continue;
       const CodeRecord& record = records[word];
@@ -831,7 +867,7 @@ class Compiler {
         continue;
       }
       if (record.type == CodeRecordType::Command && RecordTextIs(word, "if")) {
-        const bool blockFollows = s + 1 < starts.size() && IsKeyword(code[starts[s + 1]], "{");
+        const bool blockFollows = next < end && IsKeyword(code[next], "{");
         if (!blockFollows) ShowBox(resources::BraceMismatchText);
       }
     }
@@ -895,8 +931,17 @@ bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesS
   const bool compiled = compiler.Run();
   if (boxesShown != nullptr) *boxesShown = compiler.boxesShown;
   if (!compiled) return false;
-  return BuildCompiledScript(std::move(compiler.code), std::move(compiler.records), std::move(compiler.pool),
-                             compiler.localCount, out);
+  // The compiler's `Command` records already start without a table index, so the tables are taken over as
+  // they are. The pool's guard byte goes into room the pool already has.
+  CompiledScript script;
+  script.code = std::move(compiler.code);
+  script.records = std::move(compiler.records);
+  if (compiler.pool.capacity() == compiler.pool.size()) compiler.pool.reserve(compiler.pool.size() + 1);
+  script.SetPool(std::move(compiler.pool));
+  script.localCount = compiler.localCount;
+  if (!ValidateCompiledScript(script)) return false;
+  out = std::move(script);
+  return true;
 }
 
 }  // namespace script

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,50 +151,9 @@ class WordIndex {
   size_t count = 0;
 };
 
-// Expected sizes of the tables of a normalised text, from a count of what makes records and code words:
-// most records come from a word, a literal, a group or an assignment, most code words from those and from
-// the signs between them. Generous, so that the tables are seldom grown (each growth copies them).
-struct TableEstimate {
-  size_t code = 0;
-  size_t records = 0;
-  size_t pool = 0;
-};
-
-TableEstimate EstimateTables(std::string_view text, const source::ByteClasses& classes) {
-  size_t words = 0;      // words and literals
-  size_t groups = 0;     // "(", "[", "{", "}" and "="
-  size_t signs = 0;      // other delimiters
-  size_t i = 0;
-  const size_t size = text.size();
-  while (i < size) {
-    const char c = text[i];
-    if (c == '"') {
-      ++words;
-      i = classes.LiteralEnd(text, i);
-      continue;
-    }
-    if (!classes.IsDelimiter(static_cast<uint8_t>(c))) {
-      ++words;
-      i = classes.WordEnd(text, i);
-      continue;
-    }
-    if (c == '(' || c == '[' || c == '{' || c == '}' || c == '=') {
-      ++groups;
-    } else if (c != ' ') {
-      ++signs;
-    }
-    ++i;
-  }
-  TableEstimate estimate;
-  estimate.records = words + groups + 16;
-  estimate.code = words + signs + 3 * groups + 16;
-  estimate.pool = size + 4 * (words + groups) + 16;
-  return estimate;
-}
-
 class Compiler {
  public:
-  explicit Compiler(std::string_view normalised) : text(normalised) {
+  Compiler(std::string_view normalised, const SourceCounts& counts) : text(normalised) {
     for (const NamedString which : {NamedString::Protagonist, NamedString::TempGlobal, NamedString::General}) {
       namedStrings[static_cast<size_t>(which) - 1] = NamedStringName(which);
     }
@@ -202,10 +162,12 @@ class Compiler {
       commandFirstBytes[static_cast<uint8_t>(entry.name[0])] = true;
       longestCommandName = std::max(longestCommandName, entry.name.size());
     }
-    const TableEstimate estimate = EstimateTables(text, classes);
-    code.reserve(estimate.code);
-    records.reserve(estimate.records);
-    pool.reserve(estimate.pool);
+    // Most records come from a word, a literal, a group or an assignment, most code words from those and
+    // from the signs between them. Generous, so that the tables are seldom grown (each growth copies them);
+    // room that is never written costs no memory.
+    code.reserve(counts.words + counts.signs + 3 * counts.groups + 16);
+    records.reserve(counts.words + counts.groups + 16);
+    pool.reserve(text.size() + 4 * (counts.words + counts.groups) + 16);
   }
 
   // Compiles the statements and runs the brace and label pass. False when groups nest too deep.
@@ -925,9 +887,23 @@ bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesS
   if (boxesShown != nullptr) *boxesShown = 0;
   const size_t zero = text.find('\0');
   if (zero != std::string_view::npos) text = text.substr(0, zero);
-  if (!RunSourceChecks(text)) return false;
-  const std::string normalised = NormaliseSource(text);
-  Compiler compiler(normalised);
+  // Checked and normalised in one pass; only a text that may fail a check goes through the checks one by
+  // one, with their boxes, and is normalised on its own when it passes them after all.
+  std::unique_ptr<char[]> buffer(new char[text.size()]);
+  size_t normalSize = 0;
+  SourceCounts counts;
+  std::string normalisedApart;
+  std::string_view normalised;
+  if (CheckAndNormalise(text, buffer.get(), normalSize, counts)) {
+    normalised = std::string_view(buffer.get(), normalSize);
+  } else {
+    buffer.reset();
+    if (!RunSourceChecks(text)) return false;
+    normalisedApart = NormaliseSource(text);
+    normalised = normalisedApart;
+    counts = CountSource(normalised);
+  }
+  Compiler compiler(normalised, counts);
   const bool compiled = compiler.Run();
   if (boxesShown != nullptr) *boxesShown = compiler.boxesShown;
   if (!compiled) return false;

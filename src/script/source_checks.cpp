@@ -95,91 +95,219 @@ bool FollowedByForbiddenSign(std::string_view text, size_t i, size_t* second = n
   return j < text.size() && IsForbiddenSecondSign(text[j]);
 }
 
-// True when the text passes all six checks, found in one pass over the bytes. Checks 1 to 5 share one
-// quote state (a literal runs from a double quote outside comments to the next double quote); check 6 ends
-// a literal also at a line feed, which only makes a difference where check 1 fails. Conservative: any sign
-// of a fault gives false, and the checks themselves then run one by one with their boxes.
-bool PassesEveryCheck(std::string_view text) {
-  const source::ByteClasses classes;
-  // Bytes that need a look of their own: outside literals every delimiter, tab, carriage return, line
-  // feed and lead byte; inside a literal the quote, the line feed, the four counted brackets and lead bytes.
-  std::array<bool, 256> outsideStop{};
-  std::array<bool, 256> insideStop{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto b = static_cast<uint8_t>(byte);
-    outsideStop[b] = classes.IsDelimiter(b) || classes.IsLeadByte(b) || b == '\t' || b == '\r' || b == '\n';
-    insideStop[b] = classes.IsLeadByte(b) || b == '"' || b == '\n' || b == '(' || b == ')' || b == '{' || b == '}';
+// How the one pass below treats each byte outside literals.
+enum ByteKind : uint8_t {
+  Plain,         // copied; part of a word
+  Blank,         // blank, tab, carriage return, line feed
+  Quote,         // starts a literal
+  Slash,         // a comment with the next slash, else a calculation sign
+  Lead,          // a lead byte: takes the next byte with it
+  OpenParen,
+  CloseParen,
+  OpenBrace,
+  CloseBrace,
+  OpenBracket,
+  CloseBracket,
+  Sign,          // % * + - < = > (check 5)
+  OtherDelimiter,
+};
+
+struct ByteKinds {
+  explicit ByteKinds(const source::ByteClasses& classes) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const auto b = static_cast<uint8_t>(byte);
+      if (classes.IsLeadByte(b)) {
+        outside[b] = Lead;
+        insideStop[b] = true;
+      } else if (classes.IsDelimiter(b)) {
+        outside[b] = OtherDelimiter;
+      }
+    }
+    for (const char c : std::string_view(" \t\r\n")) outside[static_cast<uint8_t>(c)] = Blank;
+    for (const char c : std::string_view("%*+-<=>")) outside[static_cast<uint8_t>(c)] = Sign;
+    outside['"'] = Quote;
+    outside['/'] = Slash;
+    outside['('] = OpenParen;
+    outside[')'] = CloseParen;
+    outside['{'] = OpenBrace;
+    outside['}'] = CloseBrace;
+    outside['['] = OpenBracket;
+    outside[']'] = CloseBracket;
+    for (const char c : std::string_view("\"\n(){}")) insideStop[static_cast<uint8_t>(c)] = true;
   }
+  std::array<ByteKind, 256> outside{};
+  std::array<bool, 256> insideStop{};  // inside a literal: the quote, line feed, counted brackets, lead bytes
+};
+
+// One pass over the bytes that checks, normalises or does both. Checking: false at the first sign of a
+// fault of checks 1 to 6 (the checks themselves then run one by one with their boxes); checks 1 to 5 share
+// one quote state (a literal runs from a double quote outside comments to the next double quote), and
+// check 6 ends a literal also at a line feed, which only makes a difference where check 1 fails.
+// Normalising: comments go; outside literals tab, carriage return and line feed become blanks, and of a
+// run of blanks only one stays; the text is written to `out` (room for text.size() bytes) and `outSize`
+// receives its length. `counts` receives what the compiler sizes its tables from.
+template <bool Check, bool Write>
+bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& counts) {
+  const source::ByteClasses classes;
+  const ByteKinds kinds(classes);
+  const char* const bytes = text.data();
   const size_t size = text.size();
   int64_t parentheses = 0;
   int64_t braces = 0;
   int64_t brackets = 0;
-  size_t wordStart = 0;  // start of the word before a "[" (check 3)
-  bool inQuote = false;
+  size_t wordStart = 0;        // start of the word before a "[" (check 3)
+  bool lastWasFreeBlank = false;  // the byte written last is a blank outside literals
+  size_t o = 0;
   size_t i = 0;
-  while (i < size) {
-    if (inQuote) {
-      while (i < size && !insideStop[static_cast<uint8_t>(text[i])]) ++i;
-      if (i >= size) break;
-      switch (text[i]) {
-        case '"':
-          inQuote = false;
-          wordStart = i + 1;
-          break;
-        case '\n':
-          return false;  // check 1
-        case '(': ++parentheses; break;
-        case ')': --parentheses; break;
-        case '{': ++braces; break;
-        case '}': --braces; break;
-        default: break;  // a lead byte
-      }
-      i += classes.CharLength(text, i);
-      continue;
-    }
-    while (i < size && !outsideStop[static_cast<uint8_t>(text[i])]) ++i;
-    if (i >= size) break;
-    const char c = text[i];
-    if (classes.IsLeadByte(static_cast<uint8_t>(c))) {
-      if (static_cast<uint8_t>(c) == 0x81 && i + 1 < size && static_cast<uint8_t>(text[i + 1]) == 0x40) {
-        return false;  // check 6
-      }
-      i += classes.CharLength(text, i);
-      continue;
-    }
-    if (StartsComment(text, i)) {
-      i = CommentEnd(text, i);
-      continue;
-    }
-    switch (c) {
-      case '"': inQuote = true; break;
-      case '(': ++parentheses; break;
-      case ')': --parentheses; break;
-      case '{': ++braces; break;
-      case '}': --braces; break;
-      case '[':
-        if (!StartsWithTableName(text.substr(wordStart, i - wordStart))) return false;
-        ++brackets;
-        break;
-      case ']': --brackets; break;
-      case '%':
-      case '*':
-      case '+':
-      case '-':
-      case '/':
-      case '<':
-      case '=':
-      case '>':
-        if (FollowedByForbiddenSign(text, i)) return false;
-        break;
-      default:
-        break;
-    }
-    // Every other byte that stops the skip is a one-byte delimiter, tab or line end: a word starts after it.
-    wordStart = i + 1;
+  // One byte that stays as it is and ends a word before it.
+  auto delimiter = [&] {
+    if constexpr (Write) out[o++] = bytes[i];
+    lastWasFreeBlank = false;
     ++i;
+    wordStart = i;
+  };
+  while (i < size) {
+    switch (kinds.outside[static_cast<uint8_t>(bytes[i])]) {
+      case Plain: {
+        ++counts.words;
+        do {
+          if constexpr (Write) out[o++] = bytes[i];
+          ++i;
+        } while (i < size && kinds.outside[static_cast<uint8_t>(bytes[i])] == Plain);
+        lastWasFreeBlank = false;
+        break;
+      }
+      case Blank:
+        if constexpr (Write) {
+          if (!lastWasFreeBlank) out[o++] = ' ';
+        }
+        lastWasFreeBlank = true;
+        ++i;
+        wordStart = i;
+        break;
+      case Quote: {
+        // A literal: copied whole with its quotes, up to the closing quote (or the end of the text).
+        ++counts.words;
+        size_t j = i + 1;
+        while (true) {
+          while (j < size && !kinds.insideStop[static_cast<uint8_t>(bytes[j])]) ++j;
+          if (j >= size) break;
+          const char c = bytes[j];
+          if (c == '"') {
+            ++j;
+            break;
+          }
+          if (classes.IsLeadByte(static_cast<uint8_t>(c))) {
+            j += j + 1 < size ? 2 : 1;
+            continue;
+          }
+          if constexpr (Check) {
+            switch (c) {
+              case '\n': return false;  // check 1
+              case '(': ++parentheses; break;
+              case ')': --parentheses; break;
+              case '{': ++braces; break;
+              case '}': --braces; break;
+              default: break;
+            }
+          }
+          ++j;
+        }
+        if constexpr (Write) {
+          std::memcpy(out + o, bytes + i, j - i);
+          o += j - i;
+        }
+        i = j;
+        wordStart = i;
+        lastWasFreeBlank = false;
+        break;
+      }
+      case Slash:
+        if (StartsComment(text, i)) {
+          i = CommentEnd(text, i);
+          break;
+        }
+        if constexpr (Check) {
+          if (FollowedByForbiddenSign(text, i)) return false;
+        }
+        ++counts.signs;
+        delimiter();
+        break;
+      case Lead:
+        if constexpr (Check) {
+          if (static_cast<uint8_t>(bytes[i]) == 0x81 && i + 1 < size && static_cast<uint8_t>(bytes[i + 1]) == 0x40) {
+            return false;  // check 6
+          }
+        }
+        ++counts.words;
+        if constexpr (Write) out[o++] = bytes[i];
+        if (i + 1 < size) {
+          if constexpr (Write) out[o++] = bytes[i + 1];
+          ++i;
+        }
+        ++i;
+        lastWasFreeBlank = false;
+        break;
+      case OpenParen:
+        ++parentheses;
+        ++counts.groups;
+        delimiter();
+        break;
+      case CloseParen:
+        --parentheses;
+        ++counts.signs;
+        delimiter();
+        break;
+      case OpenBrace:
+        ++braces;
+        ++counts.groups;
+        delimiter();
+        break;
+      case CloseBrace:
+        --braces;
+        ++counts.groups;
+        delimiter();
+        break;
+      case OpenBracket:
+        if constexpr (Check) {
+          if (!StartsWithTableName(text.substr(wordStart, i - wordStart))) return false;  // check 3
+        }
+        ++brackets;
+        ++counts.groups;
+        delimiter();
+        break;
+      case CloseBracket:
+        --brackets;
+        ++counts.signs;
+        delimiter();
+        break;
+      case Sign:
+        if constexpr (Check) {
+          if (FollowedByForbiddenSign(text, i)) return false;  // check 5
+        }
+        if (bytes[i] == '=') {
+          ++counts.groups;
+        } else {
+          ++counts.signs;
+        }
+        delimiter();
+        break;
+      case OtherDelimiter:
+        ++counts.signs;
+        delimiter();
+        break;
+    }
   }
-  return parentheses == 0 && braces == 0 && brackets == 0;
+  outSize = o;
+  if constexpr (Check) return parentheses == 0 && braces == 0 && brackets == 0;
+  return true;
+}
+
+// True when the text passes all six checks (conservative: false at any sign of a fault).
+bool PassesEveryCheck(std::string_view text) {
+  size_t unused = 0;
+  SourceCounts counts;
+  return OnePass<true, false>(text, nullptr, unused, counts);
 }
 
 }  // namespace
@@ -367,62 +495,24 @@ bool RunSourceChecks(std::string_view text) {
 }
 
 std::string NormaliseSource(std::string_view text) {
-  // One pass: comments go; outside literals tab, carriage return and line feed become blanks, and of a
-  // run of blanks only one stays (the last; all are the same byte). Runs of other bytes are copied whole.
-  const source::ByteClasses classes;
-  std::array<bool, 256> outsideStop{};
-  for (const char c : std::string_view(" \t\r\n\"/")) outsideStop[static_cast<uint8_t>(c)] = true;
-  const size_t size = text.size();
-  std::string normal(size, '\0');
-  size_t out = 0;
-  bool lastWasFreeBlank = false;  // the byte written last is a blank outside literals
-  auto copy = [&](size_t from, size_t to) {
-    if (to > from) {
-      std::memcpy(normal.data() + out, text.data() + from, to - from);
-      out += to - from;
-      lastWasFreeBlank = false;
-    }
-  };
-  size_t i = 0;
-  while (i < size) {
-    // Outside literals: copy up to the next blank, line end, quote or slash. A lead byte takes the next
-    // byte with it, whatever that byte is.
-    size_t j = i;
-    while (j < size) {
-      const auto b = static_cast<uint8_t>(text[j]);
-      if (classes.IsLeadByte(b)) {
-        j += classes.CharLength(text, j);
-        continue;
-      }
-      if (outsideStop[b]) break;
-      ++j;
-    }
-    copy(i, j);
-    i = j;
-    if (i >= size) break;
-    const char c = text[i];
-    if (c == '/') {
-      if (StartsComment(text, i)) {
-        i = CommentEnd(text, i);
-      } else {
-        copy(i, i + 1);
-        ++i;
-      }
-      continue;
-    }
-    if (c != '"') {
-      if (!lastWasFreeBlank) normal[out++] = ' ';
-      lastWasFreeBlank = true;
-      ++i;
-      continue;
-    }
-    // A literal: copied whole with its quotes, up to the closing quote (or the end of the text).
-    const size_t end = classes.LiteralEnd(text, i);
-    copy(i, end);
-    i = end;
-  }
-  normal.resize(out);
+  std::string normal(text.size(), '\0');
+  size_t size = 0;
+  SourceCounts counts;
+  (void)OnePass<false, true>(text, normal.data(), size, counts);
+  normal.resize(size);
   return normal;
+}
+
+bool CheckAndNormalise(std::string_view text, char* normal, size_t& normalSize, SourceCounts& counts) {
+  counts = SourceCounts{};
+  return OnePass<true, true>(text, normal, normalSize, counts);
+}
+
+SourceCounts CountSource(std::string_view normal) {
+  SourceCounts counts;
+  size_t unused = 0;
+  (void)OnePass<false, false>(normal, nullptr, unused, counts);
+  return counts;
 }
 
 }  // namespace script

@@ -6,6 +6,7 @@
 // code page: a lead byte always takes the next byte with it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,21 @@ namespace script {
 // Removes comments, turns tab, carriage return and line feed outside literals into blanks, and then drops
 // every blank outside literals that is followed by another blank.
 std::string NormaliseSource(std::string_view text);
+
+// What the compiler sizes its tables from: words and literals, groups ("(", "[", "{", "}" and "="), and
+// other delimiters, outside comments.
+struct SourceCounts {
+  size_t words = 0;
+  size_t groups = 0;
+  size_t signs = 0;
+};
+
+// The six checks and the normalisation in one pass, without boxes: true when the text passes every check,
+// with the normalised text written to `normal` (room for text.size() bytes) and its length in `normalSize`.
+// False when the text may fail a check; RunSourceChecks then shows what fails.
+[[nodiscard]] bool CheckAndNormalise(std::string_view text, char* normal, size_t& normalSize, SourceCounts& counts);
+
+// The counts of a text that was normalised on its own.
+SourceCounts CountSource(std::string_view normal);
 
 }  // namespace script

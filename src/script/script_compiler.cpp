@@ -151,6 +151,12 @@ class WordIndex {
   size_t count = 0;
 };
 
+std::array<int32_t, 256> FilledWith(int32_t value) {
+  std::array<int32_t, 256> values;
+  values.fill(value);
+  return values;
+}
+
 class Compiler {
  public:
   Compiler(std::string_view normalised, const SourceCounts& counts) : text(normalised) {
@@ -189,10 +195,15 @@ class Compiler {
   // --- Pool and records -------------------------------------------------------------------------------
 
   uint32_t AddText(std::string_view value) {
-    const uint32_t offset = static_cast<uint32_t>(pool.size());
-    pool.insert(pool.end(), value.begin(), value.end());
-    pool.push_back(0);
-    return offset;
+    const size_t offset = pool.size();
+    pool.resize(offset + value.size() + 1);  // the zero byte comes with the growth
+    uint8_t* to = pool.data() + offset;
+    if (value.size() <= 16) {
+      for (const char c : value) *to++ = static_cast<uint8_t>(c);  // most texts are short words
+    } else {
+      std::memcpy(to, value.data(), value.size());
+    }
+    return static_cast<uint32_t>(offset);
   }
 
   uint32_t AddInt(int32_t value) {
@@ -242,17 +253,31 @@ class Compiler {
     return records[index].type == CodeRecordType::Keyword && RecordTextIs(index, word);
   }
 
-  // One `Command` record per name.
+  // One `Command` record per name. Names of one byte ("=" above all) are found without hashing.
   int32_t CommandRecord(std::string_view name) {
+    if (name.size() == 1) {
+      int32_t& known = commandOfByte[static_cast<uint8_t>(name[0])];
+      if (known < 0) known = AddRecord(CodeRecordType::Command, AddText(name), 0, 0);
+      return known;
+    }
     const int32_t* found = commandRecords.Find(name);
-    if (found != nullptr && records[*found].type == CodeRecordType::Command) return *found;
+    if (found != nullptr) return *found;
     const int32_t index = AddRecord(CodeRecordType::Command, AddText(name), 0, 0);
     commandRecords.Set(name, index);
     return index;
   }
 
-  // One `Keyword` record per text (labels, "else", operator signs).
+  // One `Keyword` record per text (labels, "else", operator signs). Texts of one byte (the operator signs)
+  // are found without hashing.
   int32_t KeywordRecord(std::string_view word) {
+    if (word.size() == 1) {
+      int32_t& known = keywordOfByte[static_cast<uint8_t>(word[0])];
+      if (known < 0) {
+        const uint32_t textOffset = AddText(word);
+        known = AddRecord(CodeRecordType::Keyword, textOffset, AddInt(-1), NoValue);
+      }
+      return known;
+    }
     const int32_t* found = keywordRecords.Find(word);
     if (found != nullptr) return *found;
     const uint32_t textOffset = AddText(word);
@@ -330,8 +355,8 @@ class Compiler {
   }
 
   bool IsNameWord(std::string_view word) {
-    return IsCommandWord(word) || source::IsFlagTableName(word) || source::IsStringTableName(word) ||
-           IsNamedString(word);
+    return source::IsFlagTableName(word) || source::IsStringTableName(word) || IsNamedString(word) ||
+           IsCommandWord(word);
   }
 
   void ShowBox(const std::string& textUtf8) {
@@ -427,10 +452,14 @@ class Compiler {
         continue;
       }
       if (c == '=') {
-        const size_t end = RightHandSideEnd(i + 1);
+        // The right-hand side is split into tokens while its end is found.
+        const size_t firstToken = tokens.size();
+        const size_t end = RightHandSide(i + 1);
         if (pending >= 0 && records[pending].type != CodeRecordType::Command &&
             records[pending].type != CodeRecordType::Keyword) {
-          const Expression value = CompileExpression(text.substr(i + 1, end - i - 1));
+          ++depth;
+          const Expression value = CompileTokens(firstToken);
+          --depth;
           size_t position = 0;
           if (FindLastInstruction(value.start, value.result, position)) {
             code[position] = pending;
@@ -438,11 +467,21 @@ class Compiler {
             EmitAssignment(pending, {value.result});
           }
         }
+        tokens.resize(firstToken);
         pending = -1;
         i = end;
         continue;
       }
       if (c == '[') {
+        // An index of digits alone is one number operand and no code, as CompileExpression finds it.
+        size_t digitsEnd = i + 1;
+        while (digitsEnd < text.size() && IsDigit(static_cast<uint8_t>(text[digitsEnd]))) ++digitsEnd;
+        if (digitsEnd > i + 1 && digitsEnd < text.size() && text[digitsEnd] == ']') {
+          const int32_t indexRecord = NewIntConstant(NumberValue(text.substr(i + 1, digitsEnd - i - 1)));
+          if (pending >= 0) MakeElement(pending, indexRecord);
+          i = digitsEnd + 1;
+          continue;
+        }
         const size_t end = classes.GroupEnd(text, i, '[', ']');
         const Expression index = CompileExpression(GroupInside(text.substr(i, end - i), ']'));
         int32_t indexRecord = index.result;
@@ -475,7 +514,7 @@ class Compiler {
         ++i;
         continue;
       }
-      const size_t end = classes.WordEnd(text, i);
+      const size_t end = i == knownWordStart ? knownWordEnd : classes.WordEnd(text, i);
       const std::string_view word = text.substr(i, end - i);
       lastWord = word;
       i = end;
@@ -500,8 +539,9 @@ class Compiler {
                           ScriptBytesForBox(after).c_str()));
   }
 
-  // The end of the right-hand side of an assignment whose "=" lies just before `start`.
-  size_t RightHandSideEnd(size_t start) {
+  // The end of the right-hand side of an assignment whose "=" lies just before `start`. Its tokens (as
+  // Tokenize would find them in the text up to that end) are pushed onto `tokens`.
+  size_t RightHandSide(size_t start) {
     bool operandExpected = true;
     size_t j = start;
     while (j < text.size()) {
@@ -511,35 +551,35 @@ class Compiler {
         continue;
       }
       if (c == ',' || c == ':' || c == ';' || c == '{' || c == '}') break;
+      size_t end = 0;
       if (c == '"') {
-        j = classes.LiteralEnd(text, j);
+        end = classes.LiteralEnd(text, j);
         operandExpected = false;
-        continue;
-      }
-      if (IsDigit(static_cast<uint8_t>(c))) {
-        j = classes.WordEnd(text, j);
+      } else if (IsDigit(static_cast<uint8_t>(c))) {
+        end = classes.WordEnd(text, j);
         operandExpected = false;
-        continue;
-      }
-      if (IsRightHandSideSign(c)) {
-        ++j;
+      } else if (IsRightHandSideSign(c)) {
+        end = j + 1;
         operandExpected = true;
-        continue;
-      }
-      if (c == '(') {
-        j = classes.GroupEnd(text, j, '(', ')');
+      } else if (c == '(') {
+        end = classes.GroupEnd(text, j, '(', ')');
         operandExpected = false;
-        continue;
+      } else if (c == '[') {
+        end = classes.GroupEnd(text, j, '[', ']');
+      } else if (classes.IsDelimiter(static_cast<uint8_t>(c))) {
+        break;
+      } else {
+        end = classes.WordEnd(text, j);
+        if (!operandExpected || !IsNameWord(text.substr(j, end - j))) {
+          // The statements go on with this word: its end is known.
+          knownWordStart = j;
+          knownWordEnd = end;
+          break;
+        }
+        operandExpected = false;
       }
-      if (c == '[') {
-        j = classes.GroupEnd(text, j, '[', ']');
-        continue;
-      }
-      if (classes.IsDelimiter(static_cast<uint8_t>(c))) break;
-      const size_t end = classes.WordEnd(text, j);
-      if (!operandExpected || !IsNameWord(text.substr(j, end - j))) break;
+      tokens.push_back(Token{text.substr(j, end - j)});
       j = end;
-      operandExpected = false;
     }
     return j;
   }
@@ -605,10 +645,7 @@ class Compiler {
   }
 
   // The "=" command record, or -1 while there is none yet.
-  int32_t EqualsRecord() const {
-    const int32_t* found = commandRecords.Find("=");
-    return found == nullptr ? -1 : *found;
-  }
+  int32_t EqualsRecord() const { return commandOfByte['=']; }
 
   // Splits an expression into tokens pushed onto `tokens`; returns the index of the first.
   size_t Tokenize(std::string_view expression) {
@@ -683,8 +720,10 @@ class Compiler {
     return compiled;
   }
 
-  Expression CompileExpressionAt(std::string_view expression) {
-    const size_t first = Tokenize(expression);
+  Expression CompileExpressionAt(std::string_view expression) { return CompileTokens(Tokenize(expression)); }
+
+  // Compiles the expression whose tokens lie on `tokens` from `first` to the end, and pops them.
+  Expression CompileTokens(size_t first) {
     JoinSigns(first);
     const size_t count = tokens.size() - first;
     if (count == 1) {
@@ -864,11 +903,15 @@ class Compiler {
   std::string_view text;
   WordIndex commandRecords;
   WordIndex keywordRecords;
+  std::array<int32_t, 256> commandOfByte = FilledWith(-1);  // the records of one-byte names and texts
+  std::array<int32_t, 256> keywordOfByte = FilledWith(-1);
   WordIndex commandNames;
   std::array<bool, 256> commandFirstBytes{};  // first bytes of the command table's names
   size_t longestCommandName = 0;
   std::array<std::string_view, 3> namedStrings;
   std::string_view lastWord;
+  size_t knownWordStart = std::string_view::npos;  // a word whose end the right-hand side found already
+  size_t knownWordEnd = 0;
   std::string joinedText;  // the text of a joined token, for the time of one use
   // Stacks shared by the nested calls of the expression compiler; each call pops what it pushed.
   std::vector<Token> tokens;

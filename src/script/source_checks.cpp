@@ -61,10 +61,11 @@ bool CheckPairBalance(std::string_view text, char open, char close, const char* 
 }
 
 bool StartsWithTableName(std::string_view word) {
-  for (std::string_view name : {"Flag", "GlobalFlag", "String", "GlobalString"}) {
-    if (word.substr(0, name.size()) == name) return true;
-  }
-  return false;
+  const size_t size = word.size();
+  const char* bytes = word.data();
+  return (size >= 4 && std::memcmp(bytes, "Flag", 4) == 0) || (size >= 6 && std::memcmp(bytes, "String", 6) == 0) ||
+         (size >= 10 && std::memcmp(bytes, "GlobalFlag", 10) == 0) ||
+         (size >= 12 && std::memcmp(bytes, "GlobalString", 12) == 0);
 }
 
 bool IsForbiddenSecondSign(char c) {
@@ -142,10 +143,12 @@ struct ByteKinds {
 // One pass over the bytes that checks, normalises or does both. Checking: false at the first sign of a
 // fault of checks 1 to 6 (the checks themselves then run one by one with their boxes); checks 1 to 5 share
 // one quote state (a literal runs from a double quote outside comments to the next double quote), and
-// check 6 ends a literal also at a line feed, which only makes a difference where check 1 fails.
-// Normalising: comments go; outside literals tab, carriage return and line feed become blanks, and of a
-// run of blanks only one stays; the text is written to `out` (room for text.size() bytes) and `outSize`
-// receives its length. `counts` receives what the compiler sizes its tables from.
+// check 6 ends a literal also at a line feed, which only makes a difference where check 1 fails. Check 5
+// looks back instead of ahead: a sign that may not follow a calculation sign fails when the byte before it,
+// blanks and comments passed over, was one. Normalising: comments go; outside literals tab, carriage return
+// and line feed become blanks, and of a run of blanks only one stays; the text is written to `out` (room
+// for text.size() bytes) and `outSize` receives its length. `counts` receives what the compiler sizes its
+// tables from.
 template <bool Check, bool Write>
 bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& counts) {
   const source::ByteClasses classes;
@@ -155,26 +158,32 @@ bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& co
   int64_t parentheses = 0;
   int64_t braces = 0;
   int64_t brackets = 0;
-  size_t wordStart = 0;        // start of the word before a "[" (check 3)
+  size_t words = 0;
+  size_t groups = 0;
+  size_t signs = 0;
+  size_t wordStart = 0;           // start of the word before a "[" (check 3)
   bool lastWasFreeBlank = false;  // the byte written last is a blank outside literals
+  bool afterSign = false;         // the last byte other than blanks and comments was a calculation sign
   size_t o = 0;
   size_t i = 0;
   // One byte that stays as it is and ends a word before it.
   auto delimiter = [&] {
     if constexpr (Write) out[o++] = bytes[i];
     lastWasFreeBlank = false;
+    afterSign = false;
     ++i;
     wordStart = i;
   };
   while (i < size) {
     switch (kinds.outside[static_cast<uint8_t>(bytes[i])]) {
       case Plain: {
-        ++counts.words;
+        ++words;
         do {
           if constexpr (Write) out[o++] = bytes[i];
           ++i;
         } while (i < size && kinds.outside[static_cast<uint8_t>(bytes[i])] == Plain);
         lastWasFreeBlank = false;
+        afterSign = false;
         break;
       }
       case Blank:
@@ -187,7 +196,7 @@ bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& co
         break;
       case Quote: {
         // A literal: copied whole with its quotes, up to the closing quote (or the end of the text).
-        ++counts.words;
+        ++words;
         size_t j = i + 1;
         while (true) {
           while (j < size && !kinds.insideStop[static_cast<uint8_t>(bytes[j])]) ++j;
@@ -220,18 +229,21 @@ bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& co
         i = j;
         wordStart = i;
         lastWasFreeBlank = false;
+        afterSign = false;
         break;
       }
       case Slash:
-        if (StartsComment(text, i)) {
-          i = CommentEnd(text, i);
+        if (i + 1 < size && bytes[i + 1] == '/') {
+          const void* feed = std::memchr(bytes + i, '\n', size - i);
+          i = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - bytes) : size;
           break;
         }
         if constexpr (Check) {
-          if (FollowedByForbiddenSign(text, i)) return false;
+          if (afterSign) return false;  // check 5
         }
-        ++counts.signs;
+        ++signs;
         delimiter();
+        afterSign = true;
         break;
       case Lead:
         if constexpr (Check) {
@@ -239,7 +251,7 @@ bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& co
             return false;  // check 6
           }
         }
-        ++counts.words;
+        ++words;
         if constexpr (Write) out[o++] = bytes[i];
         if (i + 1 < size) {
           if constexpr (Write) out[o++] = bytes[i + 1];
@@ -247,58 +259,65 @@ bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& co
         }
         ++i;
         lastWasFreeBlank = false;
+        afterSign = false;
         break;
       case OpenParen:
         ++parentheses;
-        ++counts.groups;
+        ++groups;
         delimiter();
         break;
       case CloseParen:
         --parentheses;
-        ++counts.signs;
+        ++signs;
         delimiter();
         break;
       case OpenBrace:
         ++braces;
-        ++counts.groups;
+        ++groups;
         delimiter();
         break;
       case CloseBrace:
         --braces;
-        ++counts.groups;
+        ++groups;
         delimiter();
         break;
       case OpenBracket:
         if constexpr (Check) {
-          if (!StartsWithTableName(text.substr(wordStart, i - wordStart))) return false;  // check 3
+          if (!StartsWithTableName(std::string_view(bytes + wordStart, i - wordStart))) return false;  // check 3
         }
         ++brackets;
-        ++counts.groups;
+        ++groups;
         delimiter();
         break;
       case CloseBracket:
         --brackets;
-        ++counts.signs;
+        ++signs;
         delimiter();
         break;
-      case Sign:
+      case Sign: {
+        const char c = bytes[i];
         if constexpr (Check) {
-          if (FollowedByForbiddenSign(text, i)) return false;  // check 5
+          if (afterSign && c != '+' && c != '-') return false;  // check 5
         }
-        if (bytes[i] == '=') {
-          ++counts.groups;
+        if (c == '=') {
+          ++groups;
         } else {
-          ++counts.signs;
+          ++signs;
         }
         delimiter();
+        afterSign = true;
         break;
+      }
       case OtherDelimiter:
-        ++counts.signs;
+        ++signs;
         delimiter();
         break;
     }
   }
   outSize = o;
+  counts.words = words;
+  counts.groups = groups;
+  counts.signs = signs;
   if constexpr (Check) return parentheses == 0 && braces == 0 && brackets == 0;
   return true;
 }

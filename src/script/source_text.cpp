@@ -11,10 +11,6 @@ ByteClasses::ByteClasses(platform::CodePage codePage) {
   }
 }
 
-bool IsFlagTableName(std::string_view word) { return word == "Flag" || word == "GlobalFlag"; }
-
-bool IsStringTableName(std::string_view word) { return word == "String" || word == "GlobalString"; }
-
 bool IsNamedStringName(std::string_view word) { return NamedStringOfName(word) != NamedString::None; }
 
 }  // namespace script::source

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/codepage.h"
@@ -36,21 +37,31 @@ class ByteClasses {
 
   // `index` is at a double quote: the index after the closing quote, or the text's size when it is missing.
   size_t LiteralEnd(std::string_view text, size_t index) const {
+    const char* const bytes = text.data();
+    const size_t size = text.size();
     size_t i = index + 1;
-    while (i < text.size()) {
-      if (text[i] == '"') return i + 1;
-      i += CharLength(text, i);
+    while (i < size) {
+      const auto byte = static_cast<uint8_t>(bytes[i]);
+      if (byte == '"') return i + 1;
+      i += (bits[byte] & Lead) != 0 && i + 1 < size ? 2 : 1;
     }
-    return text.size();
+    return size;
   }
 
   // `index` is at `open`: the index after the matching `close`, or the text's size when there is none.
   // Literals inside the group do not count.
   size_t GroupEnd(std::string_view text, size_t index, char open, char close) const {
+    const char* const bytes = text.data();
+    const size_t size = text.size();
     int64_t depth = 0;
     size_t i = index;
-    while (i < text.size()) {
-      const char c = text[i];
+    while (i < size) {
+      const char c = bytes[i];
+      const uint8_t classes = bits[static_cast<uint8_t>(c)];
+      if ((classes & (Delimiter | Lead)) == 0) {
+        ++i;
+        continue;
+      }
       if (c == '"') {
         i = LiteralEnd(text, i);
         continue;
@@ -60,16 +71,27 @@ class ByteClasses {
       } else if (c == close) {
         if (--depth == 0) return i + 1;
       }
-      i += CharLength(text, i);
+      i += (classes & Lead) != 0 && i + 1 < size ? 2 : 1;
     }
-    return text.size();
+    return size;
   }
 
   // The index of the next delimiter at or after `index` (or the text's size).
   size_t WordEnd(std::string_view text, size_t index) const {
+    const char* const bytes = text.data();
+    const size_t size = text.size();
     size_t i = index;
-    while (i < text.size() && !IsDelimiter(static_cast<uint8_t>(text[i]))) i += CharLength(text, i);
-    return i < text.size() ? i : text.size();
+    while (i < size) {
+      const uint8_t classes = bits[static_cast<uint8_t>(bytes[i])];
+      if (classes == 0) {
+        ++i;
+      } else if ((classes & Delimiter) != 0) {
+        return i;
+      } else {
+        i += i + 1 < size ? 2 : 1;  // a lead byte
+      }
+    }
+    return size;
   }
 
  private:
@@ -81,8 +103,14 @@ class ByteClasses {
 inline bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
 // The names of the variable tables and named strings, as the compiler recognises them.
-bool IsFlagTableName(std::string_view word);    // "Flag", "GlobalFlag"
-bool IsStringTableName(std::string_view word);  // "String", "GlobalString"
+inline bool IsFlagTableName(std::string_view word) {  // "Flag", "GlobalFlag"
+  return (word.size() == 4 && std::memcmp(word.data(), "Flag", 4) == 0) ||
+         (word.size() == 10 && std::memcmp(word.data(), "GlobalFlag", 10) == 0);
+}
+inline bool IsStringTableName(std::string_view word) {  // "String", "GlobalString"
+  return (word.size() == 6 && std::memcmp(word.data(), "String", 6) == 0) ||
+         (word.size() == 12 && std::memcmp(word.data(), "GlobalString", 12) == 0);
+}
 bool IsNamedStringName(std::string_view word);  // "主人公", "tempglobalstring", "汎用文字変数" (edition bytes)
 
 }  // namespace script::source

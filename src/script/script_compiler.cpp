@@ -833,68 +833,95 @@ class Compiler {
 
   // --- Brace and label pass ---------------------------------------------------------------------------
 
+  // One walk over the instructions: braces are matched, labels take their positions and each `if` looks
+  // for its block. The boxes keep their order: unmatched "{" first, then the label and `if` boxes in code
+  // order.
   void ResolveBracesAndLabels() {
     const size_t end = code.size();
-    // Each "{" holds the position of its matching "}" (or of the "{" of an "else" alternative right after
-    // it); each "}" holds the position of its "{". "{", "}" and "else" are one-word instructions.
+    const size_t recordCount = records.size();
     std::vector<size_t> open;
-    for (size_t position = 0; position < end; position += InstructionLength(position, end)) {
+    struct Later {
+      bool repeatedLabel;  // else an `if` without block
+      int32_t record;
+    };
+    std::vector<Later> later;
+    for (size_t position = 0, next = 0; position < end; position = next) {
       const int32_t word = code[position];
-      if (IsKeyword(word, "{")) {
+      next = position + 1;
+      if (word < 0 || static_cast<size_t>(word) >= recordCount) continue;
+      const CodeRecord& record = records[word];
+      if (record.type == CodeRecordType::Command) {
+        next = position + InstructionLength(position, end);
+        if (RecordTextIs(word, "if")) {
+          const bool blockFollows = next < end && IsKeyword(code[next], "{");
+          if (!blockFollows) later.push_back(Later{false, word});
+        }
+        continue;
+      }
+      if (record.type != CodeRecordType::Keyword) continue;
+      // Each "{" holds the position of its matching "}" (or of the "{" of an "else" alternative right
+      // after it); each "}" holds the position of its "{". "{", "}" and "else" are one-word instructions.
+      if (RecordTextIs(word, "{")) {
         open.push_back(position);
-      } else if (IsKeyword(word, "}") && !open.empty()) {
-        const size_t p = open.back();
-        open.pop_back();
-        const size_t q = position;
-        const bool elseFollows = q + 2 < end && IsKeyword(code[q + 1], "else") && IsKeyword(code[q + 2], "{");
-        SetRecordValue(code[p], static_cast<int32_t>(elseFollows ? q + 2 : q));
-        SetRecordValue(word, static_cast<int32_t>(p));
+      } else if (RecordTextIs(word, "}")) {
+        if (!open.empty()) {
+          const size_t p = open.back();
+          open.pop_back();
+          const bool elseFollows =
+              position + 2 < end && IsKeyword(code[position + 1], "else") && IsKeyword(code[position + 2], "{");
+          SetRecordValue(code[p], static_cast<int32_t>(elseFollows ? position + 2 : position));
+          SetRecordValue(word, static_cast<int32_t>(p));
+        }
+      } else if (!RecordTextIs(word, "else")) {
+        if (RecordValue(word) < 0) {
+          SetRecordValue(word, static_cast<int32_t>(position));
+        } else {
+          later.push_back(Later{true, word});
+        }
       }
     }
     // A "{" without its "}" keeps no target; the interpreter then finds no block there.
     for (size_t unmatched = 0; unmatched < open.size(); ++unmatched) ShowBox(resources::BraceMismatchText);
-    for (size_t position = 0, next = 0; position < end; position = next) {
-      next = position + InstructionLength(position, end);
-      const int32_t word = code[position];
-      if (word < 0 || static_cast<size_t>(word) >= records.size()) continue;
-      const CodeRecord& record = records[word];
-      if (record.type == CodeRecordType::Keyword) {
-        if (RecordTextIs(word, "{") || RecordTextIs(word, "}") || RecordTextIs(word, "else")) continue;
-        if (RecordValue(word) < 0) {
-          SetRecordValue(word, static_cast<int32_t>(position));
-        } else {
-          ShowBox(FormatBoxText(resources::LabelRepetitionFormat, ScriptBytesForBox(RecordText(word)).c_str()));
-        }
-        continue;
-      }
-      if (record.type == CodeRecordType::Command && RecordTextIs(word, "if")) {
-        const bool blockFollows = next < end && IsKeyword(code[next], "{");
-        if (!blockFollows) ShowBox(resources::BraceMismatchText);
+    for (const Later& box : later) {
+      if (box.repeatedLabel) {
+        ShowBox(FormatBoxText(resources::LabelRepetitionFormat, ScriptBytesForBox(RecordText(box.record)).c_str()));
+      } else {
+        ShowBox(resources::BraceMismatchText);
       }
     }
   }
 
+  // "{", "}", "else" and the operator signs % - + / * = > <: keywords that name no label.
+  bool NamesNoLabel(int32_t index) const {
+    const uint32_t offset = records[index].textOffset;
+    if (offset >= pool.size()) return false;
+    const uint8_t* text = pool.data() + offset;
+    const size_t left = pool.size() - offset;
+    if (left >= 2 && text[1] == 0) {
+      switch (text[0]) {
+        case '{': case '}': case '%': case '-': case '+': case '/': case '*': case '=': case '>': case '<':
+          return true;
+        default:
+          return false;
+      }
+    }
+    return RecordTextIs(index, "else");
+  }
+
   void CheckLabelArguments() {
     const size_t end = code.size();
-    for (size_t position = 0; position < end; position += InstructionLength(position, end)) {
+    for (size_t position = 0, length = 0; position < end; position += length) {
+      length = InstructionLength(position, end);
       const int32_t word = code[position];
-      if (word < 0 || static_cast<size_t>(word) >= records.size()) continue;
-      if (records[word].type != CodeRecordType::Command) continue;
-      const size_t length = InstructionLength(position, end);
-      bool namesOtherScript = false;
+      if (length == 1 || records[word].type != CodeRecordType::Command) continue;
       for (size_t k = 2; k < length; ++k) {
         const int32_t argument = code[position + k];
         if (argument < 0 || static_cast<size_t>(argument) >= records.size()) continue;
         if (records[argument].type != CodeRecordType::Keyword) continue;
-        if (k == 3) namesOtherScript = RecordTextIs(word, "ScriptJump") || RecordTextIs(word, "ScriptCall");
-        if (namesOtherScript && k == 3) continue;
-        if (RecordValue(argument) >= 0) continue;
-        const std::string_view label = RecordText(argument);
-        static constexpr std::string_view exempt[] = {"{", "}", "else", "%", "-", "+", "/", "*", "=", ">", "<"};
-        bool isExempt = false;
-        for (std::string_view e : exempt) isExempt = isExempt || label == e;
-        if (isExempt) continue;
-        ShowBox(FormatBoxText(resources::LabelNotFoundFormat, ScriptBytesForBox(label).c_str()));
+        // The second argument of ScriptJump and ScriptCall names a label in another script.
+        if (k == 3 && (RecordTextIs(word, "ScriptJump") || RecordTextIs(word, "ScriptCall"))) continue;
+        if (RecordValue(argument) >= 0 || NamesNoLabel(argument)) continue;
+        ShowBox(FormatBoxText(resources::LabelNotFoundFormat, ScriptBytesForBox(RecordText(argument)).c_str()));
       }
     }
   }

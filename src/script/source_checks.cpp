@@ -178,10 +178,20 @@ bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& co
     switch (kinds.outside[static_cast<uint8_t>(bytes[i])]) {
       case Plain: {
         ++words;
-        do {
-          if constexpr (Write) out[o++] = bytes[i];
-          ++i;
-        } while (i < size && kinds.outside[static_cast<uint8_t>(bytes[i])] == Plain);
+        const char* from = bytes + i;
+        const char* const end = bytes + size;
+        if constexpr (Write) {
+          char* to = out + o;
+          do {
+            *to++ = *from++;
+          } while (from < end && kinds.outside[static_cast<uint8_t>(*from)] == Plain);
+          o = static_cast<size_t>(to - out);
+        } else {
+          do {
+            ++from;
+          } while (from < end && kinds.outside[static_cast<uint8_t>(*from)] == Plain);
+        }
+        i = static_cast<size_t>(from - bytes);
         lastWasFreeBlank = false;
         afterSign = false;
         break;

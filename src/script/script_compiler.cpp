@@ -180,8 +180,10 @@ class Compiler {
   bool Run() {
     CompileStatements();
     if (tooDeep) return false;
-    ResolveBracesAndLabels();
-    CheckLabelArguments();
+    // Scripts without labels, blocks and `if` calls (assignments and calls alone) leave both walks
+    // nothing to do; the compiler notes what it emits, so such scripts skip them.
+    if (walkBraces) ResolveBracesAndLabels();
+    if (checkLabels) CheckLabelArguments();
     return true;
   }
 
@@ -366,13 +368,39 @@ class Compiler {
 
   // --- Emitting ---------------------------------------------------------------------------------------
 
+  // What the brace and label walks look at, noted as code is emitted: a keyword instruction (a label or
+  // a brace) or a call of `if` needs the brace walk; a keyword argument that may name a label needs the
+  // label check. Arguments and instruction words never change kind once emitted; an instruction word
+  // replaced over a call would change the instructions after it, so that makes both walks run.
+  void NoteInstruction(int32_t record) {
+    if (records[record].type == CodeRecordType::Keyword) walkBraces = true;
+  }
+  void NoteCall(int32_t command, const int32_t* arguments, size_t count) {
+    if (RecordTextIs(command, "if")) walkBraces = true;
+    for (size_t i = 0; i < count; ++i) {
+      const int32_t argument = arguments[i];
+      if (records[argument].type == CodeRecordType::Keyword && !NamesNoLabel(argument)) checkLabels = true;
+    }
+  }
+  void NoteReplaced(int32_t record) {
+    if (records[record].type == CodeRecordType::Command) walkBraces = checkLabels = true;
+  }
+
+  // Appends a one-word instruction.
+  void AppendInstruction(int32_t record) {
+    NoteInstruction(record);
+    code.push_back(record);
+  }
+
   void EmitCall(int32_t command, ResultRange arguments) {
+    NoteCall(command, results.data() + arguments.start, arguments.size());
     code.push_back(command);
     code.push_back(static_cast<int32_t>(arguments.size()));
     for (size_t i = arguments.start; i < arguments.end; ++i) code.push_back(results[i]);
   }
 
   void EmitCall(int32_t command, std::initializer_list<int32_t> arguments) {
+    NoteCall(command, arguments.begin(), arguments.size());
     code.push_back(command);
     code.push_back(static_cast<int32_t>(arguments.size()));
     code.insert(code.end(), arguments.begin(), arguments.end());
@@ -380,12 +408,12 @@ class Compiler {
 
   // target = (arguments): [target, "=", n, arguments...].
   void EmitAssignment(int32_t target, ResultRange arguments) {
-    code.push_back(target);
+    AppendInstruction(target);
     EmitCall(CommandRecord("="), arguments);
   }
 
   void EmitAssignment(int32_t target, std::initializer_list<int32_t> arguments) {
-    code.push_back(target);
+    AppendInstruction(target);
     EmitCall(CommandRecord("="), arguments);
   }
 
@@ -462,6 +490,8 @@ class Compiler {
           --depth;
           size_t position = 0;
           if (FindLastInstruction(value.start, value.result, position)) {
+            NoteReplaced(code[position]);
+            NoteInstruction(pending);
             code[position] = pending;
           } else {
             EmitAssignment(pending, {value.result});
@@ -502,11 +532,11 @@ class Compiler {
           pending = NewKeyword(name, static_cast<int32_t>(code.size()));
           ShowBox(FormatBoxText(resources::CommandParameterNotFoundFormat, ScriptBytesForBox(name).c_str()));
         }
-        code.push_back(pending);
+        AppendInstruction(pending);
         pending = -1;
       }
       if (c == '{' || c == '}') {
-        code.push_back(NewKeyword(std::string_view(&text[i], 1), -1));
+        AppendInstruction(NewKeyword(std::string_view(&text[i], 1), -1));
         ++i;
         continue;
       }
@@ -525,7 +555,7 @@ class Compiler {
       } else if (IsCommandWord(word)) {
         pending = CommandRecord(word);
       } else {
-        code.push_back(KeywordRecord(word));
+        AppendInstruction(KeywordRecord(word));
       }
     }
     // A word still pending at the end of the text is dropped.
@@ -749,6 +779,7 @@ class Compiler {
           size_t position = 0;
           if (FindLastInstruction(index.start, index.result, position)) {
             indexRecord = NewIntConstant(0);
+            NoteReplaced(code[position]);
             code[position] = indexRecord;
           }
         }
@@ -947,6 +978,8 @@ class Compiler {
   std::vector<int32_t> results;
   int depth = 0;
   bool tooDeep = false;
+  bool walkBraces = false;   // see NoteInstruction
+  bool checkLabels = false;
 };
 
 }  // namespace

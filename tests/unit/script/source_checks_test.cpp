@@ -243,4 +243,32 @@ INSTANTIATE_TEST_SUITE_P(Table, Normalisation,
                                          NormaliseCase{"ボ  x", "ボ x"}, NormaliseCase{"  ", " "},
                                          NormaliseCase{"", ""}));
 
+// The one pass that checks and normalises together gives the verdict of the six checks and the text of
+// the normalisation, on texts at the edges of each check.
+class OnePass : public testing::TestWithParam<std::string> {};
+
+TEST_P(OnePass, AgreesWithTheChecksAndTheNormalisation) {
+  const std::string text = GetParam();
+  std::string normal(text.size(), '\0');
+  size_t normalSize = 0;
+  script::SourceCounts counts;
+  const bool passes = script::CheckAndNormalise(text, normal.data(), normalSize, counts);
+  bool checked = false;
+  CaptureBoxes([&] {
+    checked = script::CheckQuotes(text) && script::CheckParentheses(text) && script::CheckBrackets(text) &&
+              script::CheckBraces(text) && script::CheckCalculationSigns(text) && script::CheckFullWidthSpaces(text);
+  });
+  EXPECT_EQ(passes, checked);
+  if (passes) EXPECT_EQ(normal.substr(0, normalSize), script::NormaliseSource(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OnePass,
+    testing::Values("Flag[1] = 2 * -3\nif(Flag[1]) {\n}\n", "a = 1 + // c\n * 2", "a = 1 + // c\n - 2",
+                    "a = 1 /\n/ 2", "a = 1 / / 2", "a = 1 - \"*\"", "a = 1 -\t\r\n=", "\"a\nb\"", "\"a", "\"(\"",
+                    "\"[\" Flag[1]", "x = \"{\" }", "String[1] = \"a//b\" // \"c\n", "Flag [1] = 2", "Flags[1] = 2",
+                    "GlobalString[Flag[1]] = 1", "Wait(1,Flag[2])", "a\x81\x40" "b", "\"a\x81\x40" "b\"", "Wait(1) \x88\x81\x40",
+                    "\x81\" Wait(1)", "Wait(1)\x81", "x\x81", "a\t\tb  c\r\n", "((1)", "Flag[1]]", "{}}", "a = ((1) ** 2)",
+                    std::string("a\0b = 1 ** 2", 13)));
+
 }  // namespace

@@ -251,8 +251,7 @@ TEST(SaveAndLoadFrozen, ThePictureStaysFrozenUntilDrawStart) {
              "DrawStop()\r\n"
              "GraphicLoad(3, \"square.bmp\", 20, 30)\r\n"
              "SaveDataSave(1)\r\n"
-             "GraphicLoadHide(-100, \"sync.bmp\")\r\n"
-             "Wait(1500)\r\n"
+             "KeyWait()\r\n"
              "if(GlobalFlag[0] = 0) {\r\n"
              "GlobalFlag[0] = 1\r\n"
              "DrawStart()\r\n"
@@ -262,9 +261,12 @@ TEST(SaveAndLoadFrozen, ThePictureStaysFrozenUntilDrawStart) {
              "}\r\n"
              "DrawStart()\r\n"
              "Wait(200)\r\n"
-             "GraphicLoadHide(-100, \"sync.bmp\")\r\n"
-             "Wait(1500)\r\n");
-  auto shot = [&](const std::string& name) { return "wait-input 30000\nsnapshot " + game.File(name) + "\n"; };
+             "KeyWait()\r\n");
+  // Each picture is taken while the script waits for a key, and the click that follows ends that wait, so
+  // the next "wait-input" waits for the next key wait however slowly the machine runs.
+  auto shot = [&](const std::string& name) {
+    return "wait-input 30000\nsnapshot " + game.File(name) + "\nclick 10 10\n";
+  };
   const auto first = testsupport::RunGame(game.path(), {.automation = shot("frozen.png") + shot("loaded.png") + shot("shown.png")});
   ASSERT_EQ(first.exitCode, 0) << first.errorOutput;
   const std::vector<uint32_t> frozen = Snapshot(game, "frozen.png");

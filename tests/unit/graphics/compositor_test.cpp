@@ -63,7 +63,7 @@ class LayerStacks : public testing::TestWithParam<StackCase> {};
 TEST_P(LayerStacks, ComposeByTheFormulas) {
   const StackCase& c = GetParam();
   GraphicLayerManager manager;
-  GraphicLayer* ground = ShownFlatLayer(manager, 0, 4, 1, Ground);
+  ShownFlatLayer(manager, 0, 4, 1, Ground);
   GraphicLayer* top = manager.CreateLayer(1);
   GiveFlatGraphic(*top, 2, 1, c.colour, c.kind, c.alpha);
   top->MoveTo(1, 0);
@@ -97,7 +97,7 @@ class FilterLayers : public testing::TestWithParam<FilterCase> {};
 TEST_P(FilterLayers, FilterWhatLiesBelowInsideTheClip) {
   const FilterCase& c = GetParam();
   GraphicLayerManager manager;
-  GraphicLayer* ground = ShownFlatLayer(manager, 0, 3, 1, c.below);
+  ShownFlatLayer(manager, 0, 3, 1, c.below);
   GraphicLayer* filter = manager.CreateLayer(50);
   ASSERT_TRUE(filter->graphic.SetKind(c.kind));
   filter->visible = 1;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FilterLayers, testing::ValuesIn(filterCases),
 
 TEST(Compositor, FiltersStackAndLeaveTheLayersAboveThemAlone) {
   GraphicLayerManager manager;
-  GraphicLayer* below = ShownFlatLayer(manager, 10, 2, 1, 0x00FF0000);
+  ShownFlatLayer(manager, 10, 2, 1, 0x00FF0000);
   for (int32_t number : {50, 60}) {
     GraphicLayer* filter = manager.CreateLayer(number);
     ASSERT_TRUE(filter->graphic.SetKind(number == 50 ? SurfaceKind::FilterGreyscale : SurfaceKind::FilterNegative));
@@ -119,7 +119,7 @@ TEST(Compositor, FiltersStackAndLeaveTheLayersAboveThemAlone) {
   }
   GraphicLayer* hiddenFilter = manager.CreateLayer(70);
   ASSERT_TRUE(hiddenFilter->graphic.SetKind(SurfaceKind::FilterNegative));
-  GraphicLayer* above = ShownFlatLayer(manager, 80, 1, 1, 0x000000FF);
+  ShownFlatLayer(manager, 80, 1, 1, 0x000000FF);
   auto target = MakeSurface(2, 1, {0, 0});
   ASSERT_TRUE(manager.ComposeAll(target.get(), graphics::WholePicture));
   uint32_t greyThenNegative = Grey(0x00FF0000) ^ 0x00FFFFFF;
@@ -165,7 +165,7 @@ TEST(Compositor, SpritesTakeTheLayersTransparency) {
   };
   for (const Case& c : cases) {
     GraphicLayerManager manager;
-    GraphicLayer* ground = ShownFlatLayer(manager, 0, 2, 1, Ground);
+    ShownFlatLayer(manager, 0, 2, 1, Ground);
     GraphicLayer* layer = ShownFlatLayer(manager, 1, 1, 1, graphic);
     layer->transmittance = c.transmittance;
     layer->spriteWithoutGraphicAttribute = c.withoutAttribute;
@@ -205,7 +205,7 @@ TEST(Compositor, AScaledLayerIsDrawnFromItsStretchedCopyAboutItsCentre) {
 
 TEST(Compositor, AScaledAlphaLayerKeepsItsAlpha) {
   GraphicLayerManager manager;
-  GraphicLayer* ground = ShownFlatLayer(manager, 0, 2, 2, Ground);
+  ShownFlatLayer(manager, 0, 2, 2, Ground);
   GraphicLayer* layer = manager.CreateLayer(1);
   GiveGraphic(*layer, 1, 1, {0x00F0F0F0}, SurfaceKind::Alpha, {0x00808080});
   layer->visible = 1;
@@ -220,7 +220,7 @@ TEST(Compositor, AScaledAlphaLayerKeepsItsAlpha) {
 TEST(Compositor, ARotatedLayerTurnsClockwiseAboutItsCentre) {
   const uint32_t topLeft = 0x00FF0000, topRight = 0x0000FF00, bottomLeft = 0x000000FF, bottomRight = 0x00FFFF00;
   GraphicLayerManager manager;
-  GraphicLayer* ground = ShownFlatLayer(manager, 0, 100, 100, Ground);
+  ShownFlatLayer(manager, 0, 100, 100, Ground);
   GraphicLayer* layer = manager.CreateLayer(1);
   std::vector<uint32_t> pixels(40 * 40);
   for (int y = 0; y < 40; ++y)
@@ -278,7 +278,7 @@ TEST(Compositor, ACacheStandsForTheLayersUpToItsNumber) {
 
 TEST(Compositor, TheCoveragePassDarkensWhereLayersCover) {
   GraphicLayerManager manager;
-  GraphicLayer* opaque = ShownFlatLayer(manager, 1, 1, 1, 0x00123456);
+  ShownFlatLayer(manager, 1, 1, 1, 0x00123456);
   GraphicLayer* half = manager.CreateLayer(2);
   GiveFlatGraphic(*half, 1, 1, 0x00123456, SurfaceKind::Alpha, 0x00808080);
   half->MoveTo(1, 0);
@@ -290,8 +290,8 @@ TEST(Compositor, TheCoveragePassDarkensWhereLayersCover) {
 
 TEST(Compositor, TheParticleLayersCanBeLeftOut) {
   GraphicLayerManager manager;
-  GraphicLayer* ground = ShownFlatLayer(manager, 0, 1, 1, Ground);
-  GraphicLayer* snow = ShownFlatLayer(manager, 40, 1, 1, White);
+  ShownFlatLayer(manager, 0, 1, 1, Ground);
+  ShownFlatLayer(manager, 40, 1, 1, White);
   graphics::particleState.layers[3] = 40;
   auto target = MakeSurface(1, 1, {0});
   ASSERT_TRUE(manager.Compose(target.get(), graphics::WholePicture, INT32_MAX, INT32_MIN,
@@ -397,7 +397,7 @@ class RecordingRenderer : public graphics::AcceleratedRenderer {
 
 TEST(Compositor, TheAcceleratedRendererGetsTheLayersWithTheNearestFilterAbove) {
   GraphicLayerManager manager;
-  GraphicLayer* ground = ShownFlatLayer(manager, 0, 2, 1, Ground);
+  ShownFlatLayer(manager, 0, 2, 1, Ground);
   GraphicLayer* masked = manager.CreateLayer(5);
   GiveFlatGraphic(*masked, 2, 1, White);
   masked->graphic.maskMode = 2;

@@ -107,7 +107,8 @@ const HostileCase HostileCases[] = {
      [](auto& file, auto& places) {
        // Each entry is inside the file; together they ask for far more than the file holds.
        for (uint32_t i = 0; i < 65536; ++i)
-         Put(file, places.header.stringIndexOffset + i * 8, save::StringIndexEntry{Lead + 4, places.header.stringIndexOffset - Lead - 8});
+         Put(file, places.header.stringIndexOffset + i * 8,
+             save::StringIndexEntry{Lead + 4, static_cast<uint32_t>(places.header.stringIndexOffset - Lead - 8)});
      },
      "String"},
     {"a negative number of sounds",

@@ -279,7 +279,11 @@ bool IsInStack(const ScriptContext& context, const ScriptFrame* frame) {
 
 // True while a StrOut-family instruction of the frame runs again to put out the rest of its texts.
 bool StrOutUnderWay(const ScriptFrame& frame) {
-  return std::any_of(frame.strOutProgress.begin(), frame.strOutProgress.end(), [](int32_t at) { return at != 0; });
+  // Asked before every instruction: the counts are combined without a branch per count, which the compiler
+  // turns into a few vector operations.
+  uint32_t any = 0;
+  for (const int32_t at : frame.strOutProgress) any |= static_cast<uint32_t>(at);
+  return any != 0;
 }
 
 // Ends the frame: a position or record index outside its tables leaves nothing sensible to run.

@@ -183,7 +183,9 @@ class SaveAndLoad : public testing::TestWithParam<Scene> {
 TEST_P(SaveAndLoad, TheSavedSceneComesBackInTheSameRunAndInANewOne) {
   const Scene& scene = GetParam();
   std::vector<int16_t> firstSound, secondSound;
-  const auto first = Run(Shot("saved.png") + Shot("loaded.png"), firstSound);
+  // The first picture is taken at a box that answers itself; the pause after it lets that box close, so
+  // the second "wait-input" ends at the box after the load (the script waits 1.5 s before the load).
+  const auto first = Run(Shot("saved.png") + "wait 500\n" + Shot("loaded.png"), firstSound);
   ASSERT_EQ(first.exitCode, 0) << first.errorOutput;
   EXPECT_FALSE(first.HasBoxStartingWith("Load Error")) << first.errorOutput;
   const std::vector<uint32_t> saved = Snapshot(game, "saved.png");

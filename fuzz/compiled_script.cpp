@@ -13,7 +13,7 @@ using script::CodeRecordType;
 
 void CheckAccepted(script::CompiledScript& script) {
   const int32_t recordCount = script.RecordCount();
-  for (const script::CodeRecord& record : script.records) {
+  for (const script::CodeRecord& record : script.Records()) {
     if (record.type == CodeRecordType::Command && record.extra != 0) std::abort();
     switch (record.type) {
       case CodeRecordType::Command:
@@ -49,20 +49,20 @@ void CheckAccepted(script::CompiledScript& script) {
         break;
     }
   }
-  for (const script::CodeRecord& record : script.records) {
+  for (const script::CodeRecord& record : script.Records()) {
     if (record.type == CodeRecordType::StringLiteral) (void)std::strlen(script.PoolText(record.valueOffset));
   }
   int64_t pc = 0;
   while (pc < script.CodeCount()) {
-    const int32_t word = script.code[pc];
+    const int32_t word = script.Code()[pc];
     if (word < 0 || word >= recordCount) std::abort();
-    if (script.records[word].type != CodeRecordType::Command) {
+    if (script.Records()[word].type != CodeRecordType::Command) {
       ++pc;
       continue;
     }
-    const int32_t count = script.code[pc + 1];
+    const int32_t count = script.Code()[pc + 1];
     for (int32_t k = 0; k < count; ++k) {
-      const int32_t argument = script.code[pc + 2 + k];
+      const int32_t argument = script.Code()[pc + 2 + k];
       if (argument < 0 || argument >= recordCount) std::abort();
     }
     pc += 2 + count;

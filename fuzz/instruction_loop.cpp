@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   callCount = 0;
 
   auto context = std::make_unique<script::ScriptContext>();
-  std::vector<uint8_t> marks(compiled.code.size() + 1);
+  std::vector<uint8_t> marks(compiled.Code().size() + 1);
   script::ScriptFrame* frame = context->PushFrame();
   frame->Adopt("fuzz.mvs", std::move(compiled), marks.data(), static_cast<uint32_t>(marks.size() - 1));
   frame->frameSkipMode = static_cast<int32_t>(size % 3);

@@ -30,7 +30,7 @@ ArgumentWords ArgumentWordsOf(const ScriptFrame& frame) {
   if (command == nullptr || command->type != CodeRecordType::Command) return {};
   const int64_t countPosition = static_cast<int64_t>(frame.pc) + 1;
   if (countPosition >= frame.script.CodeCount()) return {};
-  return {countPosition + 1, frame.script.code[static_cast<size_t>(countPosition)]};
+  return {countPosition + 1, frame.script.Code()[static_cast<size_t>(countPosition)]};
 }
 
 // The record of argument `index`, or null when the instruction has no such argument.

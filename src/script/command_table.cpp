@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "script/compiled_script.h"
 #include "script/not_built_commands.h"
 
 namespace script {
@@ -343,6 +344,24 @@ CommandHandler SwapCommandHandler(std::string_view name, CommandHandler handler)
 bool Arguments::SetInt(int32_t index, int32_t value) const {
   const ArgumentCell& cell = Cell(index);
   if (cell.kind != ArgumentCell::Kind::Integer || cell.data == nullptr) return false;
+  if (script != nullptr) {
+    // A cell into a pool that other frames share: the frame gets its own pool, and the cells that pointed
+    // into the shared one point at the same bytes of the copy.
+    const std::span<const uint8_t> shared = script->Pool();
+    const auto inside = [&](const void* data) {
+      const auto address = reinterpret_cast<uintptr_t>(data);
+      const auto begin = reinterpret_cast<uintptr_t>(shared.data());
+      return address >= begin && address < begin + shared.size();
+    };
+    if (inside(cell.data) && script->MakePoolOwn()) {
+      // The pool is the script's own now: writing through its cells is what SetInt is for.
+      uint8_t* copy = const_cast<uint8_t*>(script->Pool().data());
+      for (ArgumentCell& moved : movableCells) {
+        if (moved.kind == ArgumentCell::Kind::Null || !inside(moved.data)) continue;
+        moved.data = copy + (static_cast<const uint8_t*>(moved.data) - shared.data());
+      }
+    }
+  }
   std::memcpy(cell.data, &value, sizeof value);
   return true;
 }

@@ -19,6 +19,7 @@
 
 namespace script {
 
+class CompiledScript;
 class ScriptContext;
 
 // Most argument cells that reach a handler. An instruction may name more arguments; the interpreter still
@@ -43,6 +44,11 @@ class Arguments {
  public:
   Arguments() = default;
   explicit Arguments(std::span<const ArgumentCell> cells) : cells(cells) {}
+  // The cells the interpreter built for an instruction of `script`. The cell of a pool integer points into
+  // the script's pool, which other frames of the same file may share: SetInt on it first makes the pool the
+  // script's own and moves every cell that points into the pool to that copy.
+  Arguments(std::span<ArgumentCell> cells, CompiledScript& script)
+      : cells(cells), movableCells(cells), script(&script) {}
 
   // Number of cells handed over (at most MaxArgumentCells).
   int32_t Count() const { return static_cast<int32_t>(cells.size()); }
@@ -75,6 +81,8 @@ class Arguments {
 
  private:
   std::span<const ArgumentCell> cells;
+  std::span<ArgumentCell> movableCells;  // the same cells, when the interpreter built them for `script`
+  CompiledScript* script = nullptr;
 };
 
 // What a command gives back.

@@ -77,20 +77,82 @@ bool CheckRecord(const CodeRecord& record, const PoolView& pool, int32_t localCo
 
 }  // namespace
 
-void CompiledScript::SetPool(std::span<const uint8_t> bytes) {
-  poolBytes.assign(bytes.begin(), bytes.end());
-  poolBytes.push_back(0);
+CompiledScript& CompiledScript::operator=(CompiledScript&& other) noexcept {
+  if (this == &other) return *this;
+  localCount = other.localCount;
+  codeTable = std::move(other.codeTable);
+  recordTable = std::move(other.recordTable);
+  poolTable = std::move(other.poolTable);
+  codeWords = other.codeWords;
+  recordData = other.recordData;
+  poolData = other.poolData;
+  codeSize = other.codeSize;
+  recordSize = other.recordSize;
+  poolLength = other.poolLength;
+  other.Clear();
+  return *this;
 }
 
-void CompiledScript::SetPool(std::vector<uint8_t>&& bytes) {
-  poolBytes = std::move(bytes);
-  poolBytes.push_back(0);
+void CompiledScript::SetTables(std::vector<int32_t>&& code, std::vector<CodeRecord>&& records,
+                               std::vector<uint8_t>&& pool) {
+  Clear();
+  if (!code.empty()) {
+    codeSize = code.size();
+    codeTable = std::make_shared<const std::vector<int32_t>>(std::move(code));
+    codeWords = codeTable->data();
+  }
+  if (!records.empty()) {
+    recordSize = records.size();
+    recordTable = std::make_shared<RecordTable>(RecordTable{std::move(records), 0});
+    recordData = recordTable->records.data();
+  }
+  if (!pool.empty()) {
+    poolLength = pool.size();
+    pool.push_back(0);
+    poolTable = std::make_shared<std::vector<uint8_t>>(std::move(pool));
+    poolData = poolTable->data();
+  }
+}
+
+bool CompiledScript::MakePoolOwn() {
+  if (poolTable == nullptr || poolTable.use_count() == 1) return false;
+  poolTable = std::make_shared<std::vector<uint8_t>>(*poolTable);
+  poolData = poolTable->data();
+  return true;
+}
+
+bool CompiledScript::WritePoolInt(uint32_t offset, int32_t value) {
+  if (!platform::RangeInside(offset, 4, poolLength)) return false;
+  MakePoolOwn();
+  platform::WriteU32(poolData + offset, static_cast<uint32_t>(value));
+  return true;
+}
+
+void CompiledScript::SetLocalKind(size_t index, CodeRecordType kind) {
+  if (recordData[index].type == kind) return;
+  if (recordTable.use_count() != 1) {
+    recordTable = std::make_shared<RecordTable>(*recordTable);
+    recordData = recordTable->records.data();
+  }
+  recordData[index].type = kind;
+}
+
+uint32_t CompiledScript::NewCommandTag() {
+  constexpr uint32_t LastTag = (NoCommandTag >> CommandIndexBits) - 1;
+  if (recordTable == nullptr || recordTable->tagsGiven >= LastTag) return NoCommandTag;
+  return ++recordTable->tagsGiven << CommandIndexBits;
 }
 
 void CompiledScript::Clear() {
-  code.clear();
-  records.clear();
-  poolBytes.clear();
+  codeTable.reset();
+  recordTable.reset();
+  poolTable.reset();
+  codeWords = nullptr;
+  recordData = nullptr;
+  poolData = nullptr;
+  codeSize = 0;
+  recordSize = 0;
+  poolLength = 0;
   localCount = 0;
 }
 
@@ -98,30 +160,40 @@ bool IsCompiledScriptImage(std::span<const uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 'M' && bytes[1] == 'V' && bytes[2] == 'S';
 }
 
-bool ValidateCompiledScript(const CompiledScript& script, std::string* reason) {
-  if (script.localCount < 0 || script.localCount > MaxLocalCount) {
+namespace {
+
+// The checks of ValidateCompiledScript over the tables, in their order. With ZeroCommandExtras it also sets
+// the extra of every `Command` record to 0 in the same walk over the records (a check never reads the extra
+// of a `Command`).
+template <bool ZeroCommandExtras, typename Record>
+bool CheckTables(int32_t localCount, std::span<const int32_t> code, std::span<Record> records,
+                 std::span<const uint8_t> poolBytes, std::string* reason) {
+  if (localCount < 0 || localCount > MaxLocalCount) {
     SetReason(reason, "local count out of range");
     return false;
   }
-  const uint64_t codeCount = script.code.size();
-  const uint64_t recordCount = script.records.size();
+  const uint64_t codeCount = code.size();
+  const uint64_t recordCount = records.size();
   if (codeCount * 4 > MaxTableBytes || recordCount * 16 > MaxTableBytes ||
-      static_cast<uint64_t>(script.Pool().size()) > MaxTableBytes) {
+      static_cast<uint64_t>(poolBytes.size()) > MaxTableBytes) {
     SetReason(reason, "table too large");
     return false;
   }
-  const PoolView pool(script.Pool());
-  for (size_t i = 0; i < script.records.size(); ++i) {
-    if (!CheckRecord(script.records[i], pool, script.localCount, i, reason)) return false;
+  const PoolView pool(poolBytes);
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!CheckRecord(records[i], pool, localCount, i, reason)) return false;
+    if constexpr (ZeroCommandExtras) {
+      if (records[i].type == CodeRecordType::Command) records[i].extra = 0;
+    }
   }
   uint64_t pc = 0;
   while (pc < codeCount) {
-    const int32_t word = script.code[pc];
+    const int32_t word = code[pc];
     if (word < 0 || static_cast<uint64_t>(word) >= recordCount) {
       SetReason(reason, "code word %llu names no record", pc);
       return false;
     }
-    if (script.records[word].type != CodeRecordType::Command) {
+    if (records[static_cast<size_t>(word)].type != CodeRecordType::Command) {
       ++pc;
       continue;
     }
@@ -129,13 +201,13 @@ bool ValidateCompiledScript(const CompiledScript& script, std::string* reason) {
       SetReason(reason, "call at %llu has no argument count", pc);
       return false;
     }
-    const int32_t count = script.code[pc + 1];
+    const int32_t count = code[pc + 1];
     if (count < 0 || static_cast<uint64_t>(count) > codeCount - pc - 2) {
       SetReason(reason, "call at %llu has a bad argument count", pc);
       return false;
     }
     for (uint64_t k = pc + 2; k < pc + 2 + static_cast<uint64_t>(count); ++k) {
-      const int32_t argument = script.code[k];
+      const int32_t argument = code[k];
       if (argument < 0 || static_cast<uint64_t>(argument) >= recordCount) {
         SetReason(reason, "argument word %llu names no record", k);
         return false;
@@ -146,26 +218,28 @@ bool ValidateCompiledScript(const CompiledScript& script, std::string* reason) {
   return true;
 }
 
+}  // namespace
+
+bool ValidateCompiledScript(const CompiledScript& script, std::string* reason) {
+  return CheckTables<false>(script.localCount, script.Code(), script.Records(), script.Pool(), reason);
+}
+
 bool BuildCompiledScript(std::span<const int32_t> code, std::span<const CodeRecord> records,
                          std::span<const uint8_t> pool, int32_t localCount, CompiledScript& out,
                          std::string* reason) {
+  std::vector<uint8_t> poolCopy;
+  poolCopy.reserve(pool.size() + 1);  // room for the guard byte
+  poolCopy.assign(pool.begin(), pool.end());
   return BuildCompiledScript(std::vector<int32_t>(code.begin(), code.end()),
-                             std::vector<CodeRecord>(records.begin(), records.end()),
-                             std::vector<uint8_t>(pool.begin(), pool.end()), localCount, out, reason);
+                             std::vector<CodeRecord>(records.begin(), records.end()), std::move(poolCopy), localCount,
+                             out, reason);
 }
 
 bool BuildCompiledScript(std::vector<int32_t>&& code, std::vector<CodeRecord>&& records, std::vector<uint8_t>&& pool,
                          int32_t localCount, CompiledScript& out, std::string* reason) {
-  CompiledScript script;
-  script.code = std::move(code);
-  script.records = std::move(records);
-  for (CodeRecord& record : script.records) {
-    if (record.type == CodeRecordType::Command) record.extra = 0;
-  }
-  script.SetPool(std::move(pool));
-  script.localCount = localCount;
-  if (!ValidateCompiledScript(script, reason)) return false;
-  out = std::move(script);
+  if (!CheckTables<true>(localCount, code, std::span<CodeRecord>(records), pool, reason)) return false;
+  out.SetTables(std::move(code), std::move(records), std::move(pool));
+  out.localCount = localCount;
   return true;
 }
 
@@ -225,12 +299,16 @@ bool ReadCompiledScript(std::span<const uint8_t> image, CompiledScript& out, std
     records[i].valueOffset = ReadU32(bytes + 8);
     records[i].extra = ReadU32(bytes + 12);
   }
-  std::vector<uint8_t> pool(image.begin() + static_cast<ptrdiff_t>(poolOffset),
-                            image.begin() + static_cast<ptrdiff_t>(poolOffset + poolLength));
+  // Room for the guard byte that the script puts after the pool.
+  std::vector<uint8_t> pool;
+  pool.reserve(poolLength + 1);
+  pool.assign(image.begin() + static_cast<ptrdiff_t>(poolOffset),
+              image.begin() + static_cast<ptrdiff_t>(poolOffset + poolLength));
   if (scrambled == 1) {
     for (uint8_t& byte : pool) byte ^= PoolScrambleKey;
   }
-  return BuildCompiledScript(code, records, pool, locals > 0 ? locals : 0, out, reason);
+  return BuildCompiledScript(std::move(code), std::move(records), std::move(pool), locals > 0 ? locals : 0, out,
+                             reason);
 }
 
 }  // namespace script

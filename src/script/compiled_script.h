@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ namespace script {
 
 // Kind of a `CodeRecord` (its first field). Values are those of the ".mvs" format.
 enum class CodeRecordType : uint32_t {
-  Command = 0,         // text: command name; extra: CommandTable index + 1, 0 = not looked up yet
+  Command = 0,         // text: command name; extra: CommandTable index + 1, 0 = not looked up yet (in memory
+                       // also a frame's tag above CommandIndexBits, see CompiledScript::NewCommandTag)
   Keyword = 1,         // text: label, "{", "}", "else" or operator sign; value: signed 32-bit position
   NamedInt = 2,        // text: name; value: signed 32-bit integer
   StringValue = 3,     // value: zero-terminated text
@@ -68,6 +70,14 @@ struct CompiledScriptHeader {
 };
 static_assert(sizeof(CompiledScriptHeader) == 48);
 
+// The extra of a `Command` record in memory: the low CommandIndexBits hold the command-table index + 1 (0:
+// not looked up yet), the bits above them the tag of the frame that cached it (CompiledScript::NewCommandTag).
+// Files and save records carry only the index + 1.
+constexpr uint32_t CommandIndexBits = 9;
+constexpr uint32_t CommandIndexMask = (1u << CommandIndexBits) - 1;
+// The tag of a frame that never finds its own tag in a record: no cached extra carries it.
+constexpr uint32_t NoCommandTag = ~CommandIndexMask;
+
 // The one-byte key of a scrambled pool.
 constexpr uint8_t PoolScrambleKey = 0x5A;
 // Largest number of locals a script may ask for (16 bytes of slot each).
@@ -75,34 +85,54 @@ constexpr int32_t MaxLocalCount = 1 << 20;
 // Largest code, record table and pool accepted, so that every count fits a signed 32-bit value.
 constexpr uint64_t MaxTableBytes = 0x7FFFFFFF;
 
-// The tables of one loaded script. Construction gives an empty script (no code). `code`, `records` and
-// `localCount` are plain fields; the interpreter may change a record's type between the local kinds and a
-// `Command` record's extra. The pool is private because it keeps one zero byte past its end: the interpreter
-// writes integers into the pool, and such a write can overwrite the terminator of a text it overlaps; the
-// guard byte, which no integer write reaches, still ends that text inside the buffer.
+// The tables of one loaded script: code words, records and pool, plus the number of locals. Construction
+// gives an empty script (no code).
+//
+// Copies share the tables. A copy costs three reference counts, however long the script is, so the kept
+// scripts and every frame that runs the same file use one set of tables. Reading is const; what a running
+// frame writes goes through the writers below. A write of a record's kind or of the pool first gives this
+// script its own copy of that table when another script shares it, so one frame's writes never reach another
+// frame of the same file or the kept scripts. The code words are never written once the script is built,
+// and the command-table index cache in `Command` records is filled in the shared records (CacheCommandIndex,
+// NewCommandTag).
+//
+// The pool keeps one zero byte past its end: the interpreter writes integers into the pool, and such a write
+// can overwrite the terminator of a text it overlaps; the guard byte, which no integer write reaches, still
+// ends that text inside the buffer.
+//
+// The tables are reached through plain pointers held here, so reading a code word or a record is one load
+// through a pointer, as from a vector.
 class CompiledScript {
  public:
-  std::vector<int32_t> code;
-  std::vector<CodeRecord> records;
+  CompiledScript() = default;
+  // Shares the other script's tables.
+  CompiledScript(const CompiledScript&) = default;
+  CompiledScript& operator=(const CompiledScript&) = default;
+  // Takes the other script's tables over and leaves it empty.
+  CompiledScript(CompiledScript&& other) noexcept { *this = std::move(other); }
+  CompiledScript& operator=(CompiledScript&& other) noexcept;
+
   int32_t localCount = 0;
 
-  int32_t CodeCount() const { return static_cast<int32_t>(code.size()); }
-  int32_t RecordCount() const { return static_cast<int32_t>(records.size()); }
-  int32_t PoolLength() const { return static_cast<int32_t>(poolBytes.empty() ? 0 : poolBytes.size() - 1); }
+  std::span<const int32_t> Code() const { return {codeWords, codeSize}; }
+  std::span<const CodeRecord> Records() const { return {recordData, recordSize}; }
+  int32_t CodeCount() const { return static_cast<int32_t>(codeSize); }
+  int32_t RecordCount() const { return static_cast<int32_t>(recordSize); }
+  int32_t PoolLength() const { return static_cast<int32_t>(poolLength); }
 
-  // Exactly PoolLength bytes (the guard byte excluded); valid until the pool is replaced.
-  std::span<const uint8_t> Pool() const { return {poolBytes.data(), static_cast<size_t>(PoolLength())}; }
-  std::span<uint8_t> Pool() { return {poolBytes.data(), static_cast<size_t>(PoolLength())}; }
-  // Replaces the pool with a copy of the bytes.
-  void SetPool(std::span<const uint8_t> bytes);
-  // Replaces the pool with the bytes, taking them over.
-  void SetPool(std::vector<uint8_t>&& bytes);
+  // Exactly PoolLength bytes (the guard byte excluded); valid until the pool is replaced or copied.
+  std::span<const uint8_t> Pool() const { return {poolData, poolLength}; }
+
+  // Takes the tables over (the pool gets its guard byte), as they are: no check, no change of any record.
+  // Builders that check go through BuildCompiledScript.
+  void SetTables(std::vector<int32_t>&& code, std::vector<CodeRecord>&& records, std::vector<uint8_t>&& pool);
 
   // The zero-terminated text at a pool offset, or null when the offset is not inside the pool. The text
-  // always ends inside the buffer (at the latest at the guard byte). Valid until the pool is replaced.
+  // always ends inside the buffer (at the latest at the guard byte). Valid until the pool is replaced or
+  // copied.
   const char* PoolText(uint32_t offset) const {
-    if (offset >= static_cast<uint32_t>(PoolLength())) return nullptr;
-    return reinterpret_cast<const char*>(poolBytes.data() + offset);
+    if (offset >= poolLength) return nullptr;
+    return reinterpret_cast<const char*>(poolData + offset);
   }
   // True when the text at the offset is exactly `word`; false when the offset is outside the pool. Reads no
   // byte past the text's terminator.
@@ -115,14 +145,10 @@ class CompiledScript {
     return text[word.size()] == '\0';
   }
   // Address of the 4 pool bytes of a signed 32-bit value, or null when they do not lie inside the pool.
-  // Pool integers are not aligned: read and write them with memcpy (or ReadPoolInt/WritePoolInt).
-  uint8_t* PoolIntAddress(uint32_t offset) {
-    if (!platform::RangeInside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
-    return poolBytes.data() + offset;
-  }
+  // Pool integers are not aligned: read them with memcpy (or ReadPoolInt). Write them with WritePoolInt.
   const uint8_t* PoolIntAddress(uint32_t offset) const {
-    if (!platform::RangeInside(offset, 4, static_cast<uint64_t>(PoolLength()))) return nullptr;
-    return poolBytes.data() + offset;
+    if (!platform::RangeInside(offset, 4, poolLength)) return nullptr;
+    return poolData + offset;
   }
   [[nodiscard]] bool ReadPoolInt(uint32_t offset, int32_t& value) const {
     const uint8_t* address = PoolIntAddress(offset);
@@ -130,18 +156,48 @@ class CompiledScript {
     value = platform::ReadI32(address);
     return true;
   }
-  [[nodiscard]] bool WritePoolInt(uint32_t offset, int32_t value) {
-    uint8_t* address = PoolIntAddress(offset);
-    if (address == nullptr) return false;
-    platform::WriteU32(address, static_cast<uint32_t>(value));
-    return true;
-  }
+
+  // --- what a running frame writes ---
+  // Writes a pool integer, first making the pool this script's own. False, with nothing written, when the 4
+  // bytes do not lie inside the pool.
+  [[nodiscard]] bool WritePoolInt(uint32_t offset, int32_t value);
+  // Makes the pool this script's own, copying it when another script shares it. True when it copied: every
+  // pointer into the pool taken before then points into the shared pool, which this script no longer sees.
+  bool MakePoolOwn();
+  // Sets the type of record `index` (below RecordCount) to one of the local kinds, first making the records
+  // this script's own when the type changes.
+  void SetLocalKind(size_t index, CodeRecordType kind);
+  // Fills the command-table index cache (extra) of `Command` record `index` (below RecordCount), in the
+  // records shared with other scripts too: the index depends only on the command's name, so it is the same
+  // for every frame of the same text.
+  void CacheCommandIndex(size_t index, uint32_t extra) { recordData[index].extra = extra; }
+  // A tag (above CommandIndexBits) for a frame that starts running these records, which no other frame has
+  // had for them: a frame takes a cached index without looking it up only where the extra carries its own
+  // tag, so it notes every command it looks up itself, while the index stays shared. NoCommandTag once the
+  // tags of these records have run out. Copies of the records go on from the same count.
+  uint32_t NewCommandTag();
 
   // Empties the script (no code, records, pool or locals).
   void Clear();
 
  private:
-  std::vector<uint8_t> poolBytes;  // PoolLength bytes, then one zero byte; empty when there is no pool
+  // The records with the number of command tags given out for them.
+  struct RecordTable {
+    std::vector<CodeRecord> records;
+    uint32_t tagsGiven = 0;
+  };
+
+  // The tables as the interpreter reads them; they always describe the owners below.
+  const int32_t* codeWords = nullptr;
+  CodeRecord* recordData = nullptr;
+  uint8_t* poolData = nullptr;
+  size_t codeSize = 0;
+  size_t recordSize = 0;
+  size_t poolLength = 0;
+  // Owners of the tables, shared between copies.
+  std::shared_ptr<const std::vector<int32_t>> codeTable;
+  std::shared_ptr<RecordTable> recordTable;
+  std::shared_ptr<std::vector<uint8_t>> poolTable;  // PoolLength bytes, then the guard byte
 };
 
 // True when the bytes begin with the compiled magic "MVS" (the fourth byte is not compared).

@@ -60,7 +60,7 @@ int32_t JumpTarget(const ScriptFrame& frame, int32_t value) {
 // The position of the first keyword record of the frame's script whose text is the label; false when
 // there is none or its position is undefined (below 0).
 bool FindLabel(const ScriptFrame& frame, std::string_view label, int32_t& position) {
-  for (const CodeRecord& record : frame.script.records) {
+  for (const CodeRecord& record : frame.script.Records()) {
     if (record.type != CodeRecordType::Keyword || !RecordTextIs(frame, record, label)) continue;
     int32_t value = -1;
     if (!frame.script.ReadPoolInt(record.valueOffset, value)) return false;

@@ -1,7 +1,9 @@
 // ScriptFrame: its record in a state image, written from the frame and taken back over.
 #include "script/frame_save_record.h"
 
+#include <cstddef>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "core/seen_text_store.h"
@@ -17,11 +19,26 @@ namespace {
 uint32_t Position(const std::vector<uint8_t>& file) { return static_cast<uint32_t>(file.size()); }
 
 template <typename T>
-void AppendTable(std::vector<uint8_t>& file, const std::vector<T>& table, uint32_t& offset, uint32_t& count) {
+void AppendTable(std::vector<uint8_t>& file, std::span<const T> table, uint32_t& offset, uint32_t& count) {
   offset = Position(file);
   count = static_cast<uint32_t>(table.size());
   const auto* bytes = reinterpret_cast<const uint8_t*>(table.data());
   file.insert(file.end(), bytes, bytes + table.size() * sizeof(T));
+}
+
+// Appends the frame's records. A `Command` record carries the command-table index + 1 only when this frame
+// looked the command up, and without the tag that the cache keeps beside it in memory: the shared records
+// may hold the index that another frame of the same text found.
+void AppendRecords(std::vector<uint8_t>& file, const ScriptFrame& frame, uint32_t& offset, uint32_t& count) {
+  const std::span<const CodeRecord> records = frame.script.Records();
+  AppendTable(file, records, offset, count);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const CodeRecord& record = records[i];
+    if (record.type != CodeRecordType::Command || record.extra == 0) continue;
+    const uint32_t extra = frame.HasLookedUpCommand(static_cast<uint32_t>(i)) ? record.extra & CommandIndexMask : 0;
+    if (extra == record.extra) continue;
+    platform::WriteU32(file.data() + offset + i * sizeof(CodeRecord) + offsetof(CodeRecord, extra), extra);
+  }
 }
 
 bool ReadStoredScript(platform::RecordImage& image, const FrameSaveRecord& record, CompiledScript& out,
@@ -77,8 +94,8 @@ bool ScriptFrame::WriteSaveRecord(std::vector<uint8_t>& file, bool withScript) {
 
   if (!scriptName.empty()) platform::AppendTextPair(file, scriptName, record.nameOffset, record.nameLength);
   if (withScript) {
-    AppendTable(file, script.code, record.codeOffset, record.codeCount);
-    AppendTable(file, script.records, record.recordsOffset, record.recordCount);
+    AppendTable(file, script.Code(), record.codeOffset, record.codeCount);
+    AppendRecords(file, *this, record.recordsOffset, record.recordCount);
     record.poolOffset = Position(file);
     record.poolLength = static_cast<uint32_t>(script.PoolLength());
     file.insert(file.end(), script.Pool().begin(), script.Pool().end());
@@ -95,7 +112,7 @@ bool ScriptFrame::WriteSaveRecord(std::vector<uint8_t>& file, bool withScript) {
       entries[i] = {LocalVariable::Text, static_cast<int32_t>(offset), Position(file) - offset};
     }
   }
-  AppendTable(file, entries, record.localsOffset, record.localCount);
+  AppendTable(file, std::span<const LocalSaveEntry>(entries), record.localsOffset, record.localCount);
 
   record.pc = pc;
   record.nextPc = nextPc;
@@ -142,9 +159,9 @@ void ScriptFrame::ReadSaveRecord(FrameSaveData&& saved) {
   // The script read again by name may have changed: a position that no longer starts a command moves to
   // an instruction head.
   if (saved.loadedByName && pc >= 0 && pc < codeCount) {
-    const int32_t word = script.code[static_cast<size_t>(pc)];
+    const int32_t word = script.Code()[static_cast<size_t>(pc)];
     const bool command = word >= 0 && word < script.RecordCount() &&
-                         script.records[static_cast<size_t>(word)].type == CodeRecordType::Command;
+                         script.Records()[static_cast<size_t>(word)].type == CodeRecordType::Command;
     if (!command) pc = RealignToInstructionHead(script, pc);
   }
 }
@@ -190,9 +207,9 @@ int32_t RealignToInstructionHead(const CompiledScript& script, int32_t pc) {
   const int64_t count = script.CodeCount();
   int64_t last = -1;
   for (int64_t at = 0; at < count;) {
-    const int32_t word = script.code[static_cast<size_t>(at)];
+    const int32_t word = script.Code()[static_cast<size_t>(at)];
     const CodeRecord* record =
-        word >= 0 && word < script.RecordCount() ? &script.records[static_cast<size_t>(word)] : nullptr;
+        word >= 0 && word < script.RecordCount() ? &script.Records()[static_cast<size_t>(word)] : nullptr;
     const bool command = record != nullptr && record->type == CodeRecordType::Command;
     if (command || (record != nullptr && record->type == CodeRecordType::Keyword)) last = at;
     if (at >= pc && last >= 0) break;
@@ -200,8 +217,8 @@ int32_t RealignToInstructionHead(const CompiledScript& script, int32_t pc) {
       ++at;
       continue;
     }
-    if (at + 1 >= count || script.code[static_cast<size_t>(at + 1)] < 0) break;
-    at += 2 + static_cast<int64_t>(script.code[static_cast<size_t>(at + 1)]);
+    if (at + 1 >= count || script.Code()[static_cast<size_t>(at + 1)] < 0) break;
+    at += 2 + static_cast<int64_t>(script.Code()[static_cast<size_t>(at + 1)]);
   }
   return last >= 0 ? static_cast<int32_t>(last) : 0;
 }

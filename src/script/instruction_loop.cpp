@@ -36,6 +36,10 @@ ArgumentCell IntegerCell(void* data) {
   return {ArgumentCell::Kind::Integer, data, 0};
 }
 
+// The cell of a pool integer. Its pool may be shared with other frames of the same file: a handler writes it
+// only through Arguments::SetInt, which makes the pool the frame's own first.
+ArgumentCell PoolIntegerCell(const uint8_t* data) { return IntegerCell(const_cast<uint8_t*>(data)); }
+
 // Length of a zero-terminated text. Keywords and most pool texts are a few bytes long: count those here
 // rather than call out for each.
 uint32_t TextLength(const char* text) {
@@ -81,13 +85,13 @@ bool ReadElementIndex(const ScriptFrame& frame, const CodeRecord& record, int32_
 // The cell of one argument; inlined where the instruction loop builds its cells.
 [[gnu::always_inline]] inline ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame,
                                                      const CodeRecord& record, std::string& slot) {
-  CompiledScript& script = frame.script;
+  const CompiledScript& script = frame.script;
   switch (record.type) {
     case CodeRecordType::Keyword:
       return PoolTextCell(script.PoolText(record.textOffset));
     case CodeRecordType::NamedInt:
     case CodeRecordType::IntConstant:
-      return IntegerCell(script.PoolIntAddress(record.valueOffset));
+      return PoolIntegerCell(script.PoolIntAddress(record.valueOffset));
     case CodeRecordType::StringValue:
     case CodeRecordType::StringLiteral:
       return PoolTextCell(script.PoolText(record.valueOffset));
@@ -139,7 +143,7 @@ bool ReadElementIndex(const ScriptFrame& frame, const CodeRecord& record, int32_
 // Stores a command's result into the record waiting for it.
 void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord, const CommandResult& result) {
   if (targetRecord < 0 || targetRecord >= frame.script.RecordCount()) return;
-  CodeRecord& target = frame.script.records[static_cast<size_t>(targetRecord)];
+  const CodeRecord& target = frame.script.Records()[static_cast<size_t>(targetRecord)];
   // An integer result carries no text: a text target then becomes the empty text.
   std::string_view text = result.type == CommandResult::Text ? std::string_view(result.text) : std::string_view();
   switch (target.type) {
@@ -183,12 +187,12 @@ void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecor
         local.Clear();
         local.type = LocalVariable::Integer;
         local.value = result.value;
-        target.type = CodeRecordType::LocalInt;
+        frame.script.SetLocalKind(static_cast<size_t>(targetRecord), CodeRecordType::LocalInt);
       } else if (result.type == CommandResult::Text) {
         local.Clear();
         local.type = LocalVariable::Text;
         local.text = result.text;
-        target.type = CodeRecordType::LocalString;
+        frame.script.SetLocalKind(static_cast<size_t>(targetRecord), CodeRecordType::LocalString);
       }
       return;
     }
@@ -199,6 +203,29 @@ void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecor
     case CodeRecordType::FlagName:
       return;
   }
+}
+
+// The table index of the `Command` record at `recordIndex`, which the frame has not cached under its own tag:
+// the index that another frame of the same text cached, else found by name. A found index is cached under
+// the frame's tag and noted as looked up by the frame. EndOfTableIndex when the name is not in the table
+// (nothing is cached: the search repeats next time).
+[[gnu::noinline]] int32_t LookUpCommand(ScriptFrame& frame, int32_t recordIndex, const CodeRecord& command) {
+  static_assert(static_cast<uint32_t>(EndOfTableIndex) < CommandIndexMask);
+  const uint32_t known = command.extra & CommandIndexMask;
+  const int32_t entryIndex = known - 1 < static_cast<uint32_t>(EndOfTableIndex)
+                                 ? static_cast<int32_t>(known) - 1
+                                 : FindCommand(RecordText(frame, command));
+  if (entryIndex == EndOfTableIndex) return entryIndex;
+  // Filled in records that other frames of the same text may share: the index depends only on the name
+  // and the command table, which never changes while the program runs, so it is the same for all of them.
+  const uint32_t extra = static_cast<uint32_t>(entryIndex) + 1;
+  if (frame.commandTag != NoCommandTag) {
+    frame.script.CacheCommandIndex(static_cast<size_t>(recordIndex), extra | frame.commandTag);
+  } else if (known == 0) {
+    frame.script.CacheCommandIndex(static_cast<size_t>(recordIndex), extra);
+  }
+  frame.NoteCommandLookedUp(static_cast<uint32_t>(recordIndex));
+  return entryIndex;
 }
 
 // True when a text cell still has bytes after the position.
@@ -321,7 +348,7 @@ const CodeRecord* ArgumentRecord(const ScriptFrame& frame, int32_t index) {
   if (command == nullptr || command->type != CodeRecordType::Command || index < 0) return nullptr;
   int64_t countPosition = static_cast<int64_t>(frame.pc) + 1;
   if (countPosition >= frame.script.CodeCount()) return nullptr;
-  int32_t count = frame.script.code[static_cast<size_t>(countPosition)];
+  int32_t count = frame.script.Code()[static_cast<size_t>(countPosition)];
   if (index >= count) return nullptr;
   return RecordAt(frame, countPosition + 1 + index);
 }
@@ -354,7 +381,7 @@ namespace {
 // lie inside the code.
 inline bool ReadArgumentCount(const ScriptFrame& frame, int64_t countPosition, int32_t& count) {
   if (countPosition >= frame.script.CodeCount()) return false;
-  const int32_t words = frame.script.code[static_cast<size_t>(countPosition)];
+  const int32_t words = frame.script.Code()[static_cast<size_t>(countPosition)];
   if (words < 0 || countPosition + 1 + static_cast<int64_t>(words) > frame.script.CodeCount()) return false;
   count = words;
   return true;
@@ -415,6 +442,8 @@ bool ScriptContext::RunFrame() {
   const CommandTable& table = GetCommandTable();
   CellStorage storage;
   ModeInputs modeInputs;
+  // The frame keeps its tag while it is in the stack (Adopt gives it once).
+  const uint32_t commandTag = frame->commandTag;
 
   for (;;) {
     // A StrOut instruction that is still printing is not stopped half-way: a saved state keeps no count of
@@ -440,10 +469,10 @@ bool ScriptContext::RunFrame() {
       EndFrame(*frame);
       return true;
     }
-    const int32_t recordIndex = frame->script.code[static_cast<size_t>(pc)];
+    const int32_t recordIndex = frame->script.Code()[static_cast<size_t>(pc)];
 
     if (instruction->type == CodeRecordType::Command) {
-      CodeRecord& command = frame->script.records[static_cast<size_t>(recordIndex)];
+      const CodeRecord& command = *instruction;
       // The argument count and every argument word must lie inside the code.
       const int64_t countPosition = static_cast<int64_t>(pc) + 1;
       int32_t count = 0;
@@ -452,12 +481,13 @@ bool ScriptContext::RunFrame() {
         return true;
       }
 
+      // The cached index counts at once only where it carries this frame's tag.
       int32_t entryIndex = EndOfTableIndex;
-      if (command.extra > 0 && command.extra <= static_cast<uint32_t>(EndOfTableIndex)) {
-        entryIndex = static_cast<int32_t>(command.extra) - 1;
+      const uint32_t cached = command.extra ^ commandTag;
+      if (cached - 1 < static_cast<uint32_t>(EndOfTableIndex)) {
+        entryIndex = static_cast<int32_t>(cached) - 1;
       } else {
-        entryIndex = FindCommand(RecordText(*frame, command));
-        if (entryIndex != EndOfTableIndex) command.extra = static_cast<uint32_t>(entryIndex) + 1;
+        entryIndex = LookUpCommand(*frame, recordIndex, command);
       }
 
       if (count > MaxArgumentCells) ShowParameterOverflowBox(count);
@@ -476,7 +506,8 @@ bool ScriptContext::RunFrame() {
       const bool call = !entry.name.empty() && entry.handler != nullptr && !(entryIndex == AssignIndex && count == 0);
       if (call && entry.handler == EvaluateAssignment) {
         // "=" evaluates into a result on the stack: it removes no frame and never repeats.
-        Arguments arguments(std::span<const ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)));
+        Arguments arguments(std::span<ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)),
+                            frame->script);
         CommandResult result;
         const bool produced = EvaluateAssignmentInPlace(*this, arguments, result);
         if (frame->pendingAssignment == 1) {
@@ -484,7 +515,8 @@ bool ScriptContext::RunFrame() {
           frame->pendingAssignment = 0;
         }
       } else if (call) {
-        Arguments arguments(std::span<const ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)));
+        Arguments arguments(std::span<ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)),
+                            frame->script);
         CommandResultPtr result = entry.handler(*this, arguments);
         // A command that removed the running frame leaves nothing to continue here.
         if (!IsInStack(*this, frame)) return true;

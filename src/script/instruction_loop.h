@@ -22,9 +22,9 @@ constexpr uint32_t PauseCheckIntervalMs = 100;
 // outside the frame's tables.
 inline const CodeRecord* RecordAt(const ScriptFrame& frame, int64_t position) {
   if (position < 0 || position >= frame.script.CodeCount()) return nullptr;
-  const int32_t recordIndex = frame.script.code[static_cast<size_t>(position)];
+  const int32_t recordIndex = frame.script.Code()[static_cast<size_t>(position)];
   if (recordIndex < 0 || recordIndex >= frame.script.RecordCount()) return nullptr;
-  return &frame.script.records[static_cast<size_t>(recordIndex)];
+  return &frame.script.Records()[static_cast<size_t>(recordIndex)];
 }
 // The record of argument `index` (0-based) of the command instruction at the frame's pc, or null when
 // the instruction has no such argument.

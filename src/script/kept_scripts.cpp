@@ -16,7 +16,7 @@ std::string_view AsText(std::span<const uint8_t> bytes) {
 constexpr size_t EntryOverheadBytes = 256;
 
 size_t CostOf(std::span<const uint8_t> bytes, const CompiledScript& script) {
-  return bytes.size() + script.code.size() * sizeof(int32_t) + script.records.size() * sizeof(CodeRecord) +
+  return bytes.size() + script.Code().size() * sizeof(int32_t) + script.Records().size() * sizeof(CodeRecord) +
          static_cast<size_t>(script.PoolLength()) + EntryOverheadBytes;
 }
 

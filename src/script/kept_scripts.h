@@ -3,15 +3,19 @@
 // Games load the same script many times: every ScriptCall or ScriptJump to a label loads its file again,
 // and menu scripts run at every right click. A script is kept under the exact bytes it was made from (the
 // compiled image, or the source text as the compiler received it after the plug-in) together with its form,
-// so a file that changed on disk, or a plug-in that converts differently, is compiled afresh. Each load gets
-// its own copy of the kept tables: the interpreter writes into a frame's pool and records (computed
-// indexes, the types of locals, the command-table cache), and one frame's writes never reach another.
+// so a file that changed on disk, or a plug-in that converts differently, is compiled afresh. A load shares
+// the kept tables, which costs no copy however long the script is (CompiledScript). What a running frame
+// writes into its pool and records (computed indexes, the types of locals) goes into its own copy of that
+// table, made at its first such write, so one frame's writes never reach another or the kept tables. Only
+// the command-table cache of `Command` records is filled in the shared records: it is the same for every
+// frame of the same text.
 //
 // A source text whose compilation showed a box is not kept, so that its boxes appear on every load.
 //
 // Memory: a kept script costs its key bytes plus its tables (4 bytes per code word, 16 per record, its pool
 // bytes). The total stays within the budget given at construction; the scripts used least recently go
-// first, and a script larger than the whole budget is never kept.
+// first, and a script larger than the whole budget is never kept. Tables that frames still share stay with
+// those frames when their entry goes, and end with the last frame that runs them.
 #pragma once
 
 #include <cstddef>
@@ -45,13 +49,14 @@ class KeptScripts {
   };
   static Key KeyOf(ScriptForm form, std::span<const uint8_t> bytes);
 
-  // Copies the script kept under the key into `out`; false (with `out` unchanged) when none is kept.
+  // Gives `out` the script kept under the key (sharing its tables); false (with `out` unchanged) when none is
+  // kept.
   [[nodiscard]] bool Find(const Key& key, CompiledScript& out);
   [[nodiscard]] bool Find(ScriptForm form, std::span<const uint8_t> bytes, CompiledScript& out) {
     return Find(KeyOf(form, bytes), out);
   }
-  // Keeps a copy of `script` under the key, dropping the scripts used least recently while the total is
-  // over the budget.
+  // Keeps `script` (sharing its tables) under the key, dropping the scripts used least recently while the
+  // total is over the budget.
   void Keep(const Key& key, const CompiledScript& script);
   // The same, taking over `keyBytes`, which hold exactly the key's bytes, instead of copying them.
   void Keep(const Key& key, std::vector<uint8_t>&& keyBytes, const CompiledScript& script);

@@ -127,9 +127,9 @@ CommandResultPtr NotBuiltCommand(ScriptContext& context, const Arguments&) {
   std::string name = "?";
   const ScriptFrame* frame = context.topFrame;
   if (frame != nullptr && frame->pc >= 0 && frame->pc < frame->script.CodeCount()) {
-    int32_t recordIndex = frame->script.code[static_cast<size_t>(frame->pc)];
+    int32_t recordIndex = frame->script.Code()[static_cast<size_t>(frame->pc)];
     if (recordIndex >= 0 && recordIndex < frame->script.RecordCount()) {
-      const char* text = frame->script.PoolText(frame->script.records[static_cast<size_t>(recordIndex)].textOffset);
+      const char* text = frame->script.PoolText(frame->script.Records()[static_cast<size_t>(recordIndex)].textOffset);
       if (text != nullptr) name = text;
     }
   }

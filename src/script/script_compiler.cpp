@@ -1010,17 +1010,10 @@ bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesS
   const bool compiled = compiler.Run();
   if (boxesShown != nullptr) *boxesShown = compiler.boxesShown;
   if (!compiled) return false;
-  // The compiler's `Command` records already start without a table index, so the tables are taken over as
-  // they are. The pool's guard byte goes into room the pool already has.
-  CompiledScript script;
-  script.code = std::move(compiler.code);
-  script.records = std::move(compiler.records);
+  // The tables are taken over, checked in one walk. The pool's guard byte goes into room the pool already has.
   if (compiler.pool.capacity() == compiler.pool.size()) compiler.pool.reserve(compiler.pool.size() + 1);
-  script.SetPool(std::move(compiler.pool));
-  script.localCount = compiler.localCount;
-  if (!ValidateCompiledScript(script)) return false;
-  out = std::move(script);
-  return true;
+  return BuildCompiledScript(std::move(compiler.code), std::move(compiler.records), std::move(compiler.pool),
+                             compiler.localCount, out);
 }
 
 }  // namespace script

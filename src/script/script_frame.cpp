@@ -11,6 +11,9 @@ void ScriptFrame::Release() {
   scriptName.shrink_to_fit();
   script.Clear();
   expressionForms.Clear();
+  commandTag = NoCommandTag;
+  commandsLookedUp.clear();
+  commandsLookedUp.shrink_to_fit();
   for (LocalVariable& local : locals) local.Clear();
   locals.clear();
   locals.shrink_to_fit();
@@ -25,6 +28,8 @@ void ScriptFrame::Release() {
 void ScriptFrame::Adopt(std::string_view name, CompiledScript&& loaded, uint8_t* marks, uint32_t markCount) {
   script = std::move(loaded);
   codeCount = script.CodeCount();
+  commandTag = script.NewCommandTag();
+  commandsLookedUp.assign((static_cast<size_t>(script.RecordCount()) + 63) / 64, 0);
   locals.assign(script.localCount > 0 ? static_cast<size_t>(script.localCount) : 0, LocalVariable{});
   scriptName.assign(name);
   seenMarks = marks;

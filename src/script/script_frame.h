@@ -50,6 +50,23 @@ struct ScriptFrame {
   std::array<uint8_t, FrameSaveRecordHeaderSize> saveRecordHeader{};
   // The postfix order of each shape of integer expression the frame has run, worked out at its first use.
   ExpressionForms expressionForms;
+  // The frame's tag in the command-table cache of its records (CompiledScript::NewCommandTag), given by Adopt.
+  uint32_t commandTag = NoCommandTag;
+  // One bit per record of `script`: the frame has looked up the `Command` of that record in the command
+  // table. Records shared with other frames carry the table index of every command any of them ran, while a
+  // frame's save record carries only the indexes of the commands the frame itself ran (the others as 0).
+  // Sized by Adopt.
+  std::vector<uint64_t> commandsLookedUp;
+
+  // Notes that the frame looked up the command of record `index`.
+  void NoteCommandLookedUp(uint32_t index) {
+    const size_t word = index / 64;
+    if (word < commandsLookedUp.size()) commandsLookedUp[word] |= uint64_t{1} << (index % 64);
+  }
+  bool HasLookedUpCommand(uint32_t index) const {
+    const size_t word = index / 64;
+    return word < commandsLookedUp.size() && (commandsLookedUp[word] >> (index % 64) & 1) != 0;
+  }
 
   int32_t localCount() const { return static_cast<int32_t>(locals.size()); }
   // True when pc is not below codeCount: Run pops the frame. A negative pc has ended too.
@@ -58,7 +75,7 @@ struct ScriptFrame {
   // Fills this empty frame from the named script (archives, then the game folder; compiled or source).
   // A missing file shows the file error box; after Ignore, or when the script does not compile, the
   // frame stays empty and false is returned. On success the frame gets its name, its locals and its read
-  // marks. With `kept`, a script loaded before from the same bytes is copied from there (KeptScripts).
+  // marks. With `kept`, a script loaded before from the same bytes is taken from there (KeptScripts).
   [[nodiscard]] bool LoadScript(std::string_view fileName, KeptScripts* kept = nullptr);
   // Frees the script, the name and the locals; sets pc, nextPc and codeCount to 0; zeroes
   // strOutProgress, selectId and selectIdSet. The read marks belong to the seen-text store and stay.

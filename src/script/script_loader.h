@@ -34,7 +34,8 @@ struct LoadedScript {
 // game folder again, Ignore gives false. A compiled image that fails validation, and source text that
 // fails to compile, show the "Script Convert Error" box and give false. On false `out` is left unchanged
 // and no read-mark block is made. Runs on the engine thread. With `kept`, a script made from the same
-// bytes before is copied from there instead of compiled again, and a new one is kept there.
+// bytes before is taken from there (sharing its tables) instead of compiled again, and a new one is kept
+// there.
 [[nodiscard]] bool LoadScript(std::string_view fileName, LoadedScript& out, KeptScripts* kept = nullptr);
 
 // LoadScript for a name taken from outside data (a saved frame): a file that neither the archives nor the

@@ -230,9 +230,7 @@ script::CompiledScript ScriptWriter::Script(bool validate) const {
   Tables(codeOut, recordsOut, poolOut, locals);
   script::CompiledScript script;
   if (!validate) {
-    script.code = codeOut;
-    script.records = recordsOut;
-    script.SetPool(poolOut);
+    script.SetTables(std::move(codeOut), std::move(recordsOut), std::move(poolOut));
     script.localCount = locals;
     return script;
   }
@@ -245,7 +243,7 @@ namespace {
 
 std::string DescribeRecord(const script::CompiledScript& script, int32_t index) {
   if (index < 0 || index >= script.RecordCount()) return "?" + std::to_string(index);
-  const CodeRecord& record = script.records[index];
+  const CodeRecord& record = script.Records()[index];
   auto text = [&](uint32_t offset) {
     const char* value = script.PoolText(offset);
     return value != nullptr ? platform::ToUtf8(value) : std::string("?");
@@ -293,20 +291,20 @@ std::string DescribeCode(const script::CompiledScript& script) {
     line += word;
   };
   size_t position = 0;
-  while (position < script.code.size()) {
-    const int32_t word = script.code[position];
+  while (position < script.Code().size()) {
+    const int32_t word = script.Code()[position];
     add(DescribeRecord(script, word));
     const bool isCall = word >= 0 && word < script.RecordCount() &&
-                        script.records[word].type == CodeRecordType::Command && position + 1 < script.code.size();
+                        script.Records()[word].type == CodeRecordType::Command && position + 1 < script.Code().size();
     if (!isCall) {
       ++position;
       continue;
     }
-    const int32_t count = script.code[position + 1];
+    const int32_t count = script.Code()[position + 1];
     add("#" + std::to_string(count));
     position += 2;
-    for (int32_t k = 0; k < count && position < script.code.size(); ++k, ++position) {
-      add(DescribeRecord(script, script.code[position]));
+    for (int32_t k = 0; k < count && position < script.Code().size(); ++k, ++position) {
+      add(DescribeRecord(script, script.Code()[position]));
     }
   }
   return line;

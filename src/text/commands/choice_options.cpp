@@ -160,7 +160,7 @@ void OptionScanner::Scan(int32_t start) {
   int64_t position = start;
   script::CellStorage storage;
   while (const script::CodeRecord* instruction = script::RecordAt(frame, position)) {
-    const int32_t recordIndex = frame.script.code[static_cast<size_t>(position)];
+    const int32_t recordIndex = frame.script.Code()[static_cast<size_t>(position)];
     int64_t length = 1;
     if (instruction->type == script::CodeRecordType::Command) {
       int32_t count = 0;
@@ -174,7 +174,8 @@ void OptionScanner::Scan(int32_t start) {
         frame.pc = static_cast<int32_t>(position);
         if (script::BuildArgumentCells(context, frame, position, count, storage)) {
           const script::Arguments arguments(
-              std::span<const script::ArgumentCell>(storage.cells.data(), std::min(count, script::MaxArgumentCells)));
+              std::span<script::ArgumentCell>(storage.cells.data(), std::min(count, script::MaxArgumentCells)),
+              frame.script);
           Option(kind, static_cast<int32_t>(position + length), arguments);
         }
       }
@@ -201,11 +202,11 @@ void OptionScanner::Assign(int32_t target, int32_t position, int32_t count) {
   frame.pc = position;
   if (!script::BuildArgumentCells(context, frame, position, count, storage)) return;
   const script::Arguments arguments(
-      std::span<const script::ArgumentCell>(storage.cells.data(), std::min(count, script::MaxArgumentCells)));
+      std::span<script::ArgumentCell>(storage.cells.data(), std::min(count, script::MaxArgumentCells)), frame.script);
   script::CommandResult result;
   if (!script::EvaluateAssignmentInPlace(context, arguments, result)) return;
   if (target < 0 || target >= frame.script.RecordCount()) return;
-  const script::CodeRecordType type = frame.script.records[static_cast<size_t>(target)].type;
+  const script::CodeRecordType type = frame.script.Records()[static_cast<size_t>(target)].type;
   const bool integerTarget = type == script::CodeRecordType::NamedInt || type == script::CodeRecordType::IntConstant ||
                              type == script::CodeRecordType::FlagElement || type == script::CodeRecordType::FlagName;
   if (integerTarget && result.type == script::CommandResult::Text) {

@@ -437,6 +437,74 @@ TEST_F(StateImageLoading, AFrameSavedWithoutItsScriptLoadsItByNameAndFindsAnInst
   }
 }
 
+// A frame stored with its script runs the tables of the save, whatever the kept scripts hold for the same
+// file, and its writes never reach them. A frame stored without its script takes the file by name from the
+// kept scripts as it was loaded (its records say its locals were never assigned), with its saved locals.
+TEST_F(StateImageLoading, AFrameStoredWithItsScriptKeepsItsOwnTablesBesideTheKeptOnes) {
+  // Reads what the frame holds into Flag[1] (the integer local + 5), String[1] (the text local) and Flag[2]
+  // (the named integer, 8 as loaded), then writes a local of each kind and the named integer. The frame is
+  // saved at the label, where a frame loaded by name stays.
+  ScriptWriter writer;
+  const ScriptArg integerLocal = ScriptArg::Record(writer.Record(ScriptArg::Local(0)));
+  const ScriptArg textLocal = ScriptArg::Record(writer.Record(ScriptArg::Local(1)));
+  const ScriptArg named = ScriptArg::Record(writer.Record(ScriptArg::NamedInt("n", 8)));
+  writer.Label("top")
+      .Assign(ScriptArg::Flag(1), {integerLocal, ScriptArg::Label("+"), ScriptArg::Int(5)})
+      .Assign(ScriptArg::String(1), {textLocal})
+      .Assign(ScriptArg::Flag(2), {named})
+      .Assign(integerLocal, {ScriptArg::Int(7)})
+      .Assign(textLocal, {ScriptArg::Text("w")})
+      .Assign(named, {ScriptArg::Int(100)});
+  folder.Write("kept.mvs", writer.Image());
+  // Runs the top frame to its end, leaving it in the stack; the three values it read.
+  struct Read {
+    int32_t flag1;
+    std::string string1;
+    int32_t flag2;
+    bool operator==(const Read&) const = default;
+  };
+  auto run = [](script::ScriptContext& context) {
+    context.Flag[1] = 99;
+    context.String.Set(1, "before");
+    context.Flag[2] = 0;
+    EXPECT_TRUE(context.RunFrame());
+    return Read{context.Flag[1], std::string(context.String.Get(1)), context.Flag[2]};
+  };
+  const Read fresh{0, "", 8};
+  struct Case {
+    const char* what;
+    uint8_t withoutScript;
+    Read afterLoad;
+  };
+  const Case cases[] = {{"stored with its script", 0, {12, "w", 100}}, {"stored without its script", 1, fresh}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto configure = [&] { core::systemRecord.saveDataWithoutScriptData = c.withoutScript; };
+    SaveAndLoad(
+        [&](Game& game) {
+          configure();
+          ASSERT_TRUE(game.context->CallScriptFile("kept.mvs"));
+          EXPECT_EQ(run(*game.context), fresh);
+          game.context->topFrame->pc = 0;
+          game.context->topFrame->nextPc = 0;
+        },
+        [&](Game& game) {
+          configure();
+          // The new game keeps the file too, and a frame of it wrote before the load.
+          ASSERT_TRUE(game.context->CallScriptFile("kept.mvs"));
+          EXPECT_EQ(run(*game.context), fresh);
+          ASSERT_TRUE(game.context->PopFrame(game.context->topFrame));
+        });
+    script::ScriptContext& context = *loaded->context;
+    ASSERT_NE(context.topFrame, nullptr);
+    EXPECT_EQ(run(context), c.afterLoad);
+    ASSERT_TRUE(context.PopFrame(context.topFrame));
+    ASSERT_TRUE(context.CallScriptFile("kept.mvs"));
+    EXPECT_EQ(run(context), fresh) << "a load after the loaded frame wrote";
+    EXPECT_EQ(context.keptScripts.KeptCount(), 1u);
+  }
+}
+
 TEST_F(StateImageLoading, AFrozenPictureIsLoadedFrozen) {
   SaveAndLoad([](Game&) { window::gameWindow.drawStopped = 1; });
   EXPECT_EQ(loaded->context->drawingStoppedAtLoad, 1);

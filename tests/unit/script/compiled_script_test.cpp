@@ -1,9 +1,10 @@
 // The ".mvs" image reader and the validator: header fields, the pool scrambling, and images whose tables
-// point outside the file or whose records point outside the pool.
+// point outside the file or whose records point outside the pool; copies of a script sharing its tables.
 #include "script/compiled_script.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -144,7 +145,7 @@ TEST(CompiledScriptReader, CommandTableIndexCacheStartsEmpty) {
   }
   CompiledScript script;
   ASSERT_TRUE(script::ReadCompiledScript(BuildScriptImage(raw), script));
-  for (const CodeRecord& record : script.records) {
+  for (const CodeRecord& record : script.Records()) {
     if (record.type == CodeRecordType::Command) EXPECT_EQ(record.extra, 0u);
   }
 }
@@ -262,7 +263,7 @@ class PoolAccess : public testing::TestWithParam<PoolAccessCase> {};
 
 TEST_P(PoolAccess, StaysInsideThePool) {
   CompiledScript script;
-  script.SetPool(std::vector<uint8_t>{1, 2, 3, 4, 5, 6});
+  script.SetTables({}, {}, std::vector<uint8_t>{1, 2, 3, 4, 5, 6});
   int32_t value = 0;
   EXPECT_EQ(script.ReadPoolInt(GetParam().offset, value), GetParam().intInside);
   EXPECT_EQ(script.WritePoolInt(GetParam().offset, 9), GetParam().intInside);
@@ -277,13 +278,66 @@ INSTANTIATE_TEST_SUITE_P(Table, PoolAccess,
 
 TEST(CompiledScriptPool, IntegersAreLittleEndianAndUnaligned) {
   CompiledScript script;
-  script.SetPool(std::vector<uint8_t>{0, 0x78, 0x56, 0x34, 0x12});
+  script.SetTables({}, {}, std::vector<uint8_t>{0, 0x78, 0x56, 0x34, 0x12});
   int32_t value = 0;
   ASSERT_TRUE(script.ReadPoolInt(1, value));
   EXPECT_EQ(value, 0x12345678);
   ASSERT_TRUE(script.WritePoolInt(1, -2));
   EXPECT_EQ(std::vector<uint8_t>(script.Pool().begin(), script.Pool().end()),
             (std::vector<uint8_t>{0, 0xFE, 0xFF, 0xFF, 0xFF}));
+}
+
+// A copy shares the tables: a write of the pool or of a record's local kind in one script goes into its own
+// copy of that table, while the command-table cache is filled in the records they share.
+TEST(CompiledScriptCopies, WritesStayInTheScriptThatMakesThem) {
+  const std::vector<uint8_t> pool = {'W', 'a', 'i', 't', 0, 8, 0, 0, 0};
+  const std::vector<CodeRecord> records = {CodeRecord{CodeRecordType::Command, 0, 0, 0},
+                                           CodeRecord{CodeRecordType::IntConstant, 0, 5, 0},
+                                           CodeRecord{CodeRecordType::Local, 0, 0, 0}};
+  CompiledScript original;
+  ASSERT_TRUE(script::BuildCompiledScript(std::vector<int32_t>{0, 1, 1, 2}, records, pool, 1, original));
+  CompiledScript copy = original;
+  copy.CacheCommandIndex(0, 12);
+  ASSERT_TRUE(copy.WritePoolInt(5, 100));
+  copy.SetLocalKind(2, CodeRecordType::LocalString);
+  int32_t value = 0;
+  ASSERT_TRUE(original.ReadPoolInt(5, value));
+  EXPECT_EQ(value, 8);
+  ASSERT_TRUE(copy.ReadPoolInt(5, value));
+  EXPECT_EQ(value, 100);
+  EXPECT_EQ(original.Records()[2].type, CodeRecordType::Local);
+  EXPECT_EQ(copy.Records()[2].type, CodeRecordType::LocalString);
+  EXPECT_EQ(original.Records()[0].extra, 12u);
+  EXPECT_EQ(copy.Records()[0].extra, 12u);
+  EXPECT_TRUE(std::ranges::equal(original.Code(), copy.Code()));
+  // A script that shares nothing any more writes in place; a moved-from script is empty.
+  EXPECT_FALSE(copy.MakePoolOwn());
+  CompiledScript moved = std::move(copy);
+  EXPECT_EQ(copy.CodeCount(), 0);
+  EXPECT_EQ(copy.PoolLength(), 0);
+  EXPECT_EQ(moved.Records()[2].type, CodeRecordType::LocalString);
+}
+
+// Each frame that starts running a script's records gets a tag no frame had for them; copies go on from the
+// same count, and once the tags are used up every frame gets script::NoCommandTag.
+TEST(CompiledScriptCopies, CommandTagsAreNeverGivenTwice) {
+  CompiledScript script;
+  ASSERT_TRUE(script::BuildCompiledScript(std::vector<int32_t>{0, 0}, std::vector<CodeRecord>{CodeRecord{}},
+                                          std::vector<uint8_t>{'x', 0}, 0, script));
+  CompiledScript copy = script;
+  const uint32_t first = script.NewCommandTag();
+  const uint32_t second = copy.NewCommandTag();
+  EXPECT_NE(first, second);
+  for (const uint32_t tag : {first, second}) {
+    EXPECT_NE(tag, script::NoCommandTag);
+    EXPECT_NE(tag, 0u);
+    EXPECT_EQ(tag & script::CommandIndexMask, 0u);
+  }
+  uint32_t given = 2;
+  while (script.NewCommandTag() != script::NoCommandTag) ++given;
+  EXPECT_EQ(given, (script::NoCommandTag >> script::CommandIndexBits) - 1);
+  EXPECT_EQ(copy.NewCommandTag(), script::NoCommandTag);
+  EXPECT_EQ(CompiledScript().NewCommandTag(), script::NoCommandTag);
 }
 
 TEST(CompiledScriptBuild, TablesFromASaveAreValidatedAndLoseTheirIndexCache) {
@@ -297,7 +351,7 @@ TEST(CompiledScriptBuild, TablesFromASaveAreValidatedAndLoseTheirIndexCache) {
   }
   CompiledScript script;
   ASSERT_TRUE(script::BuildCompiledScript(code, records, pool, locals, script));
-  for (const CodeRecord& record : script.records) {
+  for (const CodeRecord& record : script.Records()) {
     if (record.type == CodeRecordType::Command) EXPECT_EQ(record.extra, 0u);
   }
   EXPECT_FALSE(script::BuildCompiledScript(code, records, pool, -1, script));

@@ -183,18 +183,18 @@ TEST(Compiler, SharesCommandAndLabelRecordsButNotConstants) {
   ASSERT_TRUE(Compile("a: Wait(1) Wait(1) ScriptJump(a)", compiled));
   // :a Wait #1 i1 Wait #1 i1 ScriptJump #1 :a
   ASSERT_EQ(compiled.CodeCount(), 10);
-  EXPECT_EQ(compiled.code[1], compiled.code[4]);  // one Wait record
-  EXPECT_NE(compiled.code[3], compiled.code[6]);  // two constants
-  EXPECT_EQ(compiled.code[0], compiled.code[9]);  // one label record
+  EXPECT_EQ(compiled.Code()[1], compiled.Code()[4]);  // one Wait record
+  EXPECT_NE(compiled.Code()[3], compiled.Code()[6]);  // two constants
+  EXPECT_EQ(compiled.Code()[0], compiled.Code()[9]);  // one label record
 }
 
 TEST(Compiler, CommandNameWithoutArgumentsKeepsTheSharedCallRecord) {
   CompiledScript compiled;
   (void)CaptureBoxes([&] { ASSERT_TRUE(Compile("Wait(1) Wait Wait(2)", compiled)); });
   ASSERT_EQ(compiled.CodeCount(), 7);
-  EXPECT_EQ(compiled.code[0], compiled.code[4]);
-  EXPECT_EQ(compiled.records[compiled.code[0]].type, CodeRecordType::Command);
-  EXPECT_EQ(compiled.records[compiled.code[3]].type, CodeRecordType::Keyword);
+  EXPECT_EQ(compiled.Code()[0], compiled.Code()[4]);
+  EXPECT_EQ(compiled.Records()[compiled.Code()[0]].type, CodeRecordType::Command);
+  EXPECT_EQ(compiled.Records()[compiled.Code()[3]].type, CodeRecordType::Keyword);
 }
 
 TEST(Compiler, IndexConstantIsTheElementsIndexCell) {
@@ -202,8 +202,8 @@ TEST(Compiler, IndexConstantIsTheElementsIndexCell) {
   CompiledScript compiled;
   ASSERT_TRUE(Compile("Flag[Flag[1]] = 3", compiled));
   ASSERT_EQ(compiled.CodeCount(), 12);
-  const script::CodeRecord& constant = compiled.records[compiled.code[4]];
-  const script::CodeRecord& element = compiled.records[compiled.code[8]];
+  const script::CodeRecord& constant = compiled.Records()[compiled.Code()[4]];
+  const script::CodeRecord& element = compiled.Records()[compiled.Code()[8]];
   ASSERT_EQ(constant.type, CodeRecordType::IntConstant);
   ASSERT_EQ(element.type, CodeRecordType::FlagElement);
   EXPECT_EQ(element.extra, constant.valueOffset);
@@ -212,7 +212,7 @@ TEST(Compiler, IndexConstantIsTheElementsIndexCell) {
 TEST(Compiler, CommandRecordsStartWithoutTableIndex) {
   CompiledScript compiled;
   ASSERT_TRUE(Compile("Flag[5]; Wait(1)", compiled));
-  for (const script::CodeRecord& record : compiled.records) {
+  for (const script::CodeRecord& record : compiled.Records()) {
     if (record.type == CodeRecordType::Command) EXPECT_EQ(record.extra, 0u);
   }
 }

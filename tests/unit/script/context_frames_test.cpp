@@ -119,8 +119,7 @@ TEST(ContextFrames, ReleaseClearsTheFrameButKeepsTheReadMarks) {
   ScriptFrame* frame = context->PushFrame();
   uint8_t marks[3] = {1, 0, 1};
   CompiledScript script;
-  script.code = {0};
-  script.records = {CodeRecord{}};
+  script.SetTables({0}, {CodeRecord{}}, {});
   script.localCount = 2;
   frame->Adopt("a.mvs", std::move(script), marks, 3);
   EXPECT_EQ(frame->codeCount, 1);

@@ -258,7 +258,7 @@ TEST_F(InstructionLoop, LocalTakesTheResultTypeAndItsRecordFollows) {
   EXPECT_EQ(calls[3].kinds[0], ArgumentCell::Kind::Text);
   EXPECT_EQ(calls[3].texts[0], "hi");
   EXPECT_EQ(calls[5].texts[0], "hi");
-  EXPECT_EQ(frame->script.records[static_cast<size_t>(local)].type, CodeRecordType::LocalString);
+  EXPECT_EQ(frame->script.Records()[static_cast<size_t>(local)].type, CodeRecordType::LocalString);
   EXPECT_EQ(frame->locals[0].type, LocalVariable::Text);
 }
 
@@ -337,7 +337,7 @@ TEST_F(InstructionLoop, UnknownCommandSkipsItsArgumentsAndIsLookedUpAgain) {
   EXPECT_TRUE(context->RunFrame());
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].ints, std::vector<int32_t>{2});
-  EXPECT_EQ(frame->script.records[static_cast<size_t>(unknown)].extra, 0u);
+  EXPECT_EQ(frame->script.Records()[static_cast<size_t>(unknown)].extra, 0u);
 }
 
 TEST_F(InstructionLoop, CellsOfEachArgumentKind) {

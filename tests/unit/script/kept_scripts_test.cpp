@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "script/command_table.h"
 #include "script/kept_scripts.h"
 #include "script/script_compiler.h"
 #include "script/script_context.h"
@@ -111,6 +112,135 @@ TEST_F(KeptScriptLoads, FramesOfOneScriptKeepTheirWritesToThemselves) {
   EXPECT_EQ(context->Flag[3], 40);
 }
 
+// A script whose frames read two locals and a named integer (8) as a fresh frame finds them: into Flag[1]
+// (the integer local + 5), String[1] (the text local) and Flag[2], counting the reads in Flag[3]. The first
+// frame then writes a local of each kind and the named integer, gives the three read variables other values,
+// calls the file again at "read", and after the call copies what it holds itself into Flag[4] (the integer
+// local + 1), String[4] and Flag[5].
+std::vector<uint8_t> LocalsAndNamedIntegerImage() {
+  ScriptWriter writer;
+  const ScriptArg integerLocal = ScriptArg::Record(writer.Record(ScriptArg::Local(0)));
+  const ScriptArg textLocal = ScriptArg::Record(writer.Record(ScriptArg::Local(1)));
+  const ScriptArg named = ScriptArg::Record(writer.Record(ScriptArg::NamedInt("n", 8)));
+  const ScriptArg plus = ScriptArg::Label("+");
+  writer.Label("read")
+      .Assign(ScriptArg::Flag(1), {integerLocal, plus, ScriptArg::Int(5)})
+      .Assign(ScriptArg::String(1), {textLocal})
+      .Assign(ScriptArg::Flag(2), {named})
+      .Assign(ScriptArg::Flag(3), {ScriptArg::Flag(3), plus, ScriptArg::Int(1)})
+      .Assign(ScriptArg::Flag(7), {ScriptArg::Flag(3), ScriptArg::Label("-"), ScriptArg::Int(1)})
+      .Call("if", {ScriptArg::Flag(7)})
+      .Open()
+      .Call("Return")
+      .Close()
+      .Assign(integerLocal, {ScriptArg::Int(7)})
+      .Assign(textLocal, {ScriptArg::Text("w")})
+      .Assign(named, {ScriptArg::Int(100)})
+      .Assign(ScriptArg::Flag(1), {ScriptArg::Int(99)})
+      .Assign(ScriptArg::String(1), {ScriptArg::Text("before")})
+      .Assign(ScriptArg::Flag(2), {ScriptArg::Int(0)})
+      .Call("ScriptCall", {ScriptArg::Label("read")})
+      .Assign(ScriptArg::Flag(4), {integerLocal, plus, ScriptArg::Int(1)})
+      .Assign(ScriptArg::String(4), {textLocal})
+      .Assign(ScriptArg::Flag(5), {named});
+  return writer.Image();
+}
+
+// Two frames of one kept script at once, and a load after frames of it wrote: a frame's writes to a local
+// of each kind and to a named integer stay in that frame, and every frame starts from the script as loaded
+// (a local never assigned gives no value, so the integer target gets 0 and the text target the empty text).
+TEST_F(KeptScriptLoads, EveryFrameStartsFromTheScriptAsLoaded) {
+  folder.Write("locals.mvs", LocalsAndNamedIntegerImage());
+  for (const char* load : {"the first load", "a load after frames of the script wrote"}) {
+    SCOPED_TRACE(load);
+    context->Flag[3] = 0;
+    CallAndRun("locals.mvs");
+    EXPECT_EQ(context->Flag[3], 2);
+    // Read by the called frame while the calling frame held its writes.
+    EXPECT_EQ(context->Flag[1], 0);
+    EXPECT_EQ(context->String.Get(1), "");
+    EXPECT_EQ(context->Flag[2], 8);
+    // The calling frame's own values after the call.
+    EXPECT_EQ(context->Flag[4], 8);
+    EXPECT_EQ(context->String.Get(4), "w");
+    EXPECT_EQ(context->Flag[5], 100);
+  }
+  EXPECT_EQ(context->keptScripts.KeptCount(), 1u);
+}
+
+// A handler that writes through the cell of a named integer writes the running frame's own pool: the other
+// cells of the call that name the same integer read the new value, and the next frame of the script reads
+// the value it was loaded with.
+TEST_F(KeptScriptLoads, AHandlerWritingAPoolCellWritesItsOwnFramesPool) {
+  ScriptWriter writer;
+  const ScriptArg named = ScriptArg::Record(writer.Record(ScriptArg::NamedInt("n", 8)));
+  writer.Assign(ScriptArg::Flag(1), {named}).Call("Random", {named, named}).Assign(ScriptArg::Flag(2), {named});
+  folder.Write("cells.mvs", writer.Image());
+  std::vector<int32_t> seen;
+  static std::vector<int32_t>* seenByHandler = nullptr;
+  seenByHandler = &seen;
+  const CommandHandler random = SwapCommandHandler("Random", [](ScriptContext&, const Arguments& arguments) {
+    seenByHandler->push_back(arguments.Int(0));
+    EXPECT_TRUE(arguments.SetInt(0, arguments.Int(0) + 34));
+    seenByHandler->push_back(arguments.Int(0));
+    seenByHandler->push_back(arguments.Int(1));
+    return CommandResultPtr();
+  });
+  for (int load = 0; load < 2; ++load) {
+    CallAndRun("cells.mvs");
+    EXPECT_EQ(context->Flag[1], 8) << "load " << load;
+    EXPECT_EQ(context->Flag[2], 42) << "load " << load;
+  }
+  SwapCommandHandler("Random", random);
+  EXPECT_EQ(seen, (std::vector<int32_t>{8, 42, 42, 8, 42, 42}));
+}
+
+// The records that a frame saves carry the command-table index of the commands that frame ran, whatever
+// other frames of the same script ran: frames sharing the kept tables save the bytes that frames with
+// tables of their own save. The last two frames find the cache tags of the tables used up.
+TEST(KeptScriptsSaving, FramesSaveOnlyTheCommandsTheyRanThemselves) {
+  testsupport::WorkingTempFolder folder;
+  ScriptWriter writer;
+  writer.Call("if", {ScriptArg::Flag(9)})
+      .Open()
+      .Target(ScriptArg::Flag(1))
+      .Call("Random", {ScriptArg::Int(5)})
+      .Close()
+      .Assign(ScriptArg::Flag(2), {ScriptArg::Int(3)});
+  folder.Write("saved.mvs", writer.Image());
+  const CommandHandler random =
+      SwapCommandHandler("Random", [](ScriptContext&, const Arguments&) { return CommandResult::MakeInteger(4); });
+  // Frames that take Random (Flag[9] 1) and frames that do not, in this order; each runs to its end and
+  // stays in the stack.
+  const int32_t takesRandom[] = {1, 0, 1, 0};
+  auto image = [&](bool shared) {
+    ScriptContext context;
+    for (size_t i = 0; i < std::size(takesRandom); ++i) {
+      context.Flag[9] = takesRandom[i];
+      if (shared && i == 2) {
+        // Uses up the cache tags of the kept tables.
+        CompiledScript kept;
+        EXPECT_TRUE(context.keptScripts.Find(ScriptForm::CompiledImage, writer.Image(), kept));
+        while (kept.NewCommandTag() != NoCommandTag) {
+        }
+      }
+      if (shared) {
+        EXPECT_TRUE(context.CallScriptFile("saved.mvs"));
+      } else {
+        context.PushFrame()->Adopt("saved.mvs", writer.Script(), nullptr, 0);
+      }
+      EXPECT_TRUE(context.RunFrame());
+    }
+    EXPECT_EQ(context.Flag[1], 4);
+    std::vector<uint8_t> file;
+    EXPECT_TRUE(context.WriteStateImage(file));
+    return file;
+  };
+  const std::vector<uint8_t> own = image(false);
+  EXPECT_EQ(image(true), own);
+  SwapCommandHandler("Random", random);
+}
+
 // The kept scripts stay within their budget: the one used least recently goes first, and a script larger
 // than the whole budget is never kept.
 TEST(KeptScriptsBudget, LeastRecentlyUsedGoFirst) {
@@ -144,7 +274,7 @@ TEST(KeptScriptsBudget, LeastRecentlyUsedGoFirst) {
   EXPECT_EQ(kept.KeptCount(), 2u);
   EXPECT_LE(kept.KeptBytes(), 2 * one + one / 2);
   EXPECT_TRUE(kept.Find(ScriptForm::SourceText, bytes(a), found));
-  EXPECT_EQ(found.code, scriptA.code);
+  EXPECT_TRUE(std::ranges::equal(found.Code(), scriptA.Code()));
   EXPECT_FALSE(kept.Find(ScriptForm::SourceText, bytes(b), found));
   EXPECT_TRUE(kept.Find(ScriptForm::SourceText, bytes(c), found));
   // The same bytes in the other form are another script.

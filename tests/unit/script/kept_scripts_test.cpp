@@ -1,6 +1,7 @@
 // Kept scripts: a script loaded again comes from the kept tables, a changed file is compiled afresh, a
 // compilation that showed boxes shows them on every load, frames of one kept script keep their writes to
-// themselves, and the kept scripts stay within their budget.
+// themselves and save what frames with tables of their own save, and the kept scripts stay within their
+// budget.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
-// How the process's heap hands memory back and forth.
+// How the process's heap hands memory back and forth, and how fresh memory is made ready for writing.
 #pragma once
+
+#include <cstddef>
 
 namespace platform {
 
@@ -8,5 +10,11 @@ namespace platform {
 // costs a kernel fault when first written. Blocks of 32 MiB and more are still mapped on their own, and up
 // to 64 MiB free at the top of a heap is kept rather than given back. Call once, before any thread starts.
 void KeepFreedBlocksForReuse();
+
+// Makes the pages that lie wholly inside [start, start + bytes) ready for writing in one call, which costs the
+// kernel less than faulting them in one by one as they are first written. What the memory holds does not
+// change. True when the pages are ready; false when the range holds no whole page or the system cannot do it
+// (before Linux 5.14), in which case the pages are faulted in as they are written, as always.
+[[nodiscard]] bool PrepareForWriting(void* start, size_t bytes);
 
 }  // namespace platform

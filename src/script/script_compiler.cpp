@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/byte_fields.h"
+#include "platform/memory_reuse.h"
 #include "platform/message_box.h"
 #include "resources/script_texts.h"
 #include "script/command_table.h"
@@ -184,34 +185,85 @@ class Compiler {
     // nothing to do; the compiler notes what it emits, so such scripts skip them.
     if (walkBraces) ResolveBracesAndLabels();
     if (checkLabels) CheckLabelArguments();
+    pool.resize(poolSize);
     return true;
   }
 
   std::vector<int32_t> code;
   std::vector<CodeRecord> records;
-  std::vector<uint8_t> pool;
+  std::vector<uint8_t> pool;  // while compiling, longer than the pool: see PoolRoom
   int32_t localCount = 0;
   int boxesShown = 0;
 
  private:
+  static constexpr size_t PoolStretch = 64 << 10;
+  static constexpr size_t PrepareStep = 64 << 10;  // bytes of text
+  size_t poolSize = 0;  // bytes of `pool` in use
+
+ private:
   // --- Pool and records -------------------------------------------------------------------------------
 
+  // Room for `bytes` more pool bytes at the end of the pool; the pool grows by them.
+  uint8_t* PoolRoom(size_t bytes) {
+    if (pool.size() - poolSize < bytes) GrowPool(bytes);
+    uint8_t* room = pool.data() + poolSize;
+    poolSize += bytes;
+    return room;
+  }
+
+  // The pool vector is kept longer than the pool, zero beyond it, and lengthened a stretch at a time within
+  // the room reserved for it (beyond that, as vectors grow).
+  void GrowPool(size_t bytes) {
+    const size_t needed = poolSize + bytes;
+    const size_t room = std::max(needed, std::min(pool.size() + PoolStretch, pool.capacity()));
+    if (room <= pool.capacity()) (void)platform::PrepareForWriting(pool.data() + pool.size(), room - pool.size());
+    pool.resize(room);
+  }
+
+  // --- Fresh memory -----------------------------------------------------------------------------------
+
+  // The code and records are written front to back into room reserved at the start. Every stretch of text,
+  // the pages the next two stretches are likely to fill (in proportion to what the text so far has made)
+  // are made ready together, which costs less than faulting each in on its first write.
+  void PrepareAhead(size_t position) {
+    nextPrepare = position + PrepareStep;
+    PrepareAhead(code, codePrepared, position);
+    PrepareAhead(records, recordsPrepared, position);
+  }
+
+  struct Prepared {
+    const void* base = nullptr;  // the table's memory when the bytes were prepared
+    size_t bytes = 0;            // bytes from there on that are ready
+  };
+
+  template <typename T>
+  void PrepareAhead(const std::vector<T>& table, Prepared& prepared, size_t position) {
+    const size_t used = table.size() * sizeof(T);
+    if (prepared.base != table.data() || prepared.bytes < used) prepared = Prepared{table.data(), used};
+    const size_t likely = used * std::min(text.size(), position + 2 * PrepareStep) / position;
+    const size_t target = std::min(likely, table.capacity() * sizeof(T));
+    if (target <= prepared.bytes) return;
+    auto* const base = reinterpret_cast<uint8_t*>(const_cast<T*>(table.data()));
+    (void)platform::PrepareForWriting(base + prepared.bytes, target - prepared.bytes);
+    prepared.bytes = target;
+  }
+
   uint32_t AddText(std::string_view value) {
-    const size_t offset = pool.size();
-    pool.resize(offset + value.size() + 1);  // the zero byte comes with the growth
-    uint8_t* to = pool.data() + offset;
+    const size_t offset = poolSize;
+    uint8_t* to = PoolRoom(value.size() + 1);
     if (value.size() <= 16) {
       for (const char c : value) *to++ = static_cast<uint8_t>(c);  // most texts are short words
     } else {
       std::memcpy(to, value.data(), value.size());
+      to += value.size();
     }
+    *to = 0;
     return static_cast<uint32_t>(offset);
   }
 
   uint32_t AddInt(int32_t value) {
-    const uint32_t offset = static_cast<uint32_t>(pool.size());
-    pool.resize(pool.size() + 4);
-    platform::WriteU32(pool.data() + offset, static_cast<uint32_t>(value));
+    const uint32_t offset = static_cast<uint32_t>(poolSize);
+    platform::WriteU32(PoolRoom(4), static_cast<uint32_t>(value));
     return offset;
   }
 
@@ -222,15 +274,15 @@ class Compiler {
 
   std::string_view RecordText(int32_t index) const {
     const uint32_t offset = records[index].textOffset;
-    if (offset >= pool.size()) return {};
+    if (offset >= poolSize) return {};
     const char* start = reinterpret_cast<const char*>(pool.data() + offset);
-    return std::string_view(start, strnlen(start, pool.size() - offset));
+    return std::string_view(start, strnlen(start, poolSize - offset));
   }
 
   // RecordText(index) == word, without measuring the text first.
   bool RecordTextIs(int32_t index, std::string_view word) const {
     const uint32_t offset = records[index].textOffset;
-    if (offset >= pool.size() || pool.size() - offset < word.size() + 1) return false;
+    if (offset >= poolSize || poolSize - offset < word.size() + 1) return false;
     const uint8_t* start = pool.data() + offset;
     for (size_t i = 0; i < word.size(); ++i) {
       if (start[i] != static_cast<uint8_t>(word[i])) return false;
@@ -240,13 +292,13 @@ class Compiler {
 
   int32_t RecordValue(int32_t index) const {
     const uint32_t offset = records[index].valueOffset;
-    if (offset > pool.size() || pool.size() - offset < 4) return -1;
+    if (offset > poolSize || poolSize - offset < 4) return -1;
     return platform::ReadI32(pool.data() + offset);
   }
 
   void SetRecordValue(int32_t index, int32_t value) {
     const uint32_t offset = records[index].valueOffset;
-    if (offset > pool.size() || pool.size() - offset < 4) return;
+    if (offset > poolSize || poolSize - offset < 4) return;
     platform::WriteU32(pool.data() + offset, static_cast<uint32_t>(value));
   }
 
@@ -449,6 +501,7 @@ class Compiler {
     int32_t pending = -1;
     size_t i = 0;
     while (i < text.size() && !tooDeep) {
+      if (i >= nextPrepare) PrepareAhead(i);
       const char c = text[i];
       if (c == ' ') {
         ++i;
@@ -925,9 +978,9 @@ class Compiler {
   // "{", "}", "else" and the operator signs % - + / * = > <: keywords that name no label.
   bool NamesNoLabel(int32_t index) const {
     const uint32_t offset = records[index].textOffset;
-    if (offset >= pool.size()) return false;
+    if (offset >= poolSize) return false;
     const uint8_t* text = pool.data() + offset;
-    const size_t left = pool.size() - offset;
+    const size_t left = poolSize - offset;
     if (left >= 2 && text[1] == 0) {
       switch (text[0]) {
         case '{': case '}': case '%': case '-': case '+': case '/': case '*': case '=': case '>': case '<':
@@ -980,6 +1033,9 @@ class Compiler {
   bool tooDeep = false;
   bool walkBraces = false;   // see NoteInstruction
   bool checkLabels = false;
+  size_t nextPrepare = PrepareStep;  // the text position at which PrepareAhead runs next
+  Prepared codePrepared;
+  Prepared recordsPrepared;
 };
 
 }  // namespace
@@ -993,6 +1049,7 @@ bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesS
   // Checked and normalised in one pass; only a text that may fail a check goes through the checks one by
   // one, with their boxes, and is normalised on its own when it passes them after all.
   std::unique_ptr<char[]> buffer(new char[text.size()]);
+  (void)platform::PrepareForWriting(buffer.get(), text.size());
   size_t normalSize = 0;
   SourceCounts counts;
   std::string normalisedApart;

@@ -152,6 +152,46 @@ class WordIndex {
   size_t count = 0;
 };
 
+// What a byte of normalised text starts, for the statement and right-hand-side scanners.
+enum class TextByte : uint8_t {
+  Word,        // a byte of a word (letters, "," "." "_" and the like)
+  Lead,        // a lead byte: a double-byte character of a word
+  Digit,
+  Blank,
+  Quote,
+  OpenParen,
+  OpenBracket,
+  Brace,       // "{" or "}"
+  Separator,   // ":" or ";"
+  Equals,
+  Sign,        // % * + - / < > ^
+  Comma,       // a word byte at statement level; it ends a right-hand side
+  Other,       // ) ] ? | & !
+};
+
+bool IsWordByte(TextByte kind) {
+  return kind == TextByte::Word || kind == TextByte::Lead || kind == TextByte::Digit || kind == TextByte::Comma;
+}
+
+std::array<TextByte, 256> TextBytes(const source::ByteClasses& classes) {
+  std::array<TextByte, 256> kinds;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<uint8_t>(byte);
+    kinds[b] = classes.IsLeadByte(b) ? TextByte::Lead : classes.IsDelimiter(b) ? TextByte::Other : TextByte::Word;
+  }
+  for (char c = '0'; c <= '9'; ++c) kinds[static_cast<uint8_t>(c)] = TextByte::Digit;
+  for (const char c : std::string_view("%*+-/<>^")) kinds[static_cast<uint8_t>(c)] = TextByte::Sign;
+  kinds[' '] = TextByte::Blank;
+  kinds['"'] = TextByte::Quote;
+  kinds['('] = TextByte::OpenParen;
+  kinds['['] = TextByte::OpenBracket;
+  kinds['{'] = kinds['}'] = TextByte::Brace;
+  kinds[':'] = kinds[';'] = TextByte::Separator;
+  kinds['='] = TextByte::Equals;
+  kinds[','] = TextByte::Comma;
+  return kinds;
+}
+
 std::array<int32_t, 256> FilledWith(int32_t value) {
   std::array<int32_t, 256> values;
   values.fill(value);
@@ -213,7 +253,7 @@ class Compiler {
 
   // The pool vector is kept longer than the pool, zero beyond it, and lengthened a stretch at a time within
   // the room reserved for it (beyond that, as vectors grow).
-  void GrowPool(size_t bytes) {
+  [[gnu::noinline]] void GrowPool(size_t bytes) {
     const size_t needed = poolSize + bytes;
     const size_t room = std::max(needed, std::min(pool.size() + PoolStretch, pool.capacity()));
     if (room <= pool.capacity()) (void)platform::PrepareForWriting(pool.data() + pool.size(), room - pool.size());
@@ -225,7 +265,7 @@ class Compiler {
   // The code and records are written front to back into room reserved at the start. Every stretch of text,
   // the pages the next two stretches are likely to fill (in proportion to what the text so far has made)
   // are made ready together, which costs less than faulting each in on its first write.
-  void PrepareAhead(size_t position) {
+  [[gnu::noinline]] void PrepareAhead(size_t position) {
     nextPrepare = position + PrepareStep;
     PrepareAhead(code, codePrepared, position);
     PrepareAhead(records, recordsPrepared, position);
@@ -498,84 +538,51 @@ class Compiler {
   // --- Statements -------------------------------------------------------------------------------------
 
   void CompileStatements() {
+    const char* const bytes = text.data();
+    const size_t size = text.size();
     int32_t pending = -1;
     size_t i = 0;
-    while (i < text.size() && !tooDeep) {
+    while (i < size && !tooDeep) {
       if (i >= nextPrepare) PrepareAhead(i);
-      const char c = text[i];
-      if (c == ' ') {
-        ++i;
-        continue;
-      }
-      if (c == '(') {
-        const size_t end = classes.GroupEnd(text, i, '(', ')');
-        if (pending >= 0) {
-          const ResultRange arguments = CompileArguments(text.substr(i, end - i));
-          EmitCall(pending, arguments);
-          results.resize(arguments.start);
-          pending = -1;
-        } else {
-          ShowCommandNotFound(text.substr(i));
-        }
-        i = end;
-        continue;
-      }
-      if (c == ':' || c == ';') {
-        if (pending >= 0) {
-          // A word directly followed by a separator is a call without arguments. The table index cache
-          // starts empty: the extra of a former table element is a pool offset, not an index.
-          records[pending].type = CodeRecordType::Command;
-          records[pending].extra = 0;
-          EmitCall(pending, {});
-          pending = -1;
-        }
-        ++i;
-        continue;
-      }
-      if (c == '=') {
-        // The right-hand side is split into tokens while its end is found.
-        const size_t firstToken = tokens.size();
-        const size_t end = RightHandSide(i + 1);
-        if (pending >= 0 && records[pending].type != CodeRecordType::Command &&
-            records[pending].type != CodeRecordType::Keyword) {
-          ++depth;
-          const Expression value = CompileTokens(firstToken);
-          --depth;
-          size_t position = 0;
-          if (FindLastInstruction(value.start, value.result, position)) {
-            NoteReplaced(code[position]);
-            NoteInstruction(pending);
-            code[position] = pending;
+      const char c = bytes[i];
+      const TextByte kind = textBytes[static_cast<uint8_t>(c)];
+      switch (kind) {
+        case TextByte::Blank:
+          ++i;
+          continue;
+        case TextByte::OpenParen: {
+          const size_t end = classes.GroupEnd(text, i, '(', ')');
+          if (pending >= 0) {
+            const ResultRange arguments = CompileArguments(text.substr(i, end - i));
+            EmitCall(pending, arguments);
+            results.resize(arguments.start);
+            pending = -1;
           } else {
-            EmitAssignment(pending, {value.result});
+            ShowCommandNotFound(text.substr(i));
           }
-        }
-        tokens.resize(firstToken);
-        pending = -1;
-        i = end;
-        continue;
-      }
-      if (c == '[') {
-        // An index of digits alone is one number operand and no code, as CompileExpression finds it.
-        size_t digitsEnd = i + 1;
-        while (digitsEnd < text.size() && IsDigit(static_cast<uint8_t>(text[digitsEnd]))) ++digitsEnd;
-        if (digitsEnd > i + 1 && digitsEnd < text.size() && text[digitsEnd] == ']') {
-          const int32_t indexRecord = NewIntConstant(NumberValue(text.substr(i + 1, digitsEnd - i - 1)));
-          if (pending >= 0) MakeElement(pending, indexRecord);
-          i = digitsEnd + 1;
+          i = end;
           continue;
         }
-        const size_t end = classes.GroupEnd(text, i, '[', ']');
-        const Expression index = CompileExpression(GroupInside(text.substr(i, end - i), ']'));
-        int32_t indexRecord = index.result;
-        if (code.size() > index.start) {
-          const int32_t constant = NewIntConstant(0);
-          EmitAssignment(constant, {indexRecord});
-          indexRecord = constant;
-        }
-        if (pending >= 0) MakeElement(pending, indexRecord);
-        i = end;
-        continue;
+        case TextByte::Separator:
+          if (pending >= 0) {
+            // A word directly followed by a separator is a call without arguments. The table index cache
+            // starts empty: the extra of a former table element is a pool offset, not an index.
+            records[pending].type = CodeRecordType::Command;
+            records[pending].extra = 0;
+            EmitCall(pending, {});
+            pending = -1;
+          }
+          ++i;
+          continue;
+        case TextByte::Equals:
+          i = CompileAssignment(i, pending);
+          pending = -1;
+          continue;
+        case TextByte::OpenBracket:
+          i = CompileIndex(i, pending);
+          continue;
+        default:
+          break;
       }
       if (pending >= 0) {
         if (records[pending].type == CodeRecordType::Command) {
@@ -588,17 +595,17 @@ class Compiler {
         AppendInstruction(pending);
         pending = -1;
       }
-      if (c == '{' || c == '}') {
-        AppendInstruction(NewKeyword(std::string_view(&text[i], 1), -1));
+      if (kind == TextByte::Brace) {
+        AppendInstruction(NewKeyword(std::string_view(bytes + i, 1), -1));
         ++i;
         continue;
       }
-      if (classes.IsDelimiter(static_cast<uint8_t>(c))) {
-        ++i;
+      if (!IsWordByte(kind)) {
+        ++i;  // a delimiter that starts nothing here
         continue;
       }
       const size_t end = i == knownWordStart ? knownWordEnd : classes.WordEnd(text, i);
-      const std::string_view word = text.substr(i, end - i);
+      const std::string_view word(bytes + i, end - i);
       lastWord = word;
       i = end;
       if (source::IsFlagTableName(word)) {
@@ -612,6 +619,264 @@ class Compiler {
       }
     }
     // A word still pending at the end of the text is dropped.
+  }
+
+  // "=" at `at`: the right-hand side after it, assigned to the pending word when that is a variable (and
+  // compiled to nothing otherwise). Returns where the statements go on.
+  size_t CompileAssignment(size_t at, int32_t pending) {
+    const bool assigns = pending >= 0 && records[pending].type != CodeRecordType::Command &&
+                         records[pending].type != CodeRecordType::Keyword;
+    if (assigns) {
+      size_t end = 0;
+      if (CompileSimpleAssignment(at + 1, pending, end)) return end;
+    }
+    // The right-hand side is split into tokens while its end is found.
+    const size_t firstToken = tokens.size();
+    const size_t end = RightHandSide(at + 1);
+    if (assigns) {
+      ++depth;
+      const Expression value = CompileTokens(firstToken);
+      --depth;
+      size_t position = 0;
+      if (FindLastInstruction(value.start, value.result, position)) {
+        NoteReplaced(code[position]);
+        NoteInstruction(pending);
+        code[position] = pending;
+      } else {
+        EmitAssignment(pending, {value.result});
+      }
+    }
+    tokens.resize(firstToken);
+    return end;
+  }
+
+  // "[" at `at`: the index of the pending table name. Returns where the statements go on.
+  size_t CompileIndex(size_t at, int32_t pending) {
+    // An index of digits alone is one number operand and no code, as CompileExpression finds it.
+    const char* const bytes = text.data();
+    const size_t size = text.size();
+    size_t digitsEnd = at + 1;
+    while (digitsEnd < size && IsDigit(static_cast<uint8_t>(bytes[digitsEnd]))) ++digitsEnd;
+    if (digitsEnd > at + 1 && digitsEnd < size && bytes[digitsEnd] == ']') {
+      const int32_t indexRecord = NewIntConstant(NumberValue(std::string_view(bytes + at + 1, digitsEnd - at - 1)));
+      if (pending >= 0) MakeElement(pending, indexRecord);
+      return digitsEnd + 1;
+    }
+    const size_t end = classes.GroupEnd(text, at, '[', ']');
+    const Expression index = CompileExpression(GroupInside(text.substr(at, end - at), ']'));
+    int32_t indexRecord = index.result;
+    if (code.size() > index.start) {
+      const int32_t constant = NewIntConstant(0);
+      EmitAssignment(constant, {indexRecord});
+      indexRecord = constant;
+    }
+    if (pending >= 0) MakeElement(pending, indexRecord);
+    return end;
+  }
+
+  // --- Simple right-hand sides ------------------------------------------------------------------------
+
+  // Most right-hand sides are numbers, literals, signs and table elements indexed by digits, without calls
+  // or groups. Those are compiled straight from the text into the records and code that RightHandSide,
+  // CompileTokens and the assignment make of them; anything else is left to that general path.
+
+  enum class SimpleKind : uint8_t { Number, Literal, Sign, Word, Element };
+  struct SimpleToken {
+    const char* text;
+    uint32_t size;
+    SimpleKind kind;
+    char sign;            // '+' or '-' joined in front of a number
+    uint32_t indexSize;   // an element's index: digits from text + size + 1
+  };
+  static constexpr size_t MaxSimpleTokens = 32;
+
+  // Compiles `pending = right-hand side` where the right-hand side starts at `start`, when it is simple;
+  // `end` receives its end. False, with nothing emitted, when it is not.
+  bool CompileSimpleAssignment(size_t start, int32_t pending, size_t& end) {
+    size_t count = 0;
+    size_t generic = 0;  // tokens as the general path counts them: an element is a word and a group
+    bool joins = false;
+    if (!ScanSimpleRightHandSide(start, end, count, generic, joins) || generic == 0) return false;
+    if (generic == 2 && count == 2 && IsPlusOrMinusToken(simple[0]) && simple[1].kind == SimpleKind::Number) {
+      // A sign and a number alone are one number.
+      simple[1].sign = simple[0].text[0];
+      simple[0] = simple[1];
+      count = 1;
+      generic = 1;
+    } else if (joins && generic > 2) {
+      JoinSimpleSigns(count);
+    }
+    if (generic == 1) {
+      // One operand and no code: pending = (operand).
+      const int32_t operand = SimpleOperand(simple[0]);
+      const int32_t equals = CommandRecord("=");
+      NoteCall(equals, &operand, 1);
+      code.push_back(pending);
+      code.push_back(equals);
+      code.push_back(1);
+      code.push_back(operand);
+      return true;
+    }
+    // R = (operands) with `pending` written over R: R is made and left unused.
+    const size_t head = code.size();
+    code.push_back(pending);
+    code.push_back(0);  // "=", made after R
+    code.push_back(static_cast<int32_t>(count));
+    for (size_t t = 0; t < count; ++t) {
+      const SimpleToken& token = simple[t];
+      int32_t operand = 0;
+      if (token.kind == SimpleKind::Element) {
+        operand = SimpleElement(token);
+      } else if (token.kind == SimpleKind::Sign && token.text[0] == '=') {
+        operand = KeywordRecord("=");
+      } else {
+        operand = SimpleOperand(token);
+      }
+      code.push_back(operand);
+    }
+    (void)NewLocal();
+    const int32_t equals = CommandRecord("=");
+    code[head + 1] = equals;
+    NoteCall(equals, code.data() + head + 3, count);
+    return true;
+  }
+
+  // A sign directly before a number that follows another sign joins the number, as JoinSigns joins it.
+  void JoinSimpleSigns(size_t& count) {
+    size_t joined = 0;
+    for (size_t t = 0; t < count; ++t) {
+      if (joined >= 2 && simple[t].kind == SimpleKind::Number && IsPlusOrMinusToken(simple[joined - 1]) &&
+          simple[joined - 2].kind == SimpleKind::Sign) {
+        simple[t].sign = simple[joined - 1].text[0];
+        simple[joined - 1] = simple[t];
+        continue;
+      }
+      simple[joined++] = simple[t];
+    }
+    count = joined;
+  }
+
+  static bool IsPlusOrMinusToken(const SimpleToken& token) {
+    return token.kind == SimpleKind::Sign && (token.text[0] == '+' || token.text[0] == '-');
+  }
+
+  // The right-hand side from `start`, read as RightHandSide reads it, into `simple`: false when a group,
+  // a call or more than MaxSimpleTokens tokens make it not simple. `generic` receives the number of tokens
+  // RightHandSide would make, `joins` whether a sign may join a number.
+  bool ScanSimpleRightHandSide(size_t start, size_t& end, size_t& count, size_t& generic, bool& joins) {
+    const char* const bytes = text.data();
+    const size_t size = text.size();
+    bool operandExpected = true;
+    size_t j = start;
+    count = 0;
+    generic = 0;
+    while (j < size) {
+      const char c = bytes[j];
+      const TextByte kind = textBytes[static_cast<uint8_t>(c)];
+      if (kind == TextByte::Blank) {
+        ++j;
+        continue;
+      }
+      if (count == MaxSimpleTokens) return false;
+      SimpleToken& token = simple[count];
+      token.text = bytes + j;
+      token.sign = 0;
+      size_t tokenEnd = 0;
+      switch (kind) {
+        case TextByte::Sign:
+        case TextByte::Equals:
+          tokenEnd = j + 1;
+          token.kind = SimpleKind::Sign;
+          operandExpected = true;
+          break;
+        case TextByte::Digit:
+          tokenEnd = classes.WordEnd(text, j);
+          token.kind = SimpleKind::Number;
+          operandExpected = false;
+          if (count >= 2 && IsPlusOrMinusToken(simple[count - 1]) && simple[count - 2].kind == SimpleKind::Sign) {
+            joins = true;
+          }
+          break;
+        case TextByte::Quote:
+          tokenEnd = classes.LiteralEnd(text, j);
+          token.kind = SimpleKind::Literal;
+          operandExpected = false;
+          break;
+        case TextByte::Word:
+        case TextByte::Lead: {
+          tokenEnd = classes.WordEnd(text, j);
+          const std::string_view word(bytes + j, tokenEnd - j);
+          const bool table = source::IsFlagTableName(word) || source::IsStringTableName(word);
+          if (!operandExpected || !(table || IsNamedString(word))) {
+            if (operandExpected && IsCommandWord(word)) return false;  // a call, or a command name as operand
+            knownWordStart = j;  // the statements go on with this word
+            knownWordEnd = tokenEnd;
+            end = j;
+            return true;
+          }
+          token.kind = SimpleKind::Word;
+          token.size = static_cast<uint32_t>(tokenEnd - j);
+          operandExpected = false;
+          if (tokenEnd < size && bytes[tokenEnd] == '[') {
+            size_t digitsEnd = tokenEnd + 1;
+            while (digitsEnd < size && IsDigit(static_cast<uint8_t>(bytes[digitsEnd]))) ++digitsEnd;
+            if (!table || digitsEnd == tokenEnd + 1 || digitsEnd >= size || bytes[digitsEnd] != ']') return false;
+            token.kind = SimpleKind::Element;
+            token.indexSize = static_cast<uint32_t>(digitsEnd - tokenEnd - 1);
+            ++generic;
+            j = digitsEnd + 1;
+          } else {
+            j = tokenEnd;
+          }
+          ++count;
+          ++generic;
+          continue;
+        }
+        case TextByte::OpenParen:
+        case TextByte::OpenBracket:
+          return false;
+        default:  // , : ; { } and the delimiters that start no operand end the right-hand side
+          end = j;
+          return true;
+      }
+      token.size = static_cast<uint32_t>(tokenEnd - j);
+      ++count;
+      ++generic;
+      j = tokenEnd;
+    }
+    end = j;
+    return true;
+  }
+
+  // A token's operand record, as Operand makes it.
+  int32_t SimpleOperand(const SimpleToken& token) {
+    const std::string_view text(token.text, token.size);
+    switch (token.kind) {
+      case SimpleKind::Number:
+        if (token.sign != 0) {
+          joinedText.assign(1, token.sign);
+          joinedText.append(text);
+          return NewIntConstant(ParseScriptNumber(joinedText));
+        }
+        return NewIntConstant(NumberValue(text));
+      case SimpleKind::Literal: {
+        const size_t close = text.find('"', 1);
+        return NewStringLiteral(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+      }
+      default:
+        return Operand(Token{text});
+    }
+  }
+
+  // A table element: its index constant first, then the table record, as CompileTokens makes them.
+  int32_t SimpleElement(const SimpleToken& token) {
+    const std::string_view name(token.text, token.size);
+    const int32_t indexRecord = NewIntConstant(NumberValue(std::string_view(token.text + token.size + 1, token.indexSize)));
+    const bool flags = source::IsFlagTableName(name);
+    const int32_t element = flags ? NewFlagName(name) : NewStringVariable(name);
+    records[element].type = flags ? CodeRecordType::FlagElement : CodeRecordType::StringElement;
+    records[element].extra = records[indexRecord].valueOffset;
+    return element;
   }
 
   void ShowCommandNotFound(std::string_view from) {
@@ -772,6 +1037,13 @@ class Compiler {
       }
       return;
     }
+    // Most expressions have nothing to join: no sign token followed by "+" or "-" and a number (the
+    // tokens are all plain before the first join).
+    bool anyJoin = false;
+    for (size_t t = first + 2; t < tokens.size() && !anyJoin; ++t) {
+      anyJoin = StartsWithDigit(tokens[t].text) && IsPlusOrMinus(tokens[t - 1]) && IsSignToken(tokens[t - 2]);
+    }
+    if (!anyJoin) return;
     size_t joined = first;  // the joined tokens are written over the originals, from `first` on
     for (size_t t = first; t < tokens.size(); ++t) {
       const Token token = tokens[t];
@@ -816,6 +1088,10 @@ class Compiler {
       return Expression{code.size(), Operand(token)};
     }
     Expression compiled{code.size(), -1};
+    if (count >= 2 && depth < MaxSourceNesting && AreSimpleTokens(first)) {
+      CompileSimpleTokens(first, compiled);
+      return compiled;
+    }
     const size_t operandStart = operands.size();
     bool firstIsCall = false;
     for (size_t t = 0; t < count && !tooDeep; ++t) {
@@ -889,6 +1165,63 @@ class Compiler {
     return compiled;
   }
 
+  // Whether the tokens from `first` on hold no group and no call: operands and signs, and table elements
+  // whose index is digits alone. Most expressions are of this kind.
+  bool AreSimpleTokens(size_t first) const {
+    const size_t end = tokens.size();
+    for (size_t t = first; t < end; ++t) {
+      const char c = tokens[t].First();
+      if (c == '(' || c == '[') return false;
+      if (t + 1 < end && tokens[t + 1].First() == '[') {
+        if (tokens[t].sign != 0 || c == '"' || !IsDigitsIndex(tokens[t + 1].text)) return false;
+        ++t;
+      }
+    }
+    return true;
+  }
+
+  // "[digits]".
+  static bool IsDigitsIndex(std::string_view group) {
+    if (group.size() < 3 || group.back() != ']') return false;
+    for (size_t k = 1; k + 1 < group.size(); ++k) {
+      if (!IsDigit(static_cast<uint8_t>(group[k]))) return false;
+    }
+    return true;
+  }
+
+  // CompileTokens for tokens that AreSimpleTokens: the operands in order, then R = (operands), with the
+  // code written in place.
+  void CompileSimpleTokens(size_t first, Expression& compiled) {
+    const size_t head = compiled.start;
+    code.resize(head + 3);  // [R, "=", count] once R exists
+    const size_t end = tokens.size();
+    for (size_t t = first; t < end; ++t) {
+      const Token& token = tokens[t];
+      if (t + 1 < end && tokens[t + 1].First() == '[') {
+        // An element: its index constant comes before it, as the index expression's operand would.
+        const std::string_view index = tokens[t + 1].text;
+        const int32_t indexRecord = NewIntConstant(NumberValue(index.substr(1, index.size() - 2)));
+        const bool flags = source::IsFlagTableName(token.text);
+        const int32_t element = flags ? NewFlagName(token.text) : NewStringVariable(token.text);
+        records[element].type = flags ? CodeRecordType::FlagElement : CodeRecordType::StringElement;
+        records[element].extra = records[indexRecord].valueOffset;
+        code.push_back(element);
+        ++t;
+        continue;
+      }
+      code.push_back(token.Is("=") ? KeywordRecord("=") : Operand(token));
+    }
+    tokens.resize(first);
+    const size_t count = code.size() - head - 3;
+    const int32_t result = NewLocal();
+    code[head] = result;
+    code[head + 1] = CommandRecord("=");
+    code[head + 2] = static_cast<int32_t>(count);
+    NoteInstruction(result);
+    NoteCall(code[head + 1], code.data() + head + 3, count);
+    compiled.result = result;
+  }
+
   // The token's text with a joined sign in front (a joined token is always a signed number).
   std::string_view TokenText(const Token& token) {
     if (token.sign == 0) return token.text;
@@ -910,6 +1243,7 @@ class Compiler {
       return NewIntConstant(NumberValue(text));
     }
     if (IsCommandWord(text)) return CommandRecord(text);
+    if (text.size() == 1) return KeywordRecord(text);  // an operator sign: no table or string name is one byte
     if (source::IsFlagTableName(text)) return NewFlagName(text);
     if (source::IsStringTableName(text) || IsNamedString(text)) return NewStringVariable(text);
     return KeywordRecord(text);
@@ -1011,6 +1345,7 @@ class Compiler {
   }
 
   const source::ByteClasses classes;
+  const std::array<TextByte, 256> textBytes = TextBytes(classes);
   std::string_view text;
   WordIndex commandRecords;
   WordIndex keywordRecords;
@@ -1024,6 +1359,7 @@ class Compiler {
   size_t knownWordStart = std::string_view::npos;  // a word whose end the right-hand side found already
   size_t knownWordEnd = 0;
   std::string joinedText;  // the text of a joined token, for the time of one use
+  std::array<SimpleToken, MaxSimpleTokens> simple;  // the tokens of a simple right-hand side
   // Stacks shared by the nested calls of the expression compiler; each call pops what it pushed.
   std::vector<Token> tokens;
   std::vector<std::string_view> pieces;

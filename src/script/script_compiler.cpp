@@ -225,68 +225,52 @@ class Compiler {
     // nothing to do; the compiler notes what it emits, so such scripts skip them.
     if (walkBraces) ResolveBracesAndLabels();
     if (checkLabels) CheckLabelArguments();
+    // The tables are cut to what they hold.
+    code.resize(codeSize);
+    records.resize(recordCount);
     pool.resize(poolSize);
     return true;
   }
 
+  // While compiling, the three tables are written through cursors (codeSize, recordCount, poolSize) into
+  // vectors kept longer than what they hold: see Room.
   std::vector<int32_t> code;
   std::vector<CodeRecord> records;
-  std::vector<uint8_t> pool;  // while compiling, longer than the pool: see PoolRoom
+  std::vector<uint8_t> pool;
   int32_t localCount = 0;
   int boxesShown = 0;
 
  private:
-  static constexpr size_t PoolStretch = 64 << 10;
-  static constexpr size_t PrepareStep = 64 << 10;  // bytes of text
-  size_t poolSize = 0;  // bytes of `pool` in use
+  // --- Tables -----------------------------------------------------------------------------------------
 
- private:
-  // --- Pool and records -------------------------------------------------------------------------------
-
-  // Room for `bytes` more pool bytes at the end of the pool; the pool grows by them.
-  uint8_t* PoolRoom(size_t bytes) {
-    if (pool.size() - poolSize < bytes) GrowPool(bytes);
-    uint8_t* room = pool.data() + poolSize;
-    poolSize += bytes;
+  // Room for `count` more entries at the end of a table whose first `used` entries are in use; the cursor
+  // moves past them. Appending is thus a compare and a store.
+  template <typename T>
+  static T* Room(std::vector<T>& table, size_t& used, size_t count) {
+    if (table.size() - used < count) [[unlikely]] Lengthen(table, used + count);
+    T* const room = table.data() + used;
+    used += count;
     return room;
   }
 
-  // The pool vector is kept longer than the pool, zero beyond it, and lengthened a stretch at a time within
-  // the room reserved for it (beyond that, as vectors grow).
-  [[gnu::noinline]] void GrowPool(size_t bytes) {
-    const size_t needed = poolSize + bytes;
-    const size_t room = std::max(needed, std::min(pool.size() + PoolStretch, pool.capacity()));
-    if (room <= pool.capacity()) (void)platform::PrepareForWriting(pool.data() + pool.size(), room - pool.size());
-    pool.resize(room);
-  }
-
-  // --- Fresh memory -----------------------------------------------------------------------------------
-
-  // The code and records are written front to back into room reserved at the start. Every stretch of text,
-  // the pages the next two stretches are likely to fill (in proportion to what the text so far has made)
-  // are made ready together, which costs less than faulting each in on its first write.
-  [[gnu::noinline]] void PrepareAhead(size_t position) {
-    nextPrepare = position + PrepareStep;
-    PrepareAhead(code, codePrepared, position);
-    PrepareAhead(records, recordsPrepared, position);
-  }
-
-  struct Prepared {
-    const void* base = nullptr;  // the table's memory when the bytes were prepared
-    size_t bytes = 0;            // bytes from there on that are ready
-  };
-
+  // A table's vector is lengthened a stretch at a time within the room reserved for it (beyond that, as
+  // vectors grow). The fresh pages of a stretch are made ready for writing together, which costs less than
+  // faulting each in on its first write, and the stretch is zeroed while it is in the cache.
   template <typename T>
-  void PrepareAhead(const std::vector<T>& table, Prepared& prepared, size_t position) {
-    const size_t used = table.size() * sizeof(T);
-    if (prepared.base != table.data() || prepared.bytes < used) prepared = Prepared{table.data(), used};
-    const size_t likely = used * std::min(text.size(), position + 2 * PrepareStep) / position;
-    const size_t target = std::min(likely, table.capacity() * sizeof(T));
-    if (target <= prepared.bytes) return;
-    auto* const base = reinterpret_cast<uint8_t*>(const_cast<T*>(table.data()));
-    (void)platform::PrepareForWriting(base + prepared.bytes, target - prepared.bytes);
-    prepared.bytes = target;
+  [[gnu::noinline]] static void Lengthen(std::vector<T>& table, size_t needed) {
+    const size_t stretch = std::min(table.size() + Stretch / sizeof(T), table.capacity());
+    const size_t room = std::max(needed, stretch);
+    if (room <= table.capacity()) {
+      (void)platform::PrepareForWriting(table.data() + table.size(), (room - table.size()) * sizeof(T));
+    }
+    table.resize(room);
   }
+
+  static constexpr size_t Stretch = 64 << 10;  // bytes
+
+  void EmitWord(int32_t word) { *Room(code, codeSize, 1) = word; }
+  int32_t* CodeRoom(size_t words) { return Room(code, codeSize, words); }
+  uint8_t* PoolRoom(size_t bytes) { return Room(pool, poolSize, bytes); }
 
   uint32_t AddText(std::string_view value) {
     const size_t offset = poolSize;
@@ -308,8 +292,9 @@ class Compiler {
   }
 
   int32_t AddRecord(CodeRecordType type, uint32_t textOffset, uint32_t valueOffset, uint32_t extra) {
-    records.push_back(CodeRecord{type, textOffset, valueOffset, extra});
-    return static_cast<int32_t>(records.size() - 1);
+    const auto index = static_cast<int32_t>(recordCount);
+    *Room(records, recordCount, 1) = CodeRecord{type, textOffset, valueOffset, extra};
+    return index;
   }
 
   std::string_view RecordText(int32_t index) const {
@@ -343,7 +328,7 @@ class Compiler {
   }
 
   bool IsKeyword(int32_t index, std::string_view word) const {
-    if (index < 0 || static_cast<size_t>(index) >= records.size()) return false;
+    if (index < 0 || static_cast<size_t>(index) >= recordCount) return false;
     return records[index].type == CodeRecordType::Keyword && RecordTextIs(index, word);
   }
 
@@ -481,21 +466,24 @@ class Compiler {
   // Appends a one-word instruction.
   void AppendInstruction(int32_t record) {
     NoteInstruction(record);
-    code.push_back(record);
+    EmitWord(record);
   }
 
   void EmitCall(int32_t command, ResultRange arguments) {
     NoteCall(command, results.data() + arguments.start, arguments.size());
-    code.push_back(command);
-    code.push_back(static_cast<int32_t>(arguments.size()));
-    for (size_t i = arguments.start; i < arguments.end; ++i) code.push_back(results[i]);
+    int32_t* to = CodeRoom(2 + arguments.size());
+    to[0] = command;
+    to[1] = static_cast<int32_t>(arguments.size());
+    int32_t* argument = to + 2;
+    for (size_t i = arguments.start; i < arguments.end; ++i) *argument++ = results[i];
   }
 
   void EmitCall(int32_t command, std::initializer_list<int32_t> arguments) {
     NoteCall(command, arguments.begin(), arguments.size());
-    code.push_back(command);
-    code.push_back(static_cast<int32_t>(arguments.size()));
-    code.insert(code.end(), arguments.begin(), arguments.end());
+    int32_t* to = CodeRoom(2 + arguments.size());
+    to[0] = command;
+    to[1] = static_cast<int32_t>(arguments.size());
+    std::copy(arguments.begin(), arguments.end(), to + 2);
   }
 
   // target = (arguments): [target, "=", n, arguments...].
@@ -512,7 +500,7 @@ class Compiler {
   // Words of the instruction starting at `position` of the code that ends at `end`.
   size_t InstructionLength(size_t position, size_t end) const {
     const int32_t word = code[position];
-    if (word < 0 || static_cast<size_t>(word) >= records.size()) return 1;
+    if (word < 0 || static_cast<size_t>(word) >= recordCount) return 1;
     if (records[word].type != CodeRecordType::Command) return 1;
     if (position + 1 >= end) return end - position;
     const int64_t count = code[position + 1];
@@ -525,7 +513,7 @@ class Compiler {
   // stands, if any.
   bool FindLastInstruction(size_t start, int32_t record, size_t& found) const {
     bool any = false;
-    const size_t end = code.size();
+    const size_t end = codeSize;
     for (size_t position = start; position < end; position += InstructionLength(position, end)) {
       if (code[position] == record) {
         found = position;
@@ -543,7 +531,6 @@ class Compiler {
     int32_t pending = -1;
     size_t i = 0;
     while (i < size && !tooDeep) {
-      if (i >= nextPrepare) PrepareAhead(i);
       const char c = bytes[i];
       const TextByte kind = textBytes[static_cast<uint8_t>(c)];
       switch (kind) {
@@ -589,7 +576,7 @@ class Compiler {
           // A command name without argument list stands as a label at this position. It gets a keyword
           // record of its own, so the calls that share the command record stay calls.
           const std::string name(RecordText(pending));
-          pending = NewKeyword(name, static_cast<int32_t>(code.size()));
+          pending = NewKeyword(name, static_cast<int32_t>(codeSize));
           ShowBox(FormatBoxText(resources::CommandParameterNotFoundFormat, ScriptBytesForBox(name).c_str()));
         }
         AppendInstruction(pending);
@@ -665,7 +652,7 @@ class Compiler {
     const size_t end = classes.GroupEnd(text, at, '[', ']');
     const Expression index = CompileExpression(GroupInside(text.substr(at, end - at), ']'));
     int32_t indexRecord = index.result;
-    if (code.size() > index.start) {
+    if (codeSize > index.start) {
       const int32_t constant = NewIntConstant(0);
       EmitAssignment(constant, {indexRecord});
       indexRecord = constant;
@@ -711,17 +698,18 @@ class Compiler {
       const int32_t operand = SimpleOperand(simple[0]);
       const int32_t equals = CommandRecord("=");
       NoteCall(equals, &operand, 1);
-      code.push_back(pending);
-      code.push_back(equals);
-      code.push_back(1);
-      code.push_back(operand);
+      int32_t* const to = CodeRoom(4);
+      to[0] = pending;
+      to[1] = equals;
+      to[2] = 1;
+      to[3] = operand;
       return true;
     }
     // R = (operands) with `pending` written over R: R is made and left unused.
-    const size_t head = code.size();
-    code.push_back(pending);
-    code.push_back(0);  // "=", made after R
-    code.push_back(static_cast<int32_t>(count));
+    const size_t head = codeSize;
+    (void)CodeRoom(3 + count);
+    code[head] = pending;
+    code[head + 2] = static_cast<int32_t>(count);  // code[head + 1]: "=", made after R
     for (size_t t = 0; t < count; ++t) {
       const SimpleToken& token = simple[t];
       int32_t operand = 0;
@@ -732,7 +720,7 @@ class Compiler {
       } else {
         operand = SimpleOperand(token);
       }
-      code.push_back(operand);
+      code[head + 3 + t] = operand;
     }
     (void)NewLocal();
     const int32_t equals = CommandRecord("=");
@@ -979,10 +967,10 @@ class Compiler {
       Expression value = CompileExpression(pieces[p]);
       // "R = (x)" at the very end: x itself is the argument.
       size_t position = 0;
-      if (FindLastInstruction(value.start, value.result, position) && position + 4 == code.size() &&
+      if (FindLastInstruction(value.start, value.result, position) && position + 4 == codeSize &&
           code[position + 1] == EqualsRecord() && code[position + 2] == 1) {
         const int32_t single = code[position + 3];
-        code.resize(position);
+        codeSize = position;
         value.result = single;
       }
       results.push_back(value.result);
@@ -1061,13 +1049,13 @@ class Compiler {
   Expression CompileExpression(std::string_view expression) {
     if (depth >= MaxSourceNesting) {
       tooDeep = true;
-      return Expression{code.size(), NewIntConstant(0)};
+      return Expression{codeSize, NewIntConstant(0)};
     }
     // Digits alone (an element index, most often) are one number operand and no code, as the tokens
     // below would find them.
     if (!expression.empty() &&
         std::all_of(expression.begin(), expression.end(), [](char c) { return IsDigit(static_cast<uint8_t>(c)); })) {
-      return Expression{code.size(), NewIntConstant(NumberValue(expression))};
+      return Expression{codeSize, NewIntConstant(NumberValue(expression))};
     }
     ++depth;
     const Expression compiled = CompileExpressionAt(expression);
@@ -1085,9 +1073,9 @@ class Compiler {
       const Token token = tokens[first];
       tokens.resize(first);
       if (token.First() == '(') return CompileExpression(GroupInside(token.text, ')'));
-      return Expression{code.size(), Operand(token)};
+      return Expression{codeSize, Operand(token)};
     }
-    Expression compiled{code.size(), -1};
+    Expression compiled{codeSize, -1};
     if (count >= 2 && depth < MaxSourceNesting && AreSimpleTokens(first)) {
       CompileSimpleTokens(first, compiled);
       return compiled;
@@ -1104,7 +1092,7 @@ class Compiler {
       if (nextIsBracket) {
         const Expression index = CompileExpression(GroupInside(next.text, ']'));
         int32_t indexRecord = index.result;
-        if (code.size() > index.start) {
+        if (codeSize > index.start) {
           size_t position = 0;
           if (FindLastInstruction(index.start, index.result, position)) {
             indexRecord = NewIntConstant(0);
@@ -1193,7 +1181,7 @@ class Compiler {
   // code written in place.
   void CompileSimpleTokens(size_t first, Expression& compiled) {
     const size_t head = compiled.start;
-    code.resize(head + 3);  // [R, "=", count] once R exists
+    (void)CodeRoom(3);  // [R, "=", count] once R exists
     const size_t end = tokens.size();
     for (size_t t = first; t < end; ++t) {
       const Token& token = tokens[t];
@@ -1205,14 +1193,14 @@ class Compiler {
         const int32_t element = flags ? NewFlagName(token.text) : NewStringVariable(token.text);
         records[element].type = flags ? CodeRecordType::FlagElement : CodeRecordType::StringElement;
         records[element].extra = records[indexRecord].valueOffset;
-        code.push_back(element);
+        EmitWord(element);
         ++t;
         continue;
       }
-      code.push_back(token.Is("=") ? KeywordRecord("=") : Operand(token));
+      EmitWord(token.Is("=") ? KeywordRecord("=") : Operand(token));
     }
     tokens.resize(first);
-    const size_t count = code.size() - head - 3;
+    const size_t count = codeSize - head - 3;
     const int32_t result = NewLocal();
     code[head] = result;
     code[head + 1] = CommandRecord("=");
@@ -1255,8 +1243,7 @@ class Compiler {
   // for its block. The boxes keep their order: unmatched "{" first, then the label and `if` boxes in code
   // order.
   void ResolveBracesAndLabels() {
-    const size_t end = code.size();
-    const size_t recordCount = records.size();
+    const size_t end = codeSize;
     std::vector<size_t> open;
     struct Later {
       bool repeatedLabel;  // else an `if` without block
@@ -1327,14 +1314,14 @@ class Compiler {
   }
 
   void CheckLabelArguments() {
-    const size_t end = code.size();
+    const size_t end = codeSize;
     for (size_t position = 0, length = 0; position < end; position += length) {
       length = InstructionLength(position, end);
       const int32_t word = code[position];
       if (length == 1 || records[word].type != CodeRecordType::Command) continue;
       for (size_t k = 2; k < length; ++k) {
         const int32_t argument = code[position + k];
-        if (argument < 0 || static_cast<size_t>(argument) >= records.size()) continue;
+        if (argument < 0 || static_cast<size_t>(argument) >= recordCount) continue;
         if (records[argument].type != CodeRecordType::Keyword) continue;
         // The second argument of ScriptJump and ScriptCall names a label in another script.
         if (k == 3 && (RecordTextIs(word, "ScriptJump") || RecordTextIs(word, "ScriptCall"))) continue;
@@ -1369,9 +1356,9 @@ class Compiler {
   bool tooDeep = false;
   bool walkBraces = false;   // see NoteInstruction
   bool checkLabels = false;
-  size_t nextPrepare = PrepareStep;  // the text position at which PrepareAhead runs next
-  Prepared codePrepared;
-  Prepared recordsPrepared;
+  size_t codeSize = 0;     // words of `code` in use
+  size_t recordCount = 0;  // entries of `records` in use
+  size_t poolSize = 0;     // bytes of `pool` in use
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "resources/script_texts.h"
 #include "script/compiler_box.h"
+#include "script/source_blocks.h"
 #include "script/source_text.h"
 
 namespace script {
@@ -96,6 +97,24 @@ bool FollowedByForbiddenSign(std::string_view text, size_t i, size_t* second = n
   return j < text.size() && IsForbiddenSecondSign(text[j]);
 }
 
+inline unsigned LowestBit(uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
+inline unsigned HighestBit(uint64_t bits) { return 63 - static_cast<unsigned>(__builtin_clzll(bits)); }
+// The number of bits set, without a call (the processors this builds for need not have an instruction).
+inline int64_t BitCount(uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555;
+  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int64_t>((bits * 0x0101010101010101) >> 56);
+}
+
+// Openings less closings among the bits in `in`; most runs of text have none of either.
+inline int64_t Balance(uint64_t open, uint64_t close, uint64_t in) {
+  open &= in;
+  close &= in;
+  if ((open | close) == 0) return 0;
+  return BitCount(open) - BitCount(close);
+}
+
 // How the one pass below treats each byte outside literals.
 enum ByteKind : uint8_t {
   Plain,         // copied; part of a word
@@ -166,6 +185,8 @@ bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& co
   bool afterSign = false;         // the last byte other than blanks and comments was a calculation sign
   size_t o = 0;
   size_t i = 0;
+  [[maybe_unused]] source::SourceBlock block;  // the 64 bytes from blockAt, classified
+  [[maybe_unused]] size_t blockAt = size;
   // One byte that stays as it is and ends a word before it.
   auto delimiter = [&] {
     if constexpr (Write) out[o++] = bytes[i];
@@ -175,6 +196,84 @@ bool OnePass(std::string_view text, char* out, size_t& outSize, SourceCounts& co
     wordStart = i;
   };
   while (i < size) {
+    if constexpr (source::SourceBlocks) {
+      // 64 bytes at a time up to the first that needs reading on its own (a literal, a comment, a
+      // double-byte character), with the same results as byte by byte below. A block is classified once;
+      // after such a byte the pass goes on in the same block while it can.
+      if (i >= blockAt + 64 || i < blockAt) {
+        if (size - i < 64) goto byteByByte;
+        blockAt = i;
+        source::ClassifyBlock(bytes + i, block);
+      }
+      {
+        const unsigned shift = static_cast<unsigned>(i - blockAt);
+        const uint64_t stops = (block.stop >> shift) | (shift == 0 ? 0 : ~uint64_t{0} << (64 - shift));
+        const unsigned run = stops != 0 ? LowestBit(stops) : 64;
+        if (run != 0) {
+          const uint64_t in = run == 64 ? ~uint64_t{0} : (uint64_t{1} << run) - 1;
+          const uint64_t blankBits = block.blank >> shift;
+          const uint64_t signBits = block.sign >> shift;
+          const uint64_t boundaryBits = block.boundary >> shift;
+          const uint64_t blank = blankBits & in;
+          const uint64_t nonBlank = ~blankBits & in;
+          if constexpr (Check) {
+            // Check 3: the word before each "[" begins with a table name.
+            for (uint64_t open = (block.openBracket >> shift) & in; open != 0; open &= open - 1) {
+              const unsigned k = LowestBit(open);
+              const uint64_t before = boundaryBits & ((uint64_t{1} << k) - 1);
+              const size_t start = before != 0 ? i + HighestBit(before) + 1 : wordStart;
+              if (!StartsWithTableName(std::string_view(bytes + start, i + k - start))) return false;
+            }
+            // Check 5: no sign of % * < = > right after a calculation sign, blanks passed over.
+            for (uint64_t second = (block.secondSign >> shift) & in; second != 0; second &= second - 1) {
+              const uint64_t before = nonBlank & ((uint64_t{1} << LowestBit(second)) - 1);
+              if (before != 0 ? ((signBits >> HighestBit(before)) & 1) != 0 : afterSign) return false;
+            }
+            parentheses += Balance(block.openParen >> shift, block.closeParen >> shift, in);
+            braces += Balance(block.openBrace >> shift, block.closeBrace >> shift, in);
+            brackets += Balance(block.openBracket >> shift, block.closeBracket >> shift, in);
+          }
+          if (shift == 0) {
+            // What the compiler sizes its tables from, once a block: an estimate from above, which counts
+            // every word or delimiter as both (and a literal or comment in the block as well).
+            words += BitCount(block.boundary);
+            groups += BitCount(block.boundary & ~block.blank);
+          }
+          if constexpr (Write) {
+            // Of a run of blanks only the first stays (the one before, too, when the text written last
+            // ends in a blank).
+            const uint64_t drop = blank & ((blank << 1) | (lastWasFreeBlank ? 1 : 0));
+            if (drop == 0 && shift == 0) {
+              source::StoreBlanked(block, out + o);  // room: o <= i and i + 64 <= size
+              o += run;
+            } else {
+              alignas(16) char blanked[128];
+              source::StoreBlanked(block, blanked);
+              if (drop == 0 && o + 64 <= size) {
+                std::memcpy(out + o, blanked + shift, 64);
+                o += run;
+              } else {
+                for (uint64_t keep = in & ~drop; keep != 0;) {
+                  const unsigned from = LowestBit(keep);
+                  const uint64_t rest = ~(keep >> from);
+                  const unsigned length = rest == 0 ? 64 - from : LowestBit(rest);
+                  std::memcpy(out + o, blanked + shift + from, length);
+                  o += length;
+                  keep &= ~((length == 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1) << from);
+                }
+              }
+            }
+          }
+          if (nonBlank != 0) afterSign = ((signBits >> HighestBit(nonBlank)) & 1) != 0;
+          const uint64_t ends = boundaryBits & in;
+          if (ends != 0) wordStart = i + HighestBit(ends) + 1;
+          lastWasFreeBlank = ((blank >> (run - 1)) & 1) != 0;
+          i += run;
+          if (shift + run == 64) continue;
+        }
+      }
+    }
+  byteByByte:
     switch (kinds.outside[static_cast<uint8_t>(bytes[i])]) {
       case Plain: {
         ++words;

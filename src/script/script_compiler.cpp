@@ -433,6 +433,23 @@ class Compiler {
     return ParseScriptNumber(token);
   }
 
+  // The digits from `at` (before `end`) read as a decimal number in the same loop that finds their end,
+  // which `digitsEnd` receives. True when `value` is what NumberValue makes of a word that begins with
+  // them: a first digit other than 0 and at most nine digits; otherwise NumberValue must read the word.
+  static bool ReadDecimal(const char* bytes, size_t at, size_t end, size_t& digitsEnd, int32_t& value) {
+    uint32_t sum = 0;
+    size_t k = at;
+    while (k < end) {
+      const uint32_t digit = static_cast<uint8_t>(bytes[k]) - static_cast<uint32_t>('0');
+      if (digit > 9) break;
+      sum = sum * 10 + digit;  // wraps harmlessly past nine digits, which are not taken
+      ++k;
+    }
+    digitsEnd = k;
+    value = static_cast<int32_t>(sum);
+    return k > at && k - at <= 9 && bytes[at] != '0';
+  }
+
   bool IsNameWord(std::string_view word) {
     return source::IsFlagTableName(word) || source::IsStringTableName(word) || IsNamedString(word) ||
            IsCommandWord(word);
@@ -642,10 +659,12 @@ class Compiler {
     // An index of digits alone is one number operand and no code, as CompileExpression finds it.
     const char* const bytes = text.data();
     const size_t size = text.size();
-    size_t digitsEnd = at + 1;
-    while (digitsEnd < size && IsDigit(static_cast<uint8_t>(bytes[digitsEnd]))) ++digitsEnd;
+    size_t digitsEnd = 0;
+    int32_t value = 0;
+    const bool decimal = ReadDecimal(bytes, at + 1, size, digitsEnd, value);
     if (digitsEnd > at + 1 && digitsEnd < size && bytes[digitsEnd] == ']') {
-      const int32_t indexRecord = NewIntConstant(NumberValue(std::string_view(bytes + at + 1, digitsEnd - at - 1)));
+      if (!decimal) value = NumberValue(std::string_view(bytes + at + 1, digitsEnd - at - 1));
+      const int32_t indexRecord = NewIntConstant(value);
       if (pending >= 0) MakeElement(pending, indexRecord);
       return digitsEnd + 1;
     }
@@ -673,6 +692,8 @@ class Compiler {
     uint32_t size;
     SimpleKind kind;
     char sign;            // '+' or '-' joined in front of a number
+    bool decimal;         // `value` holds the number, or the element's index (see ReadDecimal)
+    int32_t value;
     uint32_t indexSize;   // an element's index: digits from text + size + 1
   };
   static constexpr size_t MaxSimpleTokens = 32;
@@ -777,14 +798,19 @@ class Compiler {
           token.kind = SimpleKind::Sign;
           operandExpected = true;
           break;
-        case TextByte::Digit:
-          tokenEnd = classes.WordEnd(text, j);
+        case TextByte::Digit: {
+          size_t digitsEnd = 0;
+          token.decimal = ReadDecimal(bytes, j, size, digitsEnd, token.value);
+          // What follows the digits in the same word is read and ignored.
+          const bool wordGoesOn = digitsEnd < size && IsWordByte(textBytes[static_cast<uint8_t>(bytes[digitsEnd])]);
+          tokenEnd = wordGoesOn ? classes.WordEnd(text, digitsEnd) : digitsEnd;
           token.kind = SimpleKind::Number;
           operandExpected = false;
           if (count >= 2 && IsPlusOrMinusToken(simple[count - 1]) && simple[count - 2].kind == SimpleKind::Sign) {
             joins = true;
           }
           break;
+        }
         case TextByte::Quote:
           tokenEnd = classes.LiteralEnd(text, j);
           token.kind = SimpleKind::Literal;
@@ -806,8 +832,8 @@ class Compiler {
           token.size = static_cast<uint32_t>(tokenEnd - j);
           operandExpected = false;
           if (tokenEnd < size && bytes[tokenEnd] == '[') {
-            size_t digitsEnd = tokenEnd + 1;
-            while (digitsEnd < size && IsDigit(static_cast<uint8_t>(bytes[digitsEnd]))) ++digitsEnd;
+            size_t digitsEnd = 0;
+            token.decimal = ReadDecimal(bytes, tokenEnd + 1, size, digitsEnd, token.value);
             if (!table || digitsEnd == tokenEnd + 1 || digitsEnd >= size || bytes[digitsEnd] != ']') return false;
             token.kind = SimpleKind::Element;
             token.indexSize = static_cast<uint32_t>(digitsEnd - tokenEnd - 1);
@@ -846,7 +872,7 @@ class Compiler {
           joinedText.append(text);
           return NewIntConstant(ParseScriptNumber(joinedText));
         }
-        return NewIntConstant(NumberValue(text));
+        return NewIntConstant(token.decimal ? token.value : NumberValue(text));
       case SimpleKind::Literal: {
         const size_t close = text.find('"', 1);
         return NewStringLiteral(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
@@ -859,7 +885,9 @@ class Compiler {
   // A table element: its index constant first, then the table record, as CompileTokens makes them.
   int32_t SimpleElement(const SimpleToken& token) {
     const std::string_view name(token.text, token.size);
-    const int32_t indexRecord = NewIntConstant(NumberValue(std::string_view(token.text + token.size + 1, token.indexSize)));
+    const int32_t index =
+        token.decimal ? token.value : NumberValue(std::string_view(token.text + token.size + 1, token.indexSize));
+    const int32_t indexRecord = NewIntConstant(index);
     const bool flags = source::IsFlagTableName(name);
     const int32_t element = flags ? NewFlagName(name) : NewStringVariable(name);
     records[element].type = flags ? CodeRecordType::FlagElement : CodeRecordType::StringElement;

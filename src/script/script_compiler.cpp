@@ -26,6 +26,9 @@ using source::IsDigit;
 
 constexpr uint32_t NoValue = 0xFFFFFFFF;
 
+// Readable bytes after the normalised text: short words are copied this many bytes at a time.
+constexpr size_t TextSlack = 16;
+
 // A token of an expression: a view into the source text, or, after a sign was joined to the number that
 // follows it, that sign and the number's view.
 struct Token {
@@ -200,6 +203,7 @@ std::array<int32_t, 256> FilledWith(int32_t value) {
 
 class Compiler {
  public:
+  // `normalised` must be followed by TextSlack readable bytes.
   Compiler(std::string_view normalised, const SourceCounts& counts) : text(normalised) {
     for (const NamedString which : {NamedString::Protagonist, NamedString::TempGlobal, NamedString::General}) {
       namedStrings[static_cast<size_t>(which) - 1] = NamedStringName(which);
@@ -274,15 +278,28 @@ class Compiler {
 
   uint32_t AddText(std::string_view value) {
     const size_t offset = poolSize;
-    uint8_t* to = PoolRoom(value.size() + 1);
-    if (value.size() <= 16) {
-      for (const char c : value) *to++ = static_cast<uint8_t>(c);  // most texts are short words
-    } else {
-      std::memcpy(to, value.data(), value.size());
-      to += value.size();
+    const size_t size = value.size();
+    size_t at = 0;
+    if (size < TextSlack && PlaceInText(value, at)) {
+      // Most texts are short words of the script: TextSlack bytes are copied whatever the length (the text
+      // and the pool have room for them), and the pool ends after the text's zero byte.
+      uint8_t* const to = Room(pool, poolSize, TextSlack);
+      std::memcpy(to, text.data() + at, TextSlack);
+      to[size] = 0;
+      poolSize -= TextSlack - (size + 1);
+      return static_cast<uint32_t>(offset);
     }
-    *to = 0;
+    uint8_t* const to = PoolRoom(size + 1);
+    std::memcpy(to, value.data(), size);
+    to[size] = 0;
     return static_cast<uint32_t>(offset);
+  }
+
+  // Whether the view lies in the text being compiled (which TextSlack readable bytes follow); `at`
+  // receives its place there.
+  bool PlaceInText(std::string_view value, size_t& at) const {
+    at = reinterpret_cast<uintptr_t>(value.data()) - reinterpret_cast<uintptr_t>(text.data());
+    return at <= text.size();
   }
 
   uint32_t AddInt(int32_t value) {
@@ -1399,22 +1416,20 @@ bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesS
   if (zero != std::string_view::npos) text = text.substr(0, zero);
   // Checked and normalised in one pass; only a text that may fail a check goes through the checks one by
   // one, with their boxes, and is normalised on its own when it passes them after all.
-  std::unique_ptr<char[]> buffer(new char[text.size()]);
-  (void)platform::PrepareForWriting(buffer.get(), text.size());
+  // The compiler reads the normalised text with TextSlack zero bytes after it.
+  std::unique_ptr<char[]> buffer(new char[text.size() + TextSlack]);
+  (void)platform::PrepareForWriting(buffer.get(), text.size() + TextSlack);
   size_t normalSize = 0;
   SourceCounts counts;
-  std::string normalisedApart;
-  std::string_view normalised;
-  if (CheckAndNormalise(text, buffer.get(), normalSize, counts)) {
-    normalised = std::string_view(buffer.get(), normalSize);
-  } else {
-    buffer.reset();
+  if (!CheckAndNormalise(text, buffer.get(), normalSize, counts)) {
     if (!RunSourceChecks(text)) return false;
-    normalisedApart = NormaliseSource(text);
-    normalised = normalisedApart;
-    counts = CountSource(normalised);
+    const std::string normalisedApart = NormaliseSource(text);
+    normalSize = normalisedApart.size();
+    std::memcpy(buffer.get(), normalisedApart.data(), normalSize);
+    counts = CountSource(normalisedApart);
   }
-  Compiler compiler(normalised, counts);
+  std::memset(buffer.get() + normalSize, 0, TextSlack);
+  Compiler compiler(std::string_view(buffer.get(), normalSize), counts);
   const bool compiled = compiler.Run();
   if (boxesShown != nullptr) *boxesShown = compiler.boxesShown;
   if (!compiled) return false;

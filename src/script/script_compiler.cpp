@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -193,6 +194,29 @@ std::array<TextByte, 256> TextBytes(const source::ByteClasses& classes) {
   kinds['='] = TextByte::Equals;
   kinds[','] = TextByte::Comma;
   return kinds;
+}
+
+// The names of the variable tables, as TableNameAt finds them.
+enum class TableName : uint8_t { None, Flag, String, GlobalFlag, GlobalString };
+
+constexpr size_t TableNameLength(TableName name) {
+  switch (name) {
+    case TableName::Flag: return 4;
+    case TableName::String: return 6;
+    case TableName::GlobalFlag: return 10;
+    case TableName::GlobalString: return 12;
+    default: return 0;
+  }
+}
+
+// Up to eight bytes of a text as an integer read from memory holding them would give.
+constexpr uint64_t BytesOf(std::string_view bytes) {
+  uint64_t value = 0;
+  for (size_t k = 0; k < bytes.size() && k < 8; ++k) {
+    const uint64_t byte = static_cast<uint8_t>(bytes[k]);
+    value |= std::endian::native == std::endian::little ? byte << (8 * k) : byte << (8 * (7 - k));
+  }
+  return value;
 }
 
 std::array<int32_t, 256> FilledWith(int32_t value) {
@@ -467,6 +491,26 @@ class Compiler {
     return k > at && k - at <= 9 && bytes[at] != '0';
   }
 
+  // "Flag", "String", "GlobalFlag" or "GlobalString" as a whole word (a delimiter after it) at `at`, found
+  // without looking for the word's end first. Reads up to 13 bytes from `at` (the text's slack has room).
+  TableName TableNameAt(const char* at) const {
+    uint64_t head = 0;
+    std::memcpy(&head, at, 8);
+    TableName name = TableName::None;
+    if ((head & 0xFFFFFFFF) == BytesOf("Flag")) {
+      name = TableName::Flag;
+    } else if ((head & 0xFFFFFFFFFFFF) == BytesOf("String")) {
+      name = TableName::String;
+    } else if (head == BytesOf("GlobalFl") && at[8] == 'a' && at[9] == 'g') {
+      name = TableName::GlobalFlag;
+    } else if (head == BytesOf("GlobalSt") && std::memcmp(at + 8, "ring", 4) == 0) {
+      name = TableName::GlobalString;
+    } else {
+      return TableName::None;
+    }
+    return classes.IsDelimiter(static_cast<uint8_t>(at[TableNameLength(name)])) ? name : TableName::None;
+  }
+
   bool IsNameWord(std::string_view word) {
     return source::IsFlagTableName(word) || source::IsStringTableName(word) || IsNamedString(word) ||
            IsCommandWord(word);
@@ -625,11 +669,23 @@ class Compiler {
         ++i;  // a delimiter that starts nothing here
         continue;
       }
-      const size_t end = i == knownWordStart ? knownWordEnd : classes.WordEnd(text, i);
+      TableName name = TableName::None;
+      size_t end = 0;
+      if (i == knownWordStart) {
+        end = knownWordEnd;
+        name = knownWordName;
+      } else {
+        name = TableNameAt(bytes + i);
+        end = name != TableName::None ? i + TableNameLength(name) : classes.WordEnd(text, i);
+      }
       const std::string_view word(bytes + i, end - i);
       lastWord = word;
       i = end;
-      if (source::IsFlagTableName(word)) {
+      if (name == TableName::Flag || name == TableName::GlobalFlag) {
+        pending = NewFlagName(word);
+      } else if (name != TableName::None) {
+        pending = NewStringVariable(word);
+      } else if (source::IsFlagTableName(word)) {
         pending = NewFlagName(word);
       } else if (source::IsStringTableName(word) || IsNamedString(word)) {
         pending = NewStringVariable(word);
@@ -835,13 +891,15 @@ class Compiler {
           break;
         case TextByte::Word:
         case TextByte::Lead: {
-          tokenEnd = classes.WordEnd(text, j);
+          const TableName name = TableNameAt(bytes + j);
+          tokenEnd = name != TableName::None ? j + TableNameLength(name) : classes.WordEnd(text, j);
           const std::string_view word(bytes + j, tokenEnd - j);
-          const bool table = source::IsFlagTableName(word) || source::IsStringTableName(word);
+          const bool table = name != TableName::None || source::IsFlagTableName(word) || source::IsStringTableName(word);
           if (!operandExpected || !(table || IsNamedString(word))) {
             if (operandExpected && IsCommandWord(word)) return false;  // a call, or a command name as operand
             knownWordStart = j;  // the statements go on with this word
             knownWordEnd = tokenEnd;
+            knownWordName = name;
             end = j;
             return true;
           }
@@ -955,6 +1013,7 @@ class Compiler {
           // The statements go on with this word: its end is known.
           knownWordStart = j;
           knownWordEnd = end;
+          knownWordName = TableName::None;  // the statements classify the word themselves
           break;
         }
         operandExpected = false;
@@ -1390,6 +1449,7 @@ class Compiler {
   std::string_view lastWord;
   size_t knownWordStart = std::string_view::npos;  // a word whose end the right-hand side found already
   size_t knownWordEnd = 0;
+  TableName knownWordName = TableName::None;
   std::string joinedText;  // the text of a joined token, for the time of one use
   std::array<SimpleToken, MaxSimpleTokens> simple;  // the tokens of a simple right-hand side
   // Stacks shared by the nested calls of the expression compiler; each call pops what it pushed.

@@ -1,10 +1,10 @@
 // Script source text classified 64 bytes at a time, one bit per byte (bit k for the byte at k), for the one
-// pass that checks and normalises it: blanks, brackets, calculation signs and delimiters, and the bytes with
-// tab, carriage return and line feed made blanks. Double quotes, slashes and bytes from 0x80 on (literals,
-// comments and double-byte characters) are only marked as stops: the pass reads those byte by byte.
+// pass that checks and normalises it: blanks, brackets, calculation signs, delimiters, double quotes and
+// slashes (literals and comments), bytes from 0x80 on (double-byte characters), and the bytes with tab,
+// carriage return and line feed made blanks.
 //
-// Built on SSE2 where the processor has it (every x86-64 one); elsewhere SourceBlocks is false and the pass
-// reads every byte on its own.
+// Built on SSE2 where the processor has it (every x86-64 one); elsewhere nothing is declared here and the
+// pass reads every byte on its own.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +16,14 @@
 namespace script::source {
 
 #if defined(__SSE2__)
-constexpr bool SourceBlocks = true;
-
 struct SourceBlock {
-  uint64_t stop = 0;          // double quote, slash, bytes from 0x80 on
+  uint64_t quote = 0;
+  uint64_t slash = 0;
+  uint64_t high = 0;          // bytes from 0x80 on
+  uint64_t newline = 0;       // line feed
+  uint64_t breaks = 0;        // tab, carriage return, line feed
   uint64_t blank = 0;         // blank, tab, carriage return, line feed
-  uint64_t boundary = 0;      // blanks and delimiters other than the stops: a word ends before each
+  uint64_t boundary = 0;      // blanks and delimiters other than the quote and the slash: a word ends before each
   uint64_t openParen = 0;
   uint64_t closeParen = 0;
   uint64_t openBrace = 0;
@@ -49,41 +51,44 @@ inline uint64_t Bits(__m128i lanes, int chunk) {
 
 }  // namespace block_detail
 
-// Classifies the 64 bytes from `bytes` (all of them must be readable).
+// Classifies the 64 bytes from `bytes` (all of them must be readable). One kind of byte at a time over the
+// four 16-byte parts, so that each mask is put together in a register.
 inline void ClassifyBlock(const char* bytes, SourceBlock& block) {
   using namespace block_detail;
+  __m128i v[4];
   for (int chunk = 0; chunk < 4; ++chunk) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * chunk));
-    const __m128i breaks = _mm_or_si128(_mm_or_si128(Is(v, '\t'), Is(v, '\n')), Is(v, '\r'));
-    const __m128i blank = _mm_or_si128(breaks, Is(v, ' '));
-    const __m128i openParen = Is(v, '(');
-    const __m128i closeParen = Is(v, ')');
-    const __m128i openBrace = Is(v, '{');
-    const __m128i closeBrace = Is(v, '}');
-    const __m128i openBracket = Is(v, '[');
-    const __m128i secondSign = _mm_or_si128(_mm_or_si128(Is(v, '%'), Is(v, '*')), Within(v, '<', '>'));
-    const __m128i sign = _mm_or_si128(secondSign, _mm_or_si128(Is(v, '+'), Is(v, '-')));
-    // The delimiters " \"+-*=/()?^|&!%[]><;:{}" without the blank, the quote and the slash.
-    const __m128i delimiter = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(Is(v, '!'), Within(v, '%', '&')), _mm_or_si128(Within(v, '(', '+'), Is(v, '-'))),
-        _mm_or_si128(_mm_or_si128(Within(v, ':', '?'), openBracket),
-                     _mm_or_si128(Within(v, ']', '^'), Within(v, '{', '}'))));
-    const __m128i stop = _mm_or_si128(Is(v, '"'), Is(v, '/'));
-    const auto set = [chunk](uint64_t& bits, __m128i lanes) {
-      bits = chunk == 0 ? Bits(lanes, 0) : bits | Bits(lanes, chunk);
-    };
-    set(block.stop, _mm_or_si128(stop, v));  // the top bit of each byte: 0x80 and up
-    set(block.blank, blank);
-    set(block.boundary, _mm_or_si128(blank, delimiter));
-    set(block.openParen, openParen);
-    set(block.closeParen, closeParen);
-    set(block.openBrace, openBrace);
-    set(block.closeBrace, closeBrace);
-    set(block.openBracket, openBracket);
-    set(block.closeBracket, Is(v, ']'));
-    set(block.sign, sign);
-    set(block.secondSign, secondSign);
-    block.blanked[chunk] = _mm_or_si128(_mm_andnot_si128(breaks, v), _mm_and_si128(breaks, _mm_set1_epi8(' ')));
+    v[chunk] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * chunk));
+  }
+  // The mask of the bytes for which `test` gives all ones.
+  const auto mask = [&v](auto test) {
+    return Bits(test(v[0]), 0) | Bits(test(v[1]), 1) | Bits(test(v[2]), 2) | Bits(test(v[3]), 3);
+  };
+  const auto breaks = [](__m128i x) { return _mm_or_si128(_mm_or_si128(Is(x, '\t'), Is(x, '\n')), Is(x, '\r')); };
+  const auto secondSign = [](__m128i x) { return _mm_or_si128(_mm_or_si128(Is(x, '%'), Is(x, '*')), Within(x, '<', '>')); };
+  block.quote = mask([](__m128i x) { return Is(x, '"'); });
+  block.slash = mask([](__m128i x) { return Is(x, '/'); });
+  block.high = mask([](__m128i x) { return x; });  // the top bit of each byte
+  block.newline = mask([](__m128i x) { return Is(x, '\n'); });
+  block.breaks = mask(breaks);
+  block.blank = block.breaks | mask([](__m128i x) { return Is(x, ' '); });
+  // The delimiters " \"+-*=/()?^|&!%[]><;:{}" without the quote and the slash, and the blanks.
+  block.boundary = block.blank | mask([](__m128i x) {
+    return _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(Is(x, '!'), Within(x, '%', '&')), _mm_or_si128(Within(x, '(', '+'), Is(x, '-'))),
+        _mm_or_si128(_mm_or_si128(Within(x, ':', '?'), Is(x, '[')), _mm_or_si128(Within(x, ']', '^'), Within(x, '{', '}'))));
+  });
+  block.openParen = mask([](__m128i x) { return Is(x, '('); });
+  block.closeParen = mask([](__m128i x) { return Is(x, ')'); });
+  block.openBrace = mask([](__m128i x) { return Is(x, '{'); });
+  block.closeBrace = mask([](__m128i x) { return Is(x, '}'); });
+  block.openBracket = mask([](__m128i x) { return Is(x, '['); });
+  block.closeBracket = mask([](__m128i x) { return Is(x, ']'); });
+  block.secondSign = mask(secondSign);
+  block.sign = block.secondSign | mask([](__m128i x) { return _mm_or_si128(Is(x, '+'), Is(x, '-')); });
+  for (int chunk = 0; chunk < 4; ++chunk) {
+    const __m128i lineBreaks = breaks(v[chunk]);
+    block.blanked[chunk] =
+        _mm_or_si128(_mm_andnot_si128(lineBreaks, v[chunk]), _mm_and_si128(lineBreaks, _mm_set1_epi8(' ')));
   }
 }
 
@@ -93,8 +98,7 @@ inline void StoreBlanked(const SourceBlock& block, char* to) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * chunk), block.blanked[chunk]);
   }
 }
-#else
-constexpr bool SourceBlocks = true;
+
 #endif
 
 }  // namespace script::source

@@ -111,6 +111,15 @@ inline bool IsStringTableName(std::string_view word) {  // "String", "GlobalStri
   return (word.size() == 6 && std::memcmp(word.data(), "String", 6) == 0) ||
          (word.size() == 12 && std::memcmp(word.data(), "GlobalString", 12) == 0);
 }
-bool IsNamedStringName(std::string_view word);  // "主人公", "tempglobalstring", "汎用文字変数" (edition bytes)
+bool IsNamedStringName(std::string_view word);
+
+// Whether the word begins with "Flag", "String", "GlobalFlag" or "GlobalString" (a "[" may follow it).
+inline bool StartsWithTableName(std::string_view word) {
+  const size_t size = word.size();
+  const char* bytes = word.data();
+  return (size >= 4 && std::memcmp(bytes, "Flag", 4) == 0) || (size >= 6 && std::memcmp(bytes, "String", 6) == 0) ||
+         (size >= 10 && std::memcmp(bytes, "GlobalFlag", 10) == 0) ||
+         (size >= 12 && std::memcmp(bytes, "GlobalString", 12) == 0);
+}  // "主人公", "tempglobalstring", "汎用文字変数" (edition bytes)
 
 }  // namespace script::source

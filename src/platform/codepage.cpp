@@ -145,11 +145,6 @@ CodePage CurrentCodePage() { return current; }
 
 bool IsLeadByte(uint8_t byte) { return IsLeadByte(current, byte); }
 
-bool IsLeadByte(CodePage codePage, uint8_t byte) {
-  if (codePage == CodePage::Gb2312) return byte >= 0x81 && byte <= 0xFE;
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 std::string ToUtf8(std::string_view text) { return ToUtf8(current, text); }
 
 std::string ToUtf8(CodePage codePage, std::string_view text) {

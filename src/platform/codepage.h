@@ -19,7 +19,10 @@ CodePage CurrentCodePage();
 // True when the byte starts a double-byte character in the current code page
 // (Shift-JIS 0x81-0x9F and 0xE0-0xFC; GB2312 0x81-0xFE).
 bool IsLeadByte(uint8_t byte);
-bool IsLeadByte(CodePage codePage, uint8_t byte);
+constexpr bool IsLeadByte(CodePage codePage, uint8_t byte) {
+  if (codePage == CodePage::Gb2312) return byte >= 0x81 && byte <= 0xFE;
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // Conversions; bytes that do not convert become U+FFFD (to Unicode) or "?" (from Unicode).
 std::string ToUtf8(std::string_view text);

@@ -30,6 +30,10 @@ constexpr uint32_t NoValue = 0xFFFFFFFF;
 // Readable bytes after the normalised text: short words are copied this many bytes at a time.
 constexpr size_t TextSlack = 16;
 
+// Memory is made ready for writing in one call only from this many bytes on: a few pages are faulted in
+// as cheaply one by one.
+constexpr size_t PrepareAtLeast = 64 << 10;
+
 // A token of an expression: a view into the source text, or, after a sign was joined to the number that
 // follows it, that sign and the number's view.
 struct Token {
@@ -177,8 +181,8 @@ bool IsWordByte(TextByte kind) {
   return kind == TextByte::Word || kind == TextByte::Lead || kind == TextByte::Digit || kind == TextByte::Comma;
 }
 
-std::array<TextByte, 256> TextBytes(const source::ByteClasses& classes) {
-  std::array<TextByte, 256> kinds;
+constexpr std::array<TextByte, 256> TextBytes(const source::ByteClasses& classes) {
+  std::array<TextByte, 256> kinds{};
   for (int byte = 0; byte < 256; ++byte) {
     const auto b = static_cast<uint8_t>(byte);
     kinds[b] = classes.IsLeadByte(b) ? TextByte::Lead : classes.IsDelimiter(b) ? TextByte::Other : TextByte::Word;
@@ -195,6 +199,10 @@ std::array<TextByte, 256> TextBytes(const source::ByteClasses& classes) {
   kinds[','] = TextByte::Comma;
   return kinds;
 }
+
+// The byte kinds of each code page, made when the program is compiled.
+constexpr std::array<TextByte, 256> ShiftJisTextBytes = TextBytes(source::ShiftJisClasses);
+constexpr std::array<TextByte, 256> Gb2312TextBytes = TextBytes(source::Gb2312Classes);
 
 // The names of the variable tables, as TableNameAt finds them.
 enum class TableName : uint8_t { None, Flag, String, GlobalFlag, GlobalString };
@@ -282,19 +290,22 @@ class Compiler {
   }
 
   // A table's vector is lengthened a stretch at a time within the room reserved for it (beyond that, as
-  // vectors grow). The fresh pages of a stretch are made ready for writing together, which costs less than
-  // faulting each in on its first write, and the stretch is zeroed while it is in the cache.
+  // vectors grow): stretches double from FirstStretch bytes up to Stretch. The fresh pages of a long
+  // stretch are made ready for writing together, which costs less than faulting each in on its first
+  // write; the stretch is zeroed while it is in the cache.
   template <typename T>
   [[gnu::noinline]] static void Lengthen(std::vector<T>& table, size_t needed) {
-    const size_t stretch = std::min(table.size() + Stretch / sizeof(T), table.capacity());
-    const size_t room = std::max(needed, stretch);
-    if (room <= table.capacity()) {
-      (void)platform::PrepareForWriting(table.data() + table.size(), (room - table.size()) * sizeof(T));
+    const size_t stretch = std::clamp(table.size() * sizeof(T), FirstStretch, Stretch) / sizeof(T);
+    const size_t room = std::max(needed, std::min(table.size() + stretch, table.capacity()));
+    const size_t bytes = (room - table.size()) * sizeof(T);
+    if (room <= table.capacity() && bytes >= PrepareAtLeast) {
+      (void)platform::PrepareForWriting(table.data() + table.size(), bytes);
     }
     table.resize(room);
   }
 
-  static constexpr size_t Stretch = 64 << 10;  // bytes
+  static constexpr size_t FirstStretch = 1 << 10;  // bytes
+  static constexpr size_t Stretch = 64 << 10;
 
   void EmitWord(int32_t word) { *Room(code, codeSize, 1) = word; }
   int32_t* CodeRoom(size_t words) { return Room(code, codeSize, words); }
@@ -1435,8 +1446,9 @@ class Compiler {
     }
   }
 
-  const source::ByteClasses classes;
-  const std::array<TextByte, 256> textBytes = TextBytes(classes);
+  const source::ByteClasses& classes = source::CurrentClasses();
+  const std::array<TextByte, 256>& textBytes =
+      &classes == &source::Gb2312Classes ? Gb2312TextBytes : ShiftJisTextBytes;
   std::string_view text;
   WordIndex commandRecords;
   WordIndex keywordRecords;
@@ -1478,7 +1490,7 @@ bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesS
   // one, with their boxes, and is normalised on its own when it passes them after all.
   // The compiler reads the normalised text with TextSlack zero bytes after it.
   std::unique_ptr<char[]> buffer(new char[text.size() + TextSlack]);
-  (void)platform::PrepareForWriting(buffer.get(), text.size() + TextSlack);
+  if (text.size() >= PrepareAtLeast) (void)platform::PrepareForWriting(buffer.get(), text.size() + TextSlack);
   size_t normalSize = 0;
   SourceCounts counts;
   if (!CheckAndNormalise(text, buffer.get(), normalSize, counts)) {

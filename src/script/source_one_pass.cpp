@@ -32,7 +32,7 @@ enum ByteKind : uint8_t {
 };
 
 struct ByteKinds {
-  explicit ByteKinds(const source::ByteClasses& classes) {
+  constexpr explicit ByteKinds(const source::ByteClasses& classes) {
     for (int byte = 0; byte < 256; ++byte) {
       const auto b = static_cast<uint8_t>(byte);
       if (classes.IsLeadByte(b)) {
@@ -58,6 +58,10 @@ struct ByteKinds {
   std::array<bool, 256> insideStop{};  // inside a literal: the quote, line feed, counted brackets, lead bytes
 };
 
+// The kinds of each code page, made when the program is compiled.
+constexpr ByteKinds ShiftJisKinds(source::ShiftJisClasses);
+constexpr ByteKinds Gb2312Kinds(source::Gb2312Classes);
+
 // One pass over the bytes that checks, normalises or does both. Checking: false at the first sign of a
 // fault of checks 1 to 6 (the checks themselves then run one by one with their boxes); checks 1 to 5 share
 // one quote state (a literal runs from a double quote outside comments to the next double quote), and
@@ -73,7 +77,12 @@ struct ByteKinds {
 template <bool Check, bool Write>
 class OnePass {
  public:
-  OnePass(std::string_view text, char* out) : bytes(text.data()), size(text.size()), out(out), kinds(classes) {}
+  OnePass(std::string_view text, char* out)
+      : bytes(text.data()),
+        size(text.size()),
+        out(out),
+        classes(source::CurrentClasses()),
+        kinds(&classes == &source::Gb2312Classes ? Gb2312Kinds : ShiftJisKinds) {}
 
   bool Run(size_t& outSize, SourceCounts& counts) {
     while (i < size) {
@@ -88,8 +97,10 @@ class OnePass {
       if (!ReadByte()) return false;
     }
     outSize = o;
-    counts.words = words;
-    counts.groups = groups;
+    // What the blocks read together count as: about one word per delimiter, and every other delimiter a
+    // group.
+    counts.words = words + delimiters;
+    counts.groups = groups + delimiters / 2;
     counts.signs = signs;
     if constexpr (Check) return parentheses == 0 && braces == 0 && brackets == 0;
     return true;
@@ -406,10 +417,7 @@ class OnePass {
       braces += Balance(block.openBrace & visible, block.closeBrace & visible);
       brackets += Balance(block.openBracket & plain, block.closeBracket & plain);
     }
-    // What the compiler sizes its tables from: an estimate from above, which counts every word or
-    // delimiter as both.
-    words += static_cast<size_t>(BitCount(block.boundary & in));
-    groups += static_cast<size_t>(BitCount(block.boundary & ~block.blank & in));
+    delimiters += static_cast<size_t>(BitCount(block.boundary & ~block.blank & in));
     if constexpr (Write) {
       // Of a run of blanks only the first stays, comments passed over (and none when the text written
       // last ends in a blank).
@@ -454,8 +462,7 @@ class OnePass {
           braces += Balance((block.openBrace >> shift) & in, (block.closeBrace >> shift) & in);
           brackets += Balance((block.openBracket >> shift) & in, (block.closeBracket >> shift) & in);
         }
-        words += static_cast<size_t>(BitCount(ends));
-        groups += static_cast<size_t>(BitCount(ends & ~blank));
+        delimiters += static_cast<size_t>(BitCount(ends & ~blank));
         if constexpr (Write) {
           const uint64_t dropped = blank & ((blank << 1) | (lastWasFreeBlank ? 1 : 0));
           WriteKept(block, shift, in & ~dropped);
@@ -476,8 +483,8 @@ class OnePass {
   const char* const bytes;
   const size_t size;
   char* const out;
-  const source::ByteClasses classes;
-  const ByteKinds kinds;
+  const source::ByteClasses& classes;
+  const ByteKinds& kinds;
   size_t i = 0;                   // the next byte to read
   size_t o = 0;                   // bytes written
   int64_t parentheses = 0;        // "(" less ")", in literals too
@@ -486,6 +493,7 @@ class OnePass {
   size_t words = 0;
   size_t groups = 0;
   size_t signs = 0;
+  size_t delimiters = 0;          // in blocks read together: delimiters other than blanks
   size_t wordStart = 0;           // start of the word before a "[" (check 3)
   bool lastWasFreeBlank = false;  // the byte written last is a blank outside literals
   bool afterSign = false;         // the last byte other than blanks and comments was a calculation sign

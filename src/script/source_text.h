@@ -23,12 +23,20 @@ namespace script::source {
 class ByteClasses {
  public:
   // Classes for the code page; the default is the edition's current code page.
-  explicit ByteClasses(platform::CodePage codePage = platform::CurrentCodePage());
+  explicit ByteClasses(platform::CodePage codePage = platform::CurrentCodePage()) : ByteClasses(Made(codePage)) {}
+  static constexpr ByteClasses Made(platform::CodePage codePage) {
+    ByteClasses made{Unset{}};
+    for (const char c : std::string_view(" \"+-*=/()?^|&!%[]><;:{}")) made.bits[static_cast<uint8_t>(c)] |= Delimiter;
+    for (int byte = 0; byte < 256; ++byte) {
+      if (platform::IsLeadByte(codePage, static_cast<uint8_t>(byte))) made.bits[static_cast<size_t>(byte)] |= Lead;
+    }
+    return made;
+  }
 
   // The blank, the double quote and + - * = / ( ) ? ^ | & ! % [ ] > < ; : { }.
-  bool IsDelimiter(uint8_t byte) const { return (bits[byte] & Delimiter) != 0; }
+  constexpr bool IsDelimiter(uint8_t byte) const { return (bits[byte] & Delimiter) != 0; }
   // A lead byte of a double-byte character.
-  bool IsLeadByte(uint8_t byte) const { return (bits[byte] & Lead) != 0; }
+  constexpr bool IsLeadByte(uint8_t byte) const { return (bits[byte] & Lead) != 0; }
 
   // Bytes taken by the character at `index`: 2 for a lead byte that has a following byte, else 1.
   size_t CharLength(std::string_view text, size_t index) const {
@@ -95,10 +103,22 @@ class ByteClasses {
   }
 
  private:
+  struct Unset {};
+  constexpr explicit ByteClasses(Unset) {}
+
   static constexpr uint8_t Delimiter = 1;
   static constexpr uint8_t Lead = 2;
   std::array<uint8_t, 256> bits{};
 };
+
+// The classes of each code page, made when the program is compiled.
+inline constexpr ByteClasses ShiftJisClasses = ByteClasses::Made(platform::CodePage::ShiftJis);
+inline constexpr ByteClasses Gb2312Classes = ByteClasses::Made(platform::CodePage::Gb2312);
+
+// The classes of the edition's current code page.
+inline const ByteClasses& CurrentClasses() {
+  return platform::CurrentCodePage() == platform::CodePage::Gb2312 ? Gb2312Classes : ShiftJisClasses;
+}
 
 inline bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
 

@@ -801,8 +801,8 @@ class Compiler {
     if (generic == 1) {
       // One operand and no code: pending = (operand).
       const int32_t operand = SimpleOperand(simple[0]);
+      NoteSimpleOperand(simple[0], operand);
       const int32_t equals = CommandRecord("=");
-      NoteCall(equals, &operand, 1);
       int32_t* const to = CodeRoom(4);
       to[0] = pending;
       to[1] = equals;
@@ -824,14 +824,21 @@ class Compiler {
         operand = KeywordRecord("=");
       } else {
         operand = SimpleOperand(token);
+        NoteSimpleOperand(token, operand);
       }
       code[head + 3 + t] = operand;
     }
     (void)NewLocal();
-    const int32_t equals = CommandRecord("=");
-    code[head + 1] = equals;
-    NoteCall(equals, code.data() + head + 3, count);
+    code[head + 1] = CommandRecord("=");
     return true;
+  }
+
+  // NoteCall for an argument of "=" made from a simple token: of the keywords a simple right-hand side can
+  // make (the signs), only "^" may name a label.
+  void NoteSimpleOperand(const SimpleToken& token, int32_t operand) {
+    if (token.kind == SimpleKind::Sign && token.text[0] == '^' && records[operand].type == CodeRecordType::Keyword) {
+      checkLabels = true;
+    }
   }
 
   // A sign directly before a number that follows another sign joins the number, as JoinSigns joins it.
@@ -860,28 +867,40 @@ class Compiler {
     const char* const bytes = text.data();
     const size_t size = text.size();
     bool operandExpected = true;
+    bool signAfterSign = false;  // the last token is "+" or "-" after a sign: a number would join it
     size_t j = start;
     count = 0;
     generic = 0;
-    while (j < size) {
-      const char c = bytes[j];
-      const TextByte kind = textBytes[static_cast<uint8_t>(c)];
-      if (kind == TextByte::Blank) {
-        ++j;
-        continue;
-      }
+    while (true) {
+      if (j < size && bytes[j] == ' ') ++j;  // normalised text has no two blanks in a row
+      if (j >= size) break;
+      const TextByte kind = textBytes[static_cast<uint8_t>(bytes[j])];
       if (count == MaxSimpleTokens) return false;
       SimpleToken& token = simple[count];
       token.text = bytes + j;
       token.sign = 0;
+      if (kind == TextByte::Sign || kind == TextByte::Equals) {
+        const char c = bytes[j];
+        signAfterSign = (c == '+' || c == '-') && count > 0 && simple[count - 1].kind == SimpleKind::Sign;
+        token.kind = SimpleKind::Sign;
+        token.size = 1;
+        ++count;
+        ++generic;
+        ++j;
+        operandExpected = true;
+        continue;
+      }
+      if (!operandExpected && (kind == TextByte::Word || kind == TextByte::Lead)) {
+        // A word after an operand ends the right-hand side; the statements go on with it.
+        const TableName name = TableNameAt(bytes + j);
+        knownWordStart = j;
+        knownWordEnd = name != TableName::None ? j + TableNameLength(name) : classes.WordEnd(text, j);
+        knownWordName = name;
+        end = j;
+        return true;
+      }
       size_t tokenEnd = 0;
       switch (kind) {
-        case TextByte::Sign:
-        case TextByte::Equals:
-          tokenEnd = j + 1;
-          token.kind = SimpleKind::Sign;
-          operandExpected = true;
-          break;
         case TextByte::Digit: {
           size_t digitsEnd = 0;
           token.decimal = ReadDecimal(bytes, j, size, digitsEnd, token.value);
@@ -889,16 +908,12 @@ class Compiler {
           const bool wordGoesOn = digitsEnd < size && IsWordByte(textBytes[static_cast<uint8_t>(bytes[digitsEnd])]);
           tokenEnd = wordGoesOn ? classes.WordEnd(text, digitsEnd) : digitsEnd;
           token.kind = SimpleKind::Number;
-          operandExpected = false;
-          if (count >= 2 && IsPlusOrMinusToken(simple[count - 1]) && simple[count - 2].kind == SimpleKind::Sign) {
-            joins = true;
-          }
+          joins = joins || signAfterSign;
           break;
         }
         case TextByte::Quote:
           tokenEnd = classes.LiteralEnd(text, j);
           token.kind = SimpleKind::Literal;
-          operandExpected = false;
           break;
         case TextByte::Word:
         case TextByte::Lead: {
@@ -906,8 +921,8 @@ class Compiler {
           tokenEnd = name != TableName::None ? j + TableNameLength(name) : classes.WordEnd(text, j);
           const std::string_view word(bytes + j, tokenEnd - j);
           const bool table = name != TableName::None || source::IsFlagTableName(word) || source::IsStringTableName(word);
-          if (!operandExpected || !(table || IsNamedString(word))) {
-            if (operandExpected && IsCommandWord(word)) return false;  // a call, or a command name as operand
+          if (!table && !IsNamedString(word)) {
+            if (IsCommandWord(word)) return false;  // a call, or a command name as operand
             knownWordStart = j;  // the statements go on with this word
             knownWordEnd = tokenEnd;
             knownWordName = name;
@@ -915,22 +930,17 @@ class Compiler {
             return true;
           }
           token.kind = SimpleKind::Word;
-          token.size = static_cast<uint32_t>(tokenEnd - j);
-          operandExpected = false;
           if (tokenEnd < size && bytes[tokenEnd] == '[') {
             size_t digitsEnd = 0;
             token.decimal = ReadDecimal(bytes, tokenEnd + 1, size, digitsEnd, token.value);
             if (!table || digitsEnd == tokenEnd + 1 || digitsEnd >= size || bytes[digitsEnd] != ']') return false;
             token.kind = SimpleKind::Element;
             token.indexSize = static_cast<uint32_t>(digitsEnd - tokenEnd - 1);
+            token.size = static_cast<uint32_t>(tokenEnd - j);
             ++generic;
-            j = digitsEnd + 1;
-          } else {
-            j = tokenEnd;
+            tokenEnd = digitsEnd + 1;
           }
-          ++count;
-          ++generic;
-          continue;
+          break;
         }
         case TextByte::OpenParen:
         case TextByte::OpenBracket:
@@ -939,7 +949,9 @@ class Compiler {
           end = j;
           return true;
       }
-      token.size = static_cast<uint32_t>(tokenEnd - j);
+      if (token.kind != SimpleKind::Element) token.size = static_cast<uint32_t>(tokenEnd - j);
+      signAfterSign = false;
+      operandExpected = false;
       ++count;
       ++generic;
       j = tokenEnd;

@@ -692,10 +692,18 @@ class Compiler {
       const std::string_view word(bytes + i, end - i);
       lastWord = word;
       i = end;
-      if (name == TableName::Flag || name == TableName::GlobalFlag) {
-        pending = NewFlagName(word);
-      } else if (name != TableName::None) {
-        pending = NewStringVariable(word);
+      if (name != TableName::None) {
+        pending = name == TableName::Flag || name == TableName::GlobalFlag ? NewFlagName(word) : NewStringVariable(word);
+        // What most often follows a table name, an index and "=", is read here rather than by a turn of the
+        // loop each, with the same results.
+        if (i < size && bytes[i] == '[') {
+          i = CompileIndex(i, pending);
+          if (i < size && bytes[i] == ' ') ++i;
+          if (i < size && bytes[i] == '=' && !tooDeep) {
+            i = CompileAssignment(i, pending);
+            pending = -1;
+          }
+        }
       } else if (source::IsFlagTableName(word)) {
         pending = NewFlagName(word);
       } else if (source::IsStringTableName(word) || IsNamedString(word)) {

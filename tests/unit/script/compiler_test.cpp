@@ -125,6 +125,44 @@ INSTANTIATE_TEST_SUITE_P(
         // A variable directly followed by a separator becomes a call of its name.
         ShapeCase{"Flag;", "Flag #0", 0, {}}));
 
+// Right-hand sides of numbers, literals, signs and elements with a number as index: how numbers are read
+// and how signs join them, and where the right-hand side ends.
+INSTANTIATE_TEST_SUITE_P(
+    PlainRightHandSides, CompilerShapes,
+    testing::Values(
+        ShapeCase{"Flag[1] = 010", "Flag[i1] = #1 i8", 0, {}},
+        ShapeCase{"Flag[1] = 0x1F", "Flag[i1] = #1 i31", 0, {}},
+        ShapeCase{"Flag[1] = 12ab", "Flag[i1] = #1 i12", 0, {}},
+        ShapeCase{"Flag[1] = 1234567890", "Flag[i1] = #1 i1234567890", 0, {}},
+        ShapeCase{"Flag[1] = 99999999999", "Flag[i1] = #1 i2147483647", 0, {}},
+        ShapeCase{"Flag[010] = 1", "Flag[i8] = #1 i1", 0, {}},
+        ShapeCase{"Flag[1] = Flag[010] + 0", "Flag[i1] = #3 Flag[i8] :+ i0", 1, {}},
+        ShapeCase{"Flag[1] = -5", "Flag[i1] = #1 i-5", 0, {}},
+        ShapeCase{"Flag[1] = 2 * -3", "Flag[i1] = #3 i2 :* i-3", 1, {}},
+        ShapeCase{"Flag[1] = 1 - - 2", "Flag[i1] = #3 i1 :- i-2", 1, {}},
+        ShapeCase{"Flag[1] = -5 + 3", "Flag[i1] = #4 :- i5 :+ i3", 1, {}},
+        ShapeCase{"Flag[1] = Flag", "Flag[i1] = #1 Flag", 0, {}},
+        ShapeCase{"String[1] = \"a\" \"b\"", "String[i1] = #2 \"a\" \"b\"", 1, {}},
+        ShapeCase{"Flag[1] = 1 ^ 2", "Flag[i1] = #3 i1 :^ i2", 1, {LabelNotFound("^")}},
+        ShapeCase{"GlobalFlag[1] = Flag[2] GlobalString[3] = \"x\"",
+                  "GlobalFlag[i1] = #1 Flag[i2] GlobalString[i3] = #1 \"x\"", 1, {}},
+        // A word that only begins with a table name is none.
+        ShapeCase{"Flag[1] = Flagx", "Flag[i1] = #0 :Flagx@3", 1, {}},
+        ShapeCase{"Flags[1] = 2", ":Flags@0", 0, {}}));
+
+TEST(Compiler, LongRightHandSideKeepsEveryOperand) {
+  std::string source = "Flag[1] = 1";
+  std::string code = "Flag[i1] = #41 i1";
+  for (int k = 0; k < 20; ++k) {
+    source += " + 1";
+    code += " :+ i1";
+  }
+  CompiledScript compiled;
+  ASSERT_TRUE(Compile(source, compiled));
+  EXPECT_EQ(DescribeCode(compiled), code);
+  EXPECT_EQ(compiled.localCount, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BlocksAndLabels, CompilerShapes,
     testing::Values(

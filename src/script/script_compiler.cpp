@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -215,16 +214,6 @@ constexpr size_t TableNameLength(TableName name) {
     case TableName::GlobalString: return 12;
     default: return 0;
   }
-}
-
-// Up to eight bytes of a text as an integer read from memory holding them would give.
-constexpr uint64_t BytesOf(std::string_view bytes) {
-  uint64_t value = 0;
-  for (size_t k = 0; k < bytes.size() && k < 8; ++k) {
-    const uint64_t byte = static_cast<uint8_t>(bytes[k]);
-    value |= std::endian::native == std::endian::little ? byte << (8 * k) : byte << (8 * (7 - k));
-  }
-  return value;
 }
 
 std::array<int32_t, 256> FilledWith(int32_t value) {
@@ -505,16 +494,14 @@ class Compiler {
   // "Flag", "String", "GlobalFlag" or "GlobalString" as a whole word (a delimiter after it) at `at`, found
   // without looking for the word's end first. Reads up to 13 bytes from `at` (the text's slack has room).
   TableName TableNameAt(const char* at) const {
-    uint64_t head = 0;
-    std::memcpy(&head, at, 8);
     TableName name = TableName::None;
-    if ((head & 0xFFFFFFFF) == BytesOf("Flag")) {
+    if (std::memcmp(at, "Flag", 4) == 0) {
       name = TableName::Flag;
-    } else if ((head & 0xFFFFFFFFFFFF) == BytesOf("String")) {
+    } else if (std::memcmp(at, "String", 6) == 0) {
       name = TableName::String;
-    } else if (head == BytesOf("GlobalFl") && at[8] == 'a' && at[9] == 'g') {
+    } else if (std::memcmp(at, "GlobalFl", 8) == 0 && at[8] == 'a' && at[9] == 'g') {
       name = TableName::GlobalFlag;
-    } else if (head == BytesOf("GlobalSt") && std::memcmp(at + 8, "ring", 4) == 0) {
+    } else if (std::memcmp(at, "GlobalSt", 8) == 0 && std::memcmp(at + 8, "ring", 4) == 0) {
       name = TableName::GlobalString;
     } else {
       return TableName::None;
@@ -988,11 +975,15 @@ class Compiler {
     }
   }
 
-  // A table element: its index constant first, then the table record, as CompileTokens makes them.
   int32_t SimpleElement(const SimpleToken& token) {
     const std::string_view name(token.text, token.size);
-    const int32_t index =
-        token.decimal ? token.value : NumberValue(std::string_view(token.text + token.size + 1, token.indexSize));
+    return NewElement(name, token.decimal ? token.value
+                                          : NumberValue(std::string_view(token.text + token.size + 1, token.indexSize)));
+  }
+
+  // A table element whose index is a number: the index constant first, then the table record (a `FlagName`
+  // for "Flag" and "GlobalFlag", else a `StringVariable`), as CompileTokens makes them.
+  int32_t NewElement(std::string_view name, int32_t index) {
     const int32_t indexRecord = NewIntConstant(index);
     const bool flags = source::IsFlagTableName(name);
     const int32_t element = flags ? NewFlagName(name) : NewStringVariable(name);
@@ -1321,14 +1312,8 @@ class Compiler {
     for (size_t t = first; t < end; ++t) {
       const Token& token = tokens[t];
       if (t + 1 < end && tokens[t + 1].First() == '[') {
-        // An element: its index constant comes before it, as the index expression's operand would.
         const std::string_view index = tokens[t + 1].text;
-        const int32_t indexRecord = NewIntConstant(NumberValue(index.substr(1, index.size() - 2)));
-        const bool flags = source::IsFlagTableName(token.text);
-        const int32_t element = flags ? NewFlagName(token.text) : NewStringVariable(token.text);
-        records[element].type = flags ? CodeRecordType::FlagElement : CodeRecordType::StringElement;
-        records[element].extra = records[indexRecord].valueOffset;
-        EmitWord(element);
+        EmitWord(NewElement(token.text, NumberValue(index.substr(1, index.size() - 2))));
         ++t;
         continue;
       }

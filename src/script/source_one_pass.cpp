@@ -1,7 +1,6 @@
 #include "script/source_one_pass.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -315,25 +314,13 @@ class OnePass {
   // 12 bytes from `start` are in the text.
   bool StartsWithTableName(size_t start, size_t length) const {
     if (size - start < 12) return source::StartsWithTableName(std::string_view(bytes + start, length));
-    uint64_t head = 0;
-    uint32_t tail = 0;
-    std::memcpy(&head, bytes + start, 8);
-    std::memcpy(&tail, bytes + start + 8, 4);
-    const bool flag = length >= 4 && static_cast<uint32_t>(head) == static_cast<uint32_t>(Bytes("Flag"));
-    const bool string = length >= 6 && (head & 0xFFFFFFFFFFFF) == Bytes("String");
-    const bool globalFlag = length >= 10 && head == Bytes("GlobalFl") && static_cast<uint16_t>(tail) == Bytes("ag");
-    const bool globalString = length >= 12 && head == Bytes("GlobalSt") && tail == Bytes("ring");
-    return flag | string | globalFlag | globalString;
-  }
-
-  // Up to eight bytes of a text as memory holding them reads as an integer.
-  static constexpr uint64_t Bytes(std::string_view text) {
-    uint64_t value = 0;
-    for (size_t k = 0; k < text.size() && k < 8; ++k) {
-      const uint64_t byte = static_cast<uint8_t>(text[k]);
-      value |= std::endian::native == std::endian::little ? byte << (8 * k) : byte << (8 * (7 - k));
-    }
-    return value;
+    const char* const word = bytes + start;
+    const bool flag = length >= 4 && std::memcmp(word, "Flag", 4) == 0;
+    const bool string = length >= 6 && std::memcmp(word, "String", 6) == 0;
+    const bool global = std::memcmp(word, "Global", 6) == 0;
+    const bool globalFlag = length >= 10 && std::memcmp(word + 6, "Flag", 4) == 0;
+    const bool globalString = length >= 12 && std::memcmp(word + 6, "String", 6) == 0;
+    return flag | string | (global & (globalFlag | globalString));
   }
 
   // Writes the bytes of `keep` (bits from `i`, which is `shift` bytes into the block) as they are after

@@ -35,7 +35,8 @@ namespace script {
 std::string NormaliseSource(std::string_view text);
 
 // What the compiler sizes its tables from: words and literals, groups ("(", "[", "{", "}" and "="), and
-// other delimiters, outside comments.
+// other delimiters, outside comments. Where the pass reads 64 bytes together they are estimated from above:
+// a word for every delimiter, and every other delimiter a group.
 struct SourceCounts {
   size_t words = 0;
   size_t groups = 0;

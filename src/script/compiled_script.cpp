@@ -1,5 +1,6 @@
 #include "script/compiled_script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -162,37 +163,21 @@ bool IsCompiledScriptImage(std::span<const uint8_t> bytes) {
 
 namespace {
 
-// The checks of ValidateCompiledScript over the tables, in their order. With ZeroCommandExtras it also sets
-// the extra of every `Command` record to 0 in the same walk over the records (a check never reads the extra
-// of a `Command`).
-template <bool ZeroCommandExtras, typename Record>
-bool CheckTables(int32_t localCount, std::span<const int32_t> code, std::span<Record> records,
-                 std::span<const uint8_t> poolBytes, std::string* reason) {
-  if (localCount < 0 || localCount > MaxLocalCount) {
-    SetReason(reason, "local count out of range");
-    return false;
-  }
+// Walks the code from `pc` as the checks below do, stopping at the end of the code (true), at a fault
+// (false) or at an instruction whose first word names a record at or past `checkedEnd` (true, `pc` left
+// there), so that the walk reads only records checked a moment ago, which are still in the processor's cache.
+template <typename Record>
+bool WalkCode(std::span<const int32_t> code, std::span<Record> records, uint64_t& pc, uint64_t checkedEnd,
+              std::string* reason) {
   const uint64_t codeCount = code.size();
   const uint64_t recordCount = records.size();
-  if (codeCount * 4 > MaxTableBytes || recordCount * 16 > MaxTableBytes ||
-      static_cast<uint64_t>(poolBytes.size()) > MaxTableBytes) {
-    SetReason(reason, "table too large");
-    return false;
-  }
-  const PoolView pool(poolBytes);
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (!CheckRecord(records[i], pool, localCount, i, reason)) return false;
-    if constexpr (ZeroCommandExtras) {
-      if (records[i].type == CodeRecordType::Command) records[i].extra = 0;
-    }
-  }
-  uint64_t pc = 0;
   while (pc < codeCount) {
     const int32_t word = code[pc];
     if (word < 0 || static_cast<uint64_t>(word) >= recordCount) {
       SetReason(reason, "code word %llu names no record", pc);
       return false;
     }
+    if (static_cast<uint64_t>(word) >= checkedEnd) return true;
     if (records[static_cast<size_t>(word)].type != CodeRecordType::Command) {
       ++pc;
       continue;
@@ -216,6 +201,53 @@ bool CheckTables(int32_t localCount, std::span<const int32_t> code, std::span<Re
     pc += 2 + static_cast<uint64_t>(count);
   }
   return true;
+}
+
+// The checks of ValidateCompiledScript over the tables, in their order. With ZeroCommandExtras it also sets
+// the extra of every `Command` record to 0 in the same walk over the records (a check never reads the extra
+// of a `Command`).
+//
+// A long script's tables are larger than the processor's caches, and checking the records first and then
+// walking the code would fetch every record from memory twice. So the sound case is found first by checking
+// the records a stretch at a time and walking the code as far as the records checked so far reach; only
+// when that finds a fault are the checks run again one after the other, to name the first fault in their
+// order.
+template <bool ZeroCommandExtras, typename Record>
+bool CheckTables(int32_t localCount, std::span<const int32_t> code, std::span<Record> records,
+                 std::span<const uint8_t> poolBytes, std::string* reason) {
+  if (localCount < 0 || localCount > MaxLocalCount) {
+    SetReason(reason, "local count out of range");
+    return false;
+  }
+  const uint64_t codeCount = code.size();
+  const uint64_t recordCount = records.size();
+  if (codeCount * 4 > MaxTableBytes || recordCount * 16 > MaxTableBytes ||
+      static_cast<uint64_t>(poolBytes.size()) > MaxTableBytes) {
+    SetReason(reason, "table too large");
+    return false;
+  }
+  const PoolView pool(poolBytes);
+  constexpr size_t Stretch = 2048;  // records (32 KiB)
+  bool sound = true;
+  uint64_t pc = 0;
+  for (size_t begin = 0; begin < records.size() && sound; begin += Stretch) {
+    const size_t end = std::min(records.size(), begin + Stretch);
+    for (size_t i = begin; i < end; ++i) {
+      if (!CheckRecord(records[i], pool, localCount, i, nullptr)) sound = false;
+      if constexpr (ZeroCommandExtras) {
+        if (records[i].type == CodeRecordType::Command) records[i].extra = 0;
+      }
+    }
+    if (sound) sound = WalkCode(code, records, pc, end, nullptr);
+  }
+  if (sound) sound = WalkCode(code, records, pc, recordCount, nullptr);
+  if (sound) return true;
+
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!CheckRecord(records[i], pool, localCount, i, reason)) return false;
+  }
+  pc = 0;
+  return WalkCode(code, records, pc, recordCount, reason);
 }
 
 }  // namespace

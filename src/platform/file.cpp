@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/memory_reuse.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -161,7 +162,11 @@ bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
     // it is read), so reading goes on until the end of the file.
     const int64_t size = file.Size();
     size_t filled = 0;
-    data.resize(size > 0 ? static_cast<size_t>(size) + 1 : 65536);
+    const size_t firstGuess = size > 0 ? static_cast<size_t>(size) + 1 : 65536;
+    data.reserve(firstGuess);
+    // A large file's pages made ready in one call cost the kernel less than one fault each.
+    if (firstGuess >= PrepareAtLeast) (void)PrepareForWriting(data.data(), firstGuess);
+    data.resize(firstGuess);
     for (;;) {
       if (filled == data.size()) data.resize(data.size() * 2);
       size_t done = 0;

@@ -29,10 +29,6 @@ constexpr uint32_t NoValue = 0xFFFFFFFF;
 // Readable bytes after the normalised text: short words are copied this many bytes at a time.
 constexpr size_t TextSlack = 16;
 
-// Memory is made ready for writing in one call only from this many bytes on: a few pages are faulted in
-// as cheaply one by one.
-constexpr size_t PrepareAtLeast = 64 << 10;
-
 // A token of an expression: a view into the source text, or, after a sign was joined to the number that
 // follows it, that sign and the number's view.
 struct Token {
@@ -287,7 +283,7 @@ class Compiler {
     const size_t stretch = std::clamp(table.size() * sizeof(T), FirstStretch, Stretch) / sizeof(T);
     const size_t room = std::max(needed, std::min(table.size() + stretch, table.capacity()));
     const size_t bytes = (room - table.size()) * sizeof(T);
-    if (room <= table.capacity() && bytes >= PrepareAtLeast) {
+    if (room <= table.capacity() && bytes >= platform::PrepareAtLeast) {
       (void)platform::PrepareForWriting(table.data() + table.size(), bytes);
     }
     table.resize(room);
@@ -1495,7 +1491,7 @@ bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesS
   // one, with their boxes, and is normalised on its own when it passes them after all.
   // The compiler reads the normalised text with TextSlack zero bytes after it.
   std::unique_ptr<char[]> buffer(new char[text.size() + TextSlack]);
-  if (text.size() >= PrepareAtLeast) (void)platform::PrepareForWriting(buffer.get(), text.size() + TextSlack);
+  if (text.size() >= platform::PrepareAtLeast) (void)platform::PrepareForWriting(buffer.get(), text.size() + TextSlack);
   size_t normalSize = 0;
   SourceCounts counts;
   if (!CheckAndNormalise(text, buffer.get(), normalSize, counts)) {

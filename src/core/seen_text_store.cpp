@@ -8,6 +8,7 @@
 
 #include "core/system_file_io.h"
 #include "platform/byte_fields.h"
+#include "platform/memory_reuse.h"
 
 namespace core {
 
@@ -72,18 +73,26 @@ std::vector<SeenTextBlock*> SeenTextStore::Snapshot() const {
 
 bool SeenTextStore::BuildImage(std::vector<uint8_t>& image) {
   const std::vector<SeenTextBlock*> list = Snapshot();
+  // The whole size first, so that the image is made in one piece: a long script's block is written once
+  // instead of being copied again each time the image grows.
+  uint64_t total = HeaderSize;
+  for (const SeenTextBlock* block : list) {
+    if (block->name.empty() || block->size == 0) continue;
+    total += uint64_t{block->name.size()} + 2 + block->size + sizeof(IndexEntry);
+    if (total > std::numeric_limits<uint32_t>::max()) {
+      std::fprintf(stderr, "Already.dat: the blocks do not fit the file\n");
+      return false;
+    }
+  }
   image.clear();
+  image.reserve(static_cast<size_t>(total));
+  if (total >= platform::PrepareAtLeast) (void)platform::PrepareForWriting(image.data(), static_cast<size_t>(total));
   image.resize(HeaderSize, 0);
   std::memcpy(image.data(), SeenTextMagic.data(), SeenTextMagic.size());
 
   std::vector<IndexEntry> index;
   for (SeenTextBlock* block : list) {
     if (block->name.empty() || block->size == 0) continue;
-    const uint64_t needed = uint64_t{block->name.size()} + 2 + block->size + sizeof(IndexEntry) * (index.size() + 1);
-    if (image.size() + needed > std::numeric_limits<uint32_t>::max()) {
-      std::fprintf(stderr, "Already.dat: the blocks do not fit the file\n");
-      return false;
-    }
     block->nameOffset = static_cast<uint32_t>(image.size());
     image.insert(image.end(), block->name.begin(), block->name.end());
     image.push_back(0);
@@ -92,7 +101,8 @@ bool SeenTextStore::BuildImage(std::vector<uint8_t>& image) {
     // The engine thread may be setting marks meanwhile: each byte is written as it is at this moment.
     const size_t start = image.size();
     image.resize(start + block->size);
-    for (uint32_t i = 0; i < block->size; ++i) image[start + i] = LoadSeenMark(block->data.get(), i);
+    uint8_t* marks = image.data() + start;
+    for (uint32_t i = 0; i < block->size; ++i) marks[i] = LoadSeenMark(block->data.get(), i);
     index.push_back({block->nameOffset, static_cast<uint32_t>(block->name.size() + 2), block->size,
                      block->dataOffset});
   }

@@ -1,5 +1,6 @@
 #include "script/kept_scripts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -20,10 +21,33 @@ size_t CostOf(std::span<const uint8_t> bytes, const CompiledScript& script) {
          static_cast<size_t>(script.PoolLength()) + EntryOverheadBytes;
 }
 
+// The hash only picks the entries that a lookup compares byte for byte, so a long text need not be read
+// whole for it: its length, its first and last HashEndBytes and HashPieces pieces spread evenly between
+// them tell nearly every two scripts apart. Texts of the same length that differ only between the pieces
+// share a hash and are still told apart by the comparison.
+constexpr size_t HashEndBytes = 4096;
+constexpr size_t HashPieces = 64;
+constexpr size_t HashPieceBytes = 64;
+constexpr size_t HashWholeUpTo = 4 * HashEndBytes;
+
+size_t HashOf(std::span<const uint8_t> bytes) {
+  const std::hash<std::string_view> hash;
+  if (bytes.size() <= HashWholeUpTo) return hash(AsText(bytes));
+  size_t combined = bytes.size();
+  auto mix = [&](std::span<const uint8_t> piece) { combined = combined * 0x9E3779B97F4A7C15u ^ hash(AsText(piece)); };
+  mix(bytes.first(HashEndBytes));
+  const size_t middle = bytes.size() - 2 * HashEndBytes;
+  for (size_t k = 0; k < HashPieces; ++k) {
+    mix(bytes.subspan(HashEndBytes + middle / HashPieces * k, std::min(HashPieceBytes, middle / HashPieces)));
+  }
+  mix(bytes.last(HashEndBytes));
+  return combined;
+}
+
 }  // namespace
 
 KeptScripts::Key KeptScripts::KeyOf(ScriptForm form, std::span<const uint8_t> bytes) {
-  return {form, bytes, std::hash<std::string_view>{}(AsText(bytes)) ^ static_cast<size_t>(form)};
+  return {form, bytes, HashOf(bytes) ^ static_cast<size_t>(form)};
 }
 
 KeptScripts::EntryList::iterator KeptScripts::Lookup(const Key& key) {

@@ -41,7 +41,8 @@ class KeptScripts {
   explicit KeptScripts(size_t budgetBytes = DefaultBudgetBytes) : budget(budgetBytes) {}
 
   // What a script is kept under: its form and the bytes it was made from (borrowed for the time of the
-  // calls), with their hash worked out once for a Find and the Keep after it.
+  // calls), with their hash worked out once for a Find and the Keep after it. The hash of a long text is
+  // taken from samples of it; a lookup compares the whole bytes.
   struct Key {
     ScriptForm form = ScriptForm::SourceText;
     std::span<const uint8_t> bytes;

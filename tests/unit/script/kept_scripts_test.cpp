@@ -244,6 +244,30 @@ TEST(KeptScriptsSaving, FramesSaveOnlyTheCommandsTheyRanThemselves) {
 
 // The kept scripts stay within their budget: the one used least recently goes first, and a script larger
 // than the whole budget is never kept.
+// Long texts of one length that differ in a single byte, wherever it lies, are different scripts.
+TEST(KeptScriptsLookup, LongTextsDifferingInOneByteAreToldApart) {
+  CompiledScript first;
+  CompiledScript second;
+  ASSERT_TRUE(CompileScriptSource("Wait(1)", first));
+  ASSERT_TRUE(CompileScriptSource("Wait(2) Wait(3)", second));
+  const std::vector<uint8_t> original(100000, ' ');
+  for (const size_t position : {size_t{0}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{5000}, size_t{50000},
+                                size_t{50001}, size_t{95903}, size_t{95904}, size_t{99999}}) {
+    std::vector<uint8_t> changed = original;
+    changed[position] = 'x';
+    KeptScripts kept;
+    kept.Keep(ScriptForm::SourceText, original, first);
+    CompiledScript found;
+    EXPECT_FALSE(kept.Find(ScriptForm::SourceText, changed, found)) << position;
+    kept.Keep(ScriptForm::SourceText, changed, second);
+    EXPECT_EQ(kept.KeptCount(), 2u) << position;
+    ASSERT_TRUE(kept.Find(ScriptForm::SourceText, original, found)) << position;
+    EXPECT_EQ(found.CodeCount(), first.CodeCount()) << position;
+    ASSERT_TRUE(kept.Find(ScriptForm::SourceText, changed, found)) << position;
+    EXPECT_EQ(found.CodeCount(), second.CodeCount()) << position;
+  }
+}
+
 TEST(KeptScriptsBudget, LeastRecentlyUsedGoFirst) {
   auto compile = [](const std::string& source) {
     CompiledScript script;

@@ -14,9 +14,7 @@ void ScriptFrame::Release() {
   commandTag = NoCommandTag;
   commandsLookedUp.clear();
   commandsLookedUp.shrink_to_fit();
-  for (LocalVariable& local : locals) local.Clear();
-  locals.clear();
-  locals.shrink_to_fit();
+  std::vector<LocalVariable>().swap(locals);
   codeCount = 0;
   pc = 0;
   nextPc = 0;

@@ -12,13 +12,6 @@
 
 namespace script {
 
-void LocalVariable::Clear() {
-  text.clear();
-  text.shrink_to_fit();
-  type = Unassigned;
-  value = 0;
-}
-
 FlagTable::FlagTable() : values(static_cast<int32_t*>(std::calloc(FlagCount, sizeof(int32_t)))) {
   if (values == nullptr) throw std::bad_alloc();
 }

@@ -30,8 +30,13 @@ struct LocalVariable {
   int32_t value = 0;  // the integer when type is Integer
   std::string text;   // the text when type is Text
 
-  // Frees the text and sets type and value to 0.
-  void Clear();
+  // Frees the text and sets type and value to 0. Inline: every assignment to a local clears it first, and
+  // a local that never held a text has nothing to free.
+  void Clear() {
+    if (!text.empty() || text.capacity() > std::string().capacity()) std::string().swap(text);
+    type = Unassigned;
+    value = 0;
+  }
 };
 
 // The `Flag` table: FlagCount integers, all 0 at the start. Its memory comes from calloc, which takes a

@@ -163,14 +163,27 @@ bool IsCompiledScriptImage(std::span<const uint8_t> bytes) {
 
 namespace {
 
-// Walks the code from `pc` as the checks below do, stopping at the end of the code (true), at a fault
-// (false) or at an instruction whose first word names a record at or past `checkedEnd` (true, `pc` left
-// there), so that the walk reads only records checked a moment ago, which are still in the processor's cache.
-template <typename Record>
-bool WalkCode(std::span<const int32_t> code, std::span<Record> records, uint64_t& pc, uint64_t checkedEnd,
-              std::string* reason) {
+// The number of locals and the size of each table lie within what a script may have.
+bool CheckLimits(int32_t localCount, uint64_t codeCount, uint64_t recordCount, uint64_t poolSize, std::string* reason) {
+  if (localCount < 0 || localCount > MaxLocalCount) {
+    SetReason(reason, "local count out of range");
+    return false;
+  }
+  if (codeCount * 4 > MaxTableBytes || recordCount * 16 > MaxTableBytes || poolSize > MaxTableBytes) {
+    SetReason(reason, "table too large");
+    return false;
+  }
+  return true;
+}
+
+// Walks the code from `pc` as the checks below do, told by `isCommand` which of the `recordCount` records
+// are commands, stopping at the end of the code (true), at a fault (false) or at an instruction whose first
+// word names a record at or past `checkedEnd` (true, `pc` left there), so that the walk reads only records
+// checked a moment ago, which are still in the processor's cache.
+template <typename IsCommand>
+bool WalkCodeOver(std::span<const int32_t> code, uint64_t recordCount, uint64_t& pc, uint64_t checkedEnd,
+                  std::string* reason, IsCommand isCommand) {
   const uint64_t codeCount = code.size();
-  const uint64_t recordCount = records.size();
   while (pc < codeCount) {
     const int32_t word = code[pc];
     if (word < 0 || static_cast<uint64_t>(word) >= recordCount) {
@@ -178,7 +191,7 @@ bool WalkCode(std::span<const int32_t> code, std::span<Record> records, uint64_t
       return false;
     }
     if (static_cast<uint64_t>(word) >= checkedEnd) return true;
-    if (records[static_cast<size_t>(word)].type != CodeRecordType::Command) {
+    if (!isCommand(static_cast<size_t>(word))) {
       ++pc;
       continue;
     }
@@ -203,6 +216,15 @@ bool WalkCode(std::span<const int32_t> code, std::span<Record> records, uint64_t
   return true;
 }
 
+// WalkCodeOver, reading from the records which of them are commands.
+template <typename Record>
+bool WalkCode(std::span<const int32_t> code, std::span<Record> records, uint64_t& pc, uint64_t checkedEnd,
+              std::string* reason) {
+  return WalkCodeOver(code, records.size(), pc, checkedEnd, reason, [records](size_t word) {
+    return records[word].type == CodeRecordType::Command;
+  });
+}
+
 // The checks of ValidateCompiledScript over the tables, in their order. With ZeroCommandExtras it also sets
 // the extra of every `Command` record to 0 in the same walk over the records (a check never reads the extra
 // of a `Command`).
@@ -215,17 +237,8 @@ bool WalkCode(std::span<const int32_t> code, std::span<Record> records, uint64_t
 template <bool ZeroCommandExtras, typename Record>
 bool CheckTables(int32_t localCount, std::span<const int32_t> code, std::span<Record> records,
                  std::span<const uint8_t> poolBytes, std::string* reason) {
-  if (localCount < 0 || localCount > MaxLocalCount) {
-    SetReason(reason, "local count out of range");
-    return false;
-  }
-  const uint64_t codeCount = code.size();
+  if (!CheckLimits(localCount, code.size(), records.size(), poolBytes.size(), reason)) return false;
   const uint64_t recordCount = records.size();
-  if (codeCount * 4 > MaxTableBytes || recordCount * 16 > MaxTableBytes ||
-      static_cast<uint64_t>(poolBytes.size()) > MaxTableBytes) {
-    SetReason(reason, "table too large");
-    return false;
-  }
   const PoolView pool(poolBytes);
   constexpr size_t Stretch = 2048;  // records (32 KiB)
   bool sound = true;
@@ -270,6 +283,30 @@ bool BuildCompiledScript(std::span<const int32_t> code, std::span<const CodeReco
 bool BuildCompiledScript(std::vector<int32_t>&& code, std::vector<CodeRecord>&& records, std::vector<uint8_t>&& pool,
                          int32_t localCount, CompiledScript& out, std::string* reason) {
   if (!CheckTables<true>(localCount, code, std::span<CodeRecord>(records), pool, reason)) return false;
+  out.SetTables(std::move(code), std::move(records), std::move(pool));
+  out.localCount = localCount;
+  return true;
+}
+
+bool TakeCompilerTables(std::vector<int32_t>&& code, std::vector<CodeRecord>&& records, std::vector<uint8_t>&& pool,
+                        int32_t localCount, const CompilerTableFacts& facts, CompiledScript& out) {
+  bool sound = CheckLimits(localCount, code.size(), records.size(), pool.size(), nullptr);
+  if (sound) {
+    const PoolView view(pool);
+    sound = facts.changedTextOffsetsBelow <= view.endOfTexts && facts.changedIntOffsetsEnd <= view.size();
+  }
+  if (sound) {
+    std::vector<uint64_t> commandBits((records.size() + 63) / 64, 0);
+    for (const int32_t record : facts.commandRecords) {
+      if (record >= 0 && static_cast<size_t>(record) < records.size()) {
+        commandBits[static_cast<size_t>(record) / 64] |= uint64_t{1} << (record % 64);
+      }
+    }
+    uint64_t pc = 0;
+    sound = WalkCodeOver(code, records.size(), pc, records.size(), nullptr,
+                         [&commandBits](size_t word) { return (commandBits[word / 64] >> (word % 64) & 1) != 0; });
+  }
+  if (!sound) return BuildCompiledScript(std::move(code), std::move(records), std::move(pool), localCount, out);
   out.SetTables(std::move(code), std::move(records), std::move(pool));
   out.localCount = localCount;
   return true;

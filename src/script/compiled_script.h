@@ -222,6 +222,29 @@ bool IsCompiledScriptImage(std::span<const uint8_t> bytes);
                                        std::vector<uint8_t>&& pool, int32_t localCount, CompiledScript& out,
                                        std::string* reason = nullptr);
 
+// What the script compiler knows of the tables it has just made, so that checking them need not read every
+// record again. The compiler makes every record with offsets that hold (a text offset at a text it has
+// just added, an integer offset at an integer it has just added, a local index below its count of locals)
+// and writes pool bytes afterwards only into integers; the two kinds of later change that may break that
+// are noted here.
+struct CompilerTableFacts {
+  // Every text offset given to a record after it was made (a word turned into a command) is below this.
+  uint64_t changedTextOffsetsBelow = 0;
+  // Every integer offset given to a record after it was made (the index of a table element), plus 4, is at
+  // most this.
+  uint64_t changedIntOffsetsEnd = 0;
+  // Every record whose type is `Command`, in any order, some perhaps more than once.
+  std::vector<int32_t> commandRecords;
+};
+
+// Takes over the tables the script compiler has just made, checked as BuildCompiledScript checks them:
+// where the facts show that every record holds, only the code is walked (which needs of the records only
+// which of them are commands); else the tables go through BuildCompiledScript. The same verdict either
+// way; a long script's records are not read again.
+[[nodiscard]] bool TakeCompilerTables(std::vector<int32_t>&& code, std::vector<CodeRecord>&& records,
+                                      std::vector<uint8_t>&& pool, int32_t localCount,
+                                      const CompilerTableFacts& facts, CompiledScript& out);
+
 // Checks the invariants listed at the top of this file, and that `localCount` lies in 0..MaxLocalCount.
 // `reason` (optional) receives a short English description of the first fault found.
 [[nodiscard]] bool ValidateCompiledScript(const CompiledScript& script, std::string* reason = nullptr);

@@ -260,6 +260,9 @@ class Compiler {
   std::vector<uint8_t> pool;
   int32_t localCount = 0;
   int boxesShown = 0;
+  // What the checks of the tables need to know of the records (see CompilerTableFacts): records are made
+  // sound by AddRecord's callers, and the changes made to them later are noted.
+  CompilerTableFacts facts;
 
  private:
   // --- Tables -----------------------------------------------------------------------------------------
@@ -373,12 +376,16 @@ class Compiler {
   int32_t CommandRecord(std::string_view name) {
     if (name.size() == 1) {
       int32_t& known = commandOfByte[static_cast<uint8_t>(name[0])];
-      if (known < 0) known = AddRecord(CodeRecordType::Command, AddText(name), 0, 0);
+      if (known < 0) {
+        known = AddRecord(CodeRecordType::Command, AddText(name), 0, 0);
+        facts.commandRecords.push_back(known);
+      }
       return known;
     }
     const int32_t* found = commandRecords.Find(name);
     if (found != nullptr) return *found;
     const int32_t index = AddRecord(CodeRecordType::Command, AddText(name), 0, 0);
+    facts.commandRecords.push_back(index);
     commandRecords.Set(name, index);
     return index;
   }
@@ -435,6 +442,15 @@ class Compiler {
         return;  // the extra of other kinds means something else
     }
     record.extra = records[indexRecord].valueOffset;
+    NoteChangedIntOffset(record.extra);
+  }
+
+  // A record changed after it was made may name pool bytes that hold no text or integer.
+  void NoteChangedTextOffset(uint32_t offset) {
+    facts.changedTextOffsetsBelow = std::max(facts.changedTextOffsetsBelow, uint64_t{offset} + 1);
+  }
+  void NoteChangedIntOffset(uint32_t offset) {
+    facts.changedIntOffsetsEnd = std::max(facts.changedIntOffsetsEnd, uint64_t{offset} + 4);
   }
 
   bool IsCommandWord(std::string_view word) {
@@ -628,6 +644,8 @@ class Compiler {
             // starts empty: the extra of a former table element is a pool offset, not an index.
             records[pending].type = CodeRecordType::Command;
             records[pending].extra = 0;
+            facts.commandRecords.push_back(pending);
+            NoteChangedTextOffset(records[pending].textOffset);
             EmitCall(pending, {});
             pending = -1;
           }
@@ -985,6 +1003,7 @@ class Compiler {
     const int32_t element = flags ? NewFlagName(name) : NewStringVariable(name);
     records[element].type = flags ? CodeRecordType::FlagElement : CodeRecordType::StringElement;
     records[element].extra = records[indexRecord].valueOffset;
+    NoteChangedIntOffset(records[element].extra);
     return element;
   }
 
@@ -1506,10 +1525,10 @@ bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesS
   const bool compiled = compiler.Run();
   if (boxesShown != nullptr) *boxesShown = compiler.boxesShown;
   if (!compiled) return false;
-  // The tables are taken over, checked in one walk. The pool's guard byte goes into room the pool already has.
+  // The tables are taken over and checked. The pool's guard byte goes into room the pool already has.
   if (compiler.pool.capacity() == compiler.pool.size()) compiler.pool.reserve(compiler.pool.size() + 1);
-  return BuildCompiledScript(std::move(compiler.code), std::move(compiler.records), std::move(compiler.pool),
-                             compiler.localCount, out);
+  return TakeCompilerTables(std::move(compiler.code), std::move(compiler.records), std::move(compiler.pool),
+                            compiler.localCount, compiler.facts, out);
 }
 
 }  // namespace script

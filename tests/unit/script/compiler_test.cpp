@@ -296,6 +296,19 @@ TEST(Compiler, OutputAlwaysValidates) {
   }
 }
 
+// Some odd sources make tables that break the rules every loaded script keeps: an element whose index is
+// the empty text at the end of the pool, read as an integer; a word that stands as an instruction and is
+// later called, so that the code no longer walks. Their compilation fails, as loading a compiled file with
+// such tables does.
+TEST(Compiler, TablesThatBreakTheRulesOfALoadedScriptAreRefused) {
+  for (const char* source : {"String[\"\"]", "if((())\"\"\"\"){(Flag[\"\"\"\"Flag[]]\"\"Flag[])}String()"}) {
+    CompiledScript compiled;
+    bool ok = true;
+    (void)CaptureBoxes([&] { ok = Compile(source, compiled); });
+    EXPECT_FALSE(ok) << source;
+  }
+}
+
 struct NameCase {
   const char* word;
   bool isCommand;

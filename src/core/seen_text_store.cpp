@@ -49,7 +49,10 @@ std::string SeenTextStore::FileName() const { return directory + std::string(See
 
 SeenTextBlock* SeenTextStore::Append(std::string_view name, uint32_t size) {
   auto block = std::make_unique<SeenTextBlock>();
-  block->data = std::make_unique<uint8_t[]>(size);  // zero-filled
+  block->data = std::make_unique_for_overwrite<uint8_t[]>(size);
+  // A long script's block: its pages made ready in one call cost the kernel less than one fault each.
+  if (size >= platform::PrepareAtLeast) (void)platform::PrepareForWriting(block->data.get(), size);
+  std::memset(block->data.get(), 0, size);
   block->name.assign(name);
   block->size = size;
   blocks.push_back(std::move(block));
@@ -101,8 +104,11 @@ bool SeenTextStore::BuildImage(std::vector<uint8_t>& image) {
     // The engine thread may be setting marks meanwhile: each byte is written as it is at this moment.
     const size_t start = image.size();
     image.resize(start + block->size);
-    uint8_t* marks = image.data() + start;
-    for (uint32_t i = 0; i < block->size; ++i) marks[i] = LoadSeenMark(block->data.get(), i);
+    // Read through locals: the compiler would otherwise reload them around every atomic load.
+    const uint8_t* const source = block->data.get();
+    uint8_t* const marks = image.data() + start;
+    const uint32_t size = block->size;
+    for (uint32_t i = 0; i < size; ++i) marks[i] = LoadSeenMark(source, i);
     index.push_back({block->nameOffset, static_cast<uint32_t>(block->name.size() + 2), block->size,
                      block->dataOffset});
   }

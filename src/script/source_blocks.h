@@ -92,6 +92,15 @@ inline void ClassifyBlock(const char* bytes, SourceBlock& block) {
   }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MORV_WIDE_SOURCE_BLOCKS 1
+// ClassifyBlock with AVX2 (source_blocks_wide.cpp): the same block from half as many steps. Call it only
+// where WideBlocksAvailable.
+void ClassifyBlockWide(const char* bytes, SourceBlock& block);
+// Whether the processor has AVX2, so that ClassifyBlockWide may be called.
+bool WideBlocksAvailable();
+#endif
+
 // Writes the block's blanked bytes to `to` (64 bytes of room).
 inline void StoreBlanked(const SourceBlock& block, char* to) {
   for (int chunk = 0; chunk < 4; ++chunk) {

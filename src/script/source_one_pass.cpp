@@ -88,7 +88,15 @@ class OnePass {
 #if defined(__SSE2__)
       if (size - i >= 64) {
         source::SourceBlock block;
+#if defined(MORV_WIDE_SOURCE_BLOCKS)
+        if (wideBlocks) {
+          source::ClassifyBlockWide(bytes + i, block);
+        } else {
+          source::ClassifyBlock(bytes + i, block);
+        }
+#else
         source::ClassifyBlock(bytes + i, block);
+#endif
         if (!(block.high == 0 ? ReadPlainBlock(block) : ReadRuns(block))) return false;
         continue;
       }
@@ -472,6 +480,9 @@ class OnePass {
   char* const out;
   const source::ByteClasses& classes;
   const ByteKinds& kinds;
+#if defined(MORV_WIDE_SOURCE_BLOCKS)
+  const bool wideBlocks = source::WideBlocksAvailable();
+#endif
   size_t i = 0;                   // the next byte to read
   size_t o = 0;                   // bytes written
   int64_t parentheses = 0;        // "(" less ")", in literals too

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/memory_reuse.h"
 #include "platform/present_store.h"
 #include "platform/sdl_window.h"
 #include "platform/ui_state.h"
@@ -17,6 +18,11 @@ struct PresentState {
   std::vector<std::pair<WindowHandle, std::shared_ptr<const Frame>>> pending;
   std::shared_ptr<const Frame> last;
   uint64_t count = 0;
+  // A frame nobody holds any more, kept to be written over by the next present instead of allocating
+  // another. Its own lock: a frame is put here by whichever thread lets go of it last, at times when that
+  // thread may hold `mutex`.
+  std::mutex spareMutex;
+  std::unique_ptr<Frame> spare;
 };
 
 PresentState& State() {
@@ -24,20 +30,47 @@ PresentState& State() {
   return *state;
 }
 
+// Deletes a frame that nobody holds any more, or keeps it as the spare when there is none.
+struct KeepAsSpare {
+  void operator()(Frame* frame) const {
+    std::unique_ptr<Frame> owned(frame);
+    PresentState& state = State();
+    std::lock_guard lock(state.spareMutex);
+    if (state.spare == nullptr) state.spare = std::move(owned);
+  }
+};
+
+// A frame of the size, its pixels not yet written: the spare when it has that size, else a new one.
+std::shared_ptr<Frame> FrameOfSize(int width, int height) {
+  PresentState& state = State();
+  std::unique_ptr<Frame> frame;
+  {
+    std::lock_guard lock(state.spareMutex);
+    frame = std::move(state.spare);
+  }
+  const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (frame == nullptr || frame->width != width || frame->height != height) {
+    frame = std::make_unique<Frame>();
+    frame->width = width;
+    frame->height = height;
+    frame->pixels.reserve(pixelCount);
+    // Fresh pages made ready in one call cost the kernel less than a fault for each.
+    (void)PrepareForWriting(frame->pixels.data(), pixelCount * sizeof(uint32_t));
+    frame->pixels.resize(pixelCount);
+  }
+  return std::shared_ptr<Frame>(frame.release(), KeepAsSpare{});
+}
+
 }  // namespace
 
 void PresentFrame(WindowHandle window, const uint32_t* pixels, int width, int height, int pitchBytes) {
   if (pixels == nullptr || width <= 0 || height <= 0 || width > MaxFrameSide || height > MaxFrameSide) return;
   if (pitchBytes < width * 4 || pitchBytes % 4 != 0) return;
-  auto frame = std::make_shared<Frame>();
-  frame->width = width;
-  frame->height = height;
-  // Rows appended to the reserved vector: each word is written once, by the copy.
-  frame->pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::shared_ptr<Frame> frame = FrameOfSize(width, height);
   const size_t pitchPixels = static_cast<size_t>(pitchBytes) / 4;
   for (int row = 0; row < height; ++row) {
     const uint32_t* source = pixels + static_cast<size_t>(row) * pitchPixels;
-    frame->pixels.insert(frame->pixels.end(), source, source + width);
+    std::copy(source, source + width, frame->pixels.begin() + static_cast<ptrdiff_t>(row) * width);
   }
   {
     PresentState& state = State();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/automation_script.h"
 #include "platform/message_box.h"
 #include "platform/present.h"
+#include "platform/present_store.h"
 #include "platform/session.h"
 #include "support/temp_folder.h"
 #include "window_test_fixture.h"
@@ -83,6 +85,30 @@ TEST_F(AutomationRunTest, SnapshotWritesTheLastPresentedPictureAtItsResolution) 
   EXPECT_EQ(picture.width, 3);
   EXPECT_EQ(picture.height, 2);
   EXPECT_EQ(picture.pixels, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0x000000, 0xFFFFFF}));
+}
+
+// Frames nobody holds any more are written over by later presents; a frame still held keeps its picture.
+TEST_F(AutomationRunTest, APresentedPictureStillHeldIsNotWrittenOver) {
+  const WindowHandle window = MakeWindow(WsVisible, 640, 480);
+  const std::vector<uint32_t> first(6, 0x00111111);
+  PresentFrame(window, first.data(), 3, 2, 12);
+  const std::shared_ptr<const Frame> held = LastPresentedFrame();
+  ASSERT_NE(held, nullptr);
+  for (uint32_t colour = 0x00222222; colour <= 0x00555555; colour += 0x00111111) {
+    const std::vector<uint32_t> next(6, colour);
+    PresentFrame(window, next.data(), 3, 2, 12);
+    EXPECT_EQ(LastPresentedFrame()->pixels, next);
+  }
+  const std::vector<uint32_t> wide(8, 0x00666666);
+  PresentFrame(window, wide.data(), 4, 2, 16);
+  EXPECT_EQ(LastPresentedFrame()->width, 4);
+  EXPECT_EQ(LastPresentedFrame()->pixels, wide);
+  EXPECT_EQ(held->pixels, first);
+  Start("snapshot " + Path("last.png") + "\nclose\n");
+  RunLoop();
+  Picture picture;
+  ASSERT_TRUE(ReadPng(Path("last.png"), picture));
+  EXPECT_EQ(picture.pixels, std::vector<uint32_t>(8, 0x666666));
 }
 
 TEST_F(AutomationRunTest, SnapshotBeforeAnyPictureIsBlackAtTheFirstShownWindowsSize) {

@@ -2,6 +2,12 @@
 
 namespace script {
 
+uint64_t ExpressionForms::PackedOf(std::span<const uint8_t> parts) {
+  uint64_t packed = parts.size() + 1;
+  for (size_t i = 0; i < parts.size(); ++i) packed |= uint64_t{parts[i]} << (8 * (i + 1));
+  return packed;
+}
+
 uint32_t ExpressionForms::HashOf(std::span<const uint8_t> parts) {
   uint32_t hash = 2166136261u ^ static_cast<uint32_t>(parts.size());
   for (const uint8_t part : parts) hash = (hash ^ part) * 16777619u;
@@ -28,8 +34,9 @@ void ExpressionForms::Grow() {
   }
 }
 
-int32_t ExpressionForms::Add(uint32_t hash, std::span<const uint8_t> parts) {
+int32_t ExpressionForms::Add(uint64_t packed, uint32_t hash, std::span<const uint8_t> parts) {
   Form form;
+  form.packed = packed;
   form.hash = hash;
   form.partCount = static_cast<uint32_t>(parts.size());
   form.partOffset = static_cast<uint32_t>(partBytes.size());
@@ -52,24 +59,36 @@ int32_t ExpressionForms::Add(uint32_t hash, std::span<const uint8_t> parts) {
   return static_cast<int32_t>(forms.size() - 1);
 }
 
-std::span<const PostfixStep> ExpressionForms::Steps(std::span<const uint8_t> parts) {
-  const uint32_t hash = HashOf(parts);
-  if ((forms.size() + 1) * 2 > slots.size()) Grow();
+template <typename IsMatch>
+size_t ExpressionForms::Probe(uint32_t hash, IsMatch isMatch, bool& found) const {
   const size_t mask = slots.size() - 1;
   size_t slot = hash & mask;
-  int32_t index = -1;
   for (; slots[slot] != 0; slot = (slot + 1) & mask) {
-    const int32_t candidate = static_cast<int32_t>(slots[slot]) - 1;
-    if (Matches(forms[static_cast<size_t>(candidate)], hash, parts)) {
-      index = candidate;
-      break;
+    if (isMatch(forms[slots[slot] - 1])) {
+      found = true;
+      return slot;
     }
   }
-  if (index < 0) {
-    index = Add(hash, parts);
-    slots[slot] = static_cast<uint32_t>(index + 1);
+  found = false;
+  return slot;
+}
+
+std::span<const PostfixStep> ExpressionForms::Steps(std::span<const uint8_t> parts) {
+  if ((forms.size() + 1) * 2 > slots.size()) Grow();
+  uint64_t packed = 0;
+  uint32_t hash = 0;
+  size_t slot = 0;
+  bool found = false;
+  if (parts.size() <= MaxPackedParts) {
+    packed = PackedOf(parts);
+    hash = static_cast<uint32_t>((packed * 0x9E3779B97F4A7C15u) >> 32);
+    slot = Probe(hash, [packed](const Form& form) { return form.packed == packed; }, found);
+  } else {
+    hash = HashOf(parts);
+    slot = Probe(hash, [&](const Form& form) { return Matches(form, hash, parts); }, found);
   }
-  const Form& form = forms[static_cast<size_t>(index)];
+  if (!found) slots[slot] = static_cast<uint32_t>(Add(packed, hash, parts) + 1);
+  const Form& form = forms[slots[slot] - 1];
   return {steps.data() + form.stepOffset, form.stepCount};
 }
 

@@ -37,6 +37,7 @@ class ExpressionForms {
 
  private:
   struct Form {
+    uint64_t packed = 0;  // PackedOf the parts when there are at most MaxPackedParts, else 0
     uint32_t hash = 0;
     uint32_t partCount = 0;
     uint32_t partOffset = 0;  // first byte in `partBytes`
@@ -44,9 +45,16 @@ class ExpressionForms {
     uint32_t stepCount = 0;
   };
 
+  // Most shapes have a few parts: up to MaxPackedParts of them are packed into one word with their count
+  // (never 0), which is hashed with one multiplication and compared in one step.
+  static constexpr size_t MaxPackedParts = 7;
+  static uint64_t PackedOf(std::span<const uint8_t> parts);
   static uint32_t HashOf(std::span<const uint8_t> parts);
   bool Matches(const Form& form, uint32_t hash, std::span<const uint8_t> parts) const;
-  int32_t Add(uint32_t hash, std::span<const uint8_t> parts);
+  int32_t Add(uint64_t packed, uint32_t hash, std::span<const uint8_t> parts);
+  // The slot that holds the form matching (found: true) or where it goes (found: false).
+  template <typename IsMatch>
+  size_t Probe(uint32_t hash, IsMatch isMatch, bool& found) const;
   void Grow();
 
   std::vector<Form> forms;

@@ -3,8 +3,8 @@
 // slashes (literals and comments), bytes from 0x80 on (double-byte characters), and the bytes with tab,
 // carriage return and line feed made blanks.
 //
-// Built on SSE2 where the processor has it (every x86-64 one); elsewhere nothing is declared here and the
-// pass reads every byte on its own.
+// Built on SSE2 where the processor has it (every x86-64 one), with a form on AVX2 chosen at run time where
+// the processor has that too; elsewhere nothing is declared here and the pass reads every byte on its own.
 #pragma once
 
 #include <cstdint>

@@ -404,6 +404,20 @@ inline bool ReadArgumentCount(const ScriptFrame& frame, int64_t countPosition, i
   return true;
 }
 
+// A long script's records no longer lie in the processor's caches when it runs. The record named by the
+// code word PrefetchDistance words ahead is fetched while the instructions before it run: the compiler
+// makes records in about the order the code names them, so one fetch an instruction keeps ahead of the loop.
+constexpr int64_t PrefetchDistance = 32;
+
+[[gnu::always_inline]] inline void PrefetchRecordAhead(const ScriptFrame& frame, int32_t pc) {
+  const int64_t ahead = static_cast<int64_t>(pc) + PrefetchDistance;
+  if (ahead >= frame.script.CodeCount()) return;
+  const auto word = static_cast<uint32_t>(frame.script.Code()[static_cast<size_t>(ahead)]);
+  if (word < static_cast<uint32_t>(frame.script.RecordCount())) {
+    __builtin_prefetch(frame.script.Records().data() + word);
+  }
+}
+
 }  // namespace
 
 bool CommandArgumentCount(const ScriptFrame& frame, int64_t position, int32_t& count) {
@@ -457,6 +471,7 @@ bool ScriptContext::RunFrame() {
     }
 
     const int32_t pc = frame->pc;
+    PrefetchRecordAhead(*frame, pc);
     if (frame->seenMarks != nullptr && pc >= 0 && static_cast<uint32_t>(pc) < frame->seenMarkCount) {
       alreadyExecuted = core::LoadSeenMark(frame->seenMarks, static_cast<size_t>(pc));
       core::StoreSeenMark(frame->seenMarks, static_cast<size_t>(pc), 1);

@@ -51,7 +51,7 @@ SeenTextBlock* SeenTextStore::Append(std::string_view name, uint32_t size) {
   auto block = std::make_unique<SeenTextBlock>();
   block->data = std::make_unique_for_overwrite<uint8_t[]>(size);
   // A long script's block: its pages made ready in one call cost the kernel less than one fault each.
-  if (size >= platform::PrepareAtLeast) (void)platform::PrepareForWriting(block->data.get(), size);
+  platform::PrepareLargeForWriting(block->data.get(), size);
   std::memset(block->data.get(), 0, size);
   block->name.assign(name);
   block->size = size;
@@ -89,7 +89,7 @@ bool SeenTextStore::BuildImage(std::vector<uint8_t>& image) {
   }
   image.clear();
   image.reserve(static_cast<size_t>(total));
-  if (total >= platform::PrepareAtLeast) (void)platform::PrepareForWriting(image.data(), static_cast<size_t>(total));
+  platform::PrepareLargeForWriting(image.data(), static_cast<size_t>(total));
   image.resize(HeaderSize, 0);
   std::memcpy(image.data(), SeenTextMagic.data(), SeenTextMagic.size());
 

@@ -1,5 +1,4 @@
 #include "platform/file.h"
-#include "platform/memory_reuse.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+
+#include "platform/memory_reuse.h"
 
 namespace platform {
 namespace {
@@ -165,7 +166,7 @@ bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
     const size_t firstGuess = size > 0 ? static_cast<size_t>(size) + 1 : 65536;
     data.reserve(firstGuess);
     // A large file's pages made ready in one call cost the kernel less than one fault each.
-    if (firstGuess >= PrepareAtLeast) (void)PrepareForWriting(data.data(), firstGuess);
+    PrepareLargeForWriting(data.data(), firstGuess);
     data.resize(firstGuess);
     for (;;) {
       if (filled == data.size()) data.resize(data.size() * 2);

@@ -14,6 +14,11 @@ void KeepFreedBlocksForReuse() {
   (void)mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
+void PrepareLargeForWriting(void* start, size_t bytes) {
+  constexpr size_t WorthItFrom = 64 << 10;
+  if (bytes >= WorthItFrom) (void)PrepareForWriting(start, bytes);
+}
+
 bool PrepareForWriting(void* start, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));

@@ -16,8 +16,8 @@ void KeepFreedBlocksForReuse();
 // change. True when the pages are ready; false when the range holds no whole page or the system cannot do it
 // (before Linux 5.14), in which case the pages are faulted in as they are written, as always.
 [[nodiscard]] bool PrepareForWriting(void* start, size_t bytes);
-// Memory is worth making ready in one call only from this many bytes on: a few pages are faulted in as
-// cheaply one by one.
-constexpr size_t PrepareAtLeast = 64 << 10;
+// PrepareForWriting for a buffer of 64 KiB or more; a smaller one is left alone, since a few pages are
+// faulted in as cheaply one by one.
+void PrepareLargeForWriting(void* start, size_t bytes);
 
 }  // namespace platform

@@ -55,7 +55,7 @@ std::shared_ptr<Frame> FrameOfSize(int width, int height) {
     frame->height = height;
     frame->pixels.reserve(pixelCount);
     // Fresh pages made ready in one call cost the kernel less than a fault for each.
-    (void)PrepareForWriting(frame->pixels.data(), pixelCount * sizeof(uint32_t));
+    PrepareLargeForWriting(frame->pixels.data(), pixelCount * sizeof(uint32_t));
     frame->pixels.resize(pixelCount);
   }
   return std::shared_ptr<Frame>(frame.release(), KeepAsSpare{});

@@ -286,9 +286,7 @@ class Compiler {
     const size_t stretch = std::clamp(table.size() * sizeof(T), FirstStretch, Stretch) / sizeof(T);
     const size_t room = std::max(needed, std::min(table.size() + stretch, table.capacity()));
     const size_t bytes = (room - table.size()) * sizeof(T);
-    if (room <= table.capacity() && bytes >= platform::PrepareAtLeast) {
-      (void)platform::PrepareForWriting(table.data() + table.size(), bytes);
-    }
+    if (room <= table.capacity()) platform::PrepareLargeForWriting(table.data() + table.size(), bytes);
     table.resize(room);
   }
 
@@ -1510,7 +1508,7 @@ bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesS
   // one, with their boxes, and is normalised on its own when it passes them after all.
   // The compiler reads the normalised text with TextSlack zero bytes after it.
   std::unique_ptr<char[]> buffer(new char[text.size() + TextSlack]);
-  if (text.size() >= platform::PrepareAtLeast) (void)platform::PrepareForWriting(buffer.get(), text.size() + TextSlack);
+  platform::PrepareLargeForWriting(buffer.get(), text.size() + TextSlack);
   size_t normalSize = 0;
   SourceCounts counts;
   if (!CheckAndNormalise(text, buffer.get(), normalSize, counts)) {

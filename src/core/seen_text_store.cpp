@@ -56,6 +56,7 @@ SeenTextBlock* SeenTextStore::Append(std::string_view name, uint32_t size) {
   block->name.assign(name);
   block->size = size;
   blocks.push_back(std::move(block));
+  unsaved.store(true, std::memory_order_release);
   return blocks.back().get();
 }
 
@@ -159,6 +160,7 @@ bool SeenTextStore::LoadImage(std::span<const uint8_t> image) {
       found.emplace(std::move(key), block);
     }
     std::memcpy(block->data.get(), image.data() + entry.dataOffset, entry.dataLength);
+    unsaved.store(true, std::memory_order_release);
   }
   return true;
 }
@@ -183,9 +185,17 @@ bool SeenTextStore::Save() {
     std::lock_guard<std::mutex> guard(lock);
     if (blocks.empty()) return true;  // an existing file is left unchanged
   }
+  // The file is written twice at exit and may be asked for by a script in between: when nothing has
+  // changed since this store last wrote it, the file already holds these bytes.
+  const bool changed = unsaved.exchange(false, std::memory_order_acq_rel);
+  if (!changed && fileWritten.load(std::memory_order_acquire)) return true;
   std::vector<uint8_t> image;
-  if (!BuildImage(image)) return false;
-  return ReplaceSystemFile(FileName(), noRetry != 0, image);
+  if (!BuildImage(image) || !ReplaceSystemFile(FileName(), noRetry != 0, image)) {
+    unsaved.store(true, std::memory_order_release);
+    return false;
+  }
+  fileWritten.store(true, std::memory_order_release);
+  return true;
 }
 
 }  // namespace core

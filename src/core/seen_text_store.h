@@ -8,8 +8,8 @@
 // Threads: GetBlock runs on the engine thread (script loading, choices) while Save runs on the UI thread.
 // The block list is guarded by a lock that is held only to search or append and to take a snapshot of the
 // list. The block bytes are written by the engine thread while a save may copy them on the UI thread, so
-// every access to them goes through LoadSeenMark and StoreSeenMark (relaxed atomic byte accesses): a
-// write holds each byte as it was at that moment, and nobody waits.
+// every access to them goes through LoadSeenMark and SetMark (relaxed atomic byte accesses): a write
+// holds each byte as it was at that moment, and nobody waits.
 #pragma once
 
 #include <atomic>
@@ -27,12 +27,9 @@ namespace core {
 constexpr std::string_view SeenTextFileName = "Already.dat";
 constexpr std::string_view SeenTextMagic = "MVALREADY01";  // 11 bytes, followed by one zero byte in the file
 
-// A byte of a block, read or written while another thread may save the store.
+// A byte of a block, read while another thread may save the store (written through SetMark).
 inline uint8_t LoadSeenMark(const uint8_t* marks, size_t index) {
   return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(marks[index])).load(std::memory_order_relaxed);
-}
-inline void StoreSeenMark(uint8_t* marks, size_t index, uint8_t value) {
-  std::atomic_ref<uint8_t>(marks[index]).store(value, std::memory_order_relaxed);
 }
 
 // One named block of the store.
@@ -55,11 +52,18 @@ class SeenTextStore {
   // until the store is destroyed (the process ends). Safe from any thread.
   uint8_t* GetBlock(std::string_view name, uint32_t size);
 
+  // Writes a byte of one of this store's blocks, while another thread may save the store.
+  void SetMark(uint8_t* marks, size_t index, uint8_t value) {
+    std::atomic_ref<uint8_t>(marks[index]).store(value, std::memory_order_relaxed);
+    unsaved.store(true, std::memory_order_release);
+  }
+
   // Reads "Already.dat" into an empty store: false when the file is missing, unreadable, short or
   // foreign; a store that already holds blocks is left alone (true).
   [[nodiscard]] bool Load();
   // Writes every block with a name and a nonzero size to "Already.dat" (replacing it whole; the old file
-  // stays intact when the write fails). An empty store writes nothing and returns true.
+  // stays intact when the write fails). An empty store writes nothing and returns true, and so does a
+  // store that has written the file before and has had no mark set and no block added since.
   [[nodiscard]] bool Save();
 
   // Applies the bytes of an "Already.dat" image to the store (the parsing step of Load, for tests and
@@ -85,6 +89,10 @@ class SeenTextStore {
 
   mutable std::mutex lock;                            // guards blocks (the list, not the bytes)
   std::vector<std::unique_ptr<SeenTextBlock>> blocks;  // creation order
+  // Set by every change of the blocks (a mark set, a block added or loaded) and cleared by a save before
+  // it reads them, so a change made while a save runs is written by the next one.
+  std::atomic<bool> unsaved{false};
+  std::atomic<bool> fileWritten{false};  // a save of this store has written the file
 };
 
 extern SeenTextStore seenTextStore;

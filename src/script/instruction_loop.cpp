@@ -474,7 +474,8 @@ bool ScriptContext::RunFrame() {
     PrefetchRecordAhead(*frame, pc);
     if (frame->seenMarks != nullptr && pc >= 0 && static_cast<uint32_t>(pc) < frame->seenMarkCount) {
       alreadyExecuted = core::LoadSeenMark(frame->seenMarks, static_cast<size_t>(pc));
-      core::StoreSeenMark(frame->seenMarks, static_cast<size_t>(pc), 1);
+      // Only a change is written: a word that has run before costs no store and leaves nothing to save.
+      if (alreadyExecuted != 1) core::seenTextStore.SetMark(frame->seenMarks, static_cast<size_t>(pc), 1);
     } else {
       alreadyExecuted = 0;
     }

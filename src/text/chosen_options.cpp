@@ -30,7 +30,7 @@ uint32_t ReadCount(const uint8_t* countBlock) {
 
 void WriteCount(uint8_t* countBlock, uint32_t count) {
   for (size_t i = 0; i < CountBlockSize; ++i)
-    core::StoreSeenMark(countBlock, i, static_cast<uint8_t>(count >> (8 * i)));
+    core::seenTextStore.SetMark(countBlock, i, static_cast<uint8_t>(count >> (8 * i)));
 }
 
 // The flag count of the block, 0 when it holds no flags or a count no choice could have written.
@@ -60,13 +60,13 @@ void RecordOptionChosen(int32_t selectId, int32_t count, int32_t index, uint8_t 
     uint8_t* block = core::seenTextStore.GetBlock(name, grown);
     if (flags != 0) {
       const uint8_t* old = core::seenTextStore.GetBlock(name, flags);
-      for (uint32_t i = 0; i < flags; ++i) core::StoreSeenMark(block, i, core::LoadSeenMark(old, i));
+      for (uint32_t i = 0; i < flags; ++i) core::seenTextStore.SetMark(block, i, core::LoadSeenMark(old, i));
     }
     flags = grown;
     WriteCount(countBlock, flags);
   }
   if (flags == 0 || index < 0 || static_cast<uint32_t>(index) >= flags) return;
-  core::StoreSeenMark(core::seenTextStore.GetBlock(name, flags), static_cast<size_t>(index), value);
+  core::seenTextStore.SetMark(core::seenTextStore.GetBlock(name, flags), static_cast<size_t>(index), value);
 }
 
 }  // namespace text

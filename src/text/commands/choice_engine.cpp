@@ -381,7 +381,7 @@ void Choice::Finish(const Outcome& outcome) {
       top->nextPc = outcome.userValue;
       if (top->seenMarks != nullptr && outcome.userValue >= 0 &&
           static_cast<uint32_t>(outcome.userValue) < top->seenMarkCount)
-        core::StoreSeenMark(top->seenMarks, static_cast<size_t>(outcome.userValue), 1);
+        core::seenTextStore.SetMark(top->seenMarks, static_cast<size_t>(outcome.userValue), 1);
     }
     if (frame.selectIdSet == 1) {
       RecordOptionChosen(frame.selectId, numberCount, outcome.number, 1);

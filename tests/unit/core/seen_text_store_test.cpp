@@ -127,6 +127,37 @@ TEST(SeenTextStoreTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(folder.Read("Already.dat"), previous);
 }
 
+TEST(SeenTextStoreTest, SaveWritesOnlyWhatChangedSinceTheLastWrite) {
+  TempWorkFolder folder;
+  core::SeenTextStore store;
+  store.noRetry = 1;
+  uint8_t* const marks = store.GetBlock("a", 2);
+  store.SetMark(marks, 0, 1);
+  ASSERT_TRUE(store.Save());
+  const std::vector<uint8_t> first = folder.Read("Already.dat");
+
+  // Nothing new: the file is not written again.
+  folder.Write("Already.dat", "untouched");
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(folder.Read("Already.dat"), Bytes("untouched"));
+
+  // A mark set since: written. A failed write is tried again by the next save.
+  store.SetMark(marks, 1, 1);
+  std::filesystem::create_directory("Already.dat.tmp");
+  EXPECT_FALSE(store.Save());
+  std::filesystem::remove("Already.dat.tmp");
+  ASSERT_TRUE(store.Save());
+  core::SeenTextStore reader;
+  ASSERT_TRUE(reader.Load());
+  EXPECT_EQ(Data(reader.GetBlock("a", 2), 2), std::string("\1\1", 2));
+
+  // A block added since: written.
+  store.GetBlock("b", 3);
+  folder.Write("Already.dat", first);
+  ASSERT_TRUE(store.Save());
+  EXPECT_GT(folder.Read("Already.dat").size(), first.size());
+}
+
 TEST(SeenTextStoreTest, SaveWhileBlocksAreAdded) {
   TempWorkFolder folder;
   core::SeenTextStore store;
@@ -135,8 +166,8 @@ TEST(SeenTextStoreTest, SaveWhileBlocksAreAdded) {
   uint8_t* const running = store.GetBlock("running", 4096);
   std::thread engine([&] {
     for (int i = 0; i < 3000; ++i) {
-      core::StoreSeenMark(store.GetBlock("script" + std::to_string(i), 16), i % 16, 1);
-      for (int k = 0; k < 4096; k += 64) core::StoreSeenMark(running, (k + i) % 4096, 1);
+      store.SetMark(store.GetBlock("script" + std::to_string(i), 16), i % 16, 1);
+      for (int k = 0; k < 4096; k += 64) store.SetMark(running, (k + i) % 4096, 1);
     }
   });
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(store.Save());

@@ -979,8 +979,10 @@ class Compiler {
         }
         return NewIntConstant(token.decimal ? token.value : NumberValue(text));
       case SimpleKind::Literal: {
-        const size_t close = text.find('"', 1);
-        return NewStringLiteral(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        // The literal's own bytes are short and in the cache: found byte by byte instead of by a call.
+        size_t close = 1;
+        while (close < text.size() && text[close] != '"') ++close;
+        return NewStringLiteral(text.substr(1, close - 1));
       }
       default:
         return Operand(Token{text});

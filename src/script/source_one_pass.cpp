@@ -318,16 +318,29 @@ class OnePass {
     return true;
   }
 
+  // The bytes of a name of up to eight bytes as one little-endian word.
+  static constexpr uint64_t WordOf(std::string_view name) {
+    uint64_t word = 0;
+    for (size_t k = 0; k < name.size(); ++k) word |= uint64_t{static_cast<uint8_t>(name[k])} << (8 * k);
+    return word;
+  }
+
   // source::StartsWithTableName for the word of `length` bytes at `start`, with whole-word compares where
   // 12 bytes from `start` are in the text.
   bool StartsWithTableName(size_t start, size_t length) const {
     if (size - start < 12) return source::StartsWithTableName(std::string_view(bytes + start, length));
-    const char* const word = bytes + start;
-    const bool flag = length >= 4 && std::memcmp(word, "Flag", 4) == 0;
-    const bool string = length >= 6 && std::memcmp(word, "String", 6) == 0;
-    const bool global = std::memcmp(word, "Global", 6) == 0;
-    const bool globalFlag = length >= 10 && std::memcmp(word + 6, "Flag", 4) == 0;
-    const bool globalString = length >= 12 && std::memcmp(word + 6, "String", 6) == 0;
+    // The twelve bytes as two words (little-endian: the first byte lowest), compared under masks.
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    std::memcpy(&head, bytes + start, 8);
+    std::memcpy(&tail, bytes + start + 6, 6);
+    constexpr uint64_t Four = 0xFFFF'FFFFu;
+    constexpr uint64_t Six = 0xFFFF'FFFF'FFFFu;
+    const bool flag = length >= 4 && (head & Four) == WordOf("Flag");
+    const bool string = length >= 6 && (head & Six) == WordOf("String");
+    const bool global = (head & Six) == WordOf("Global");
+    const bool globalFlag = length >= 10 && (tail & Four) == WordOf("Flag");
+    const bool globalString = length >= 12 && tail == WordOf("String");
     return flag | string | (global & (globalFlag | globalString));
   }
 

@@ -463,7 +463,9 @@ bool ScriptContext::RunFrame() {
     // A StrOut instruction that is still printing is not stopped half-way: a saved state keeps no count of
     // the text already out, so a save taken between two of its units would print the text again after a
     // load. It stops once its text is out.
-    if (!StrOutUnderWay(*frame) && !WaitForPauseEvent(*pauseEvent)) return false;
+    // The event is polled first: while it is set (nearly always) neither the StrOut progress nor the wait
+    // needs a look.
+    if (!pauseEvent->IsSet() && !StrOutUnderWay(*frame) && !WaitForPauseEvent(*pauseEvent)) return false;
     CancelModesByInput(*this, modeInputs);
     if (frame->frameSkipMode == 2 && IsSkipping()) {
       EndFrame(*frame);

@@ -86,6 +86,12 @@ bool ReadElementIndex(const ScriptFrame& frame, const CodeRecord& record, int32_
 [[gnu::always_inline]] inline ArgumentCell BuildCell(ScriptContext& context, ScriptFrame& frame,
                                                      const CodeRecord& record, std::string& slot) {
   const CompiledScript& script = frame.script;
+  // The commonest argument types are tested first, as branches that predict well: the switch below turns
+  // into an indirect jump, which mispredicts whenever the types of an instruction's arguments vary.
+  if (record.type == CodeRecordType::IntConstant || record.type == CodeRecordType::NamedInt) {
+    return PoolIntegerCell(script.PoolIntAddress(record.valueOffset));
+  }
+  if (record.type == CodeRecordType::Keyword) return PoolTextCell(script.PoolText(record.textOffset));
   switch (record.type) {
     case CodeRecordType::Keyword:
       return PoolTextCell(script.PoolText(record.textOffset));

@@ -83,12 +83,24 @@ int32_t Compute(ScriptFrame& frame, const ArgumentWords& words, const Arguments&
     }
     return EvaluateIntegerExpression(items);
   }
+  // The parts and the operands' values are taken in one pass over the arguments.
   std::array<uint8_t, MaxArgumentCells> parts;
-  for (int32_t i = 0; i < count; ++i) parts[static_cast<size_t>(i)] = PartOf(ArgumentAt(frame, words, i), arguments, i);
+  std::array<int32_t, MaxArgumentCells> values;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t part = PartOf(ArgumentAt(frame, words, i), arguments, i);
+    parts[static_cast<size_t>(i)] = part;
+    values[static_cast<size_t>(i)] = part == ArgumentPart::Operand ? arguments.Int(i) : 0;
+  }
+  // One operator between two operands has nothing to order: its postfix form is the two operands and then
+  // the operator.
+  if (count == 3 && parts[0] == ArgumentPart::Operand && parts[2] == ArgumentPart::Operand &&
+      parts[1] != ArgumentPart::Operand && parts[1] != ArgumentPart::Skipped) {
+    return ApplyOperator(static_cast<char>(parts[1]), values[0], values[2]);
+  }
   const std::span<const PostfixStep> steps =
       frame.expressionForms.Steps(std::span<const uint8_t>(parts.data(), static_cast<size_t>(count)));
   std::array<int32_t, MaxArgumentCells> stack;
-  return RunPostfix(steps, [&arguments](uint32_t item) { return arguments.Int(static_cast<int32_t>(item)); }, stack);
+  return RunPostfix(steps, [&values](uint32_t item) { return values[item]; }, stack);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ bool Concatenate(const ScriptFrame& frame, const ArgumentWords& words, const Arg
 // The part an argument takes: an integer-kind record is an operand (a table without index or an element
 // outside its table has no cell and counts as 0), a keyword whose text begins with an operator sign is that
 // operator, and every other argument is skipped.
-uint8_t PartOf(const CodeRecord* record, const Arguments& arguments, int32_t index) {
+[[gnu::always_inline]] inline uint8_t PartOf(const CodeRecord* record, const Arguments& arguments, int32_t index) {
   if (record == nullptr) return ArgumentPart::Skipped;
   if (IsIntegerKind(record->type)) return ArgumentPart::Operand;
   if (record->type != CodeRecordType::Keyword) return ArgumentPart::Skipped;

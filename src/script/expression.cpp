@@ -4,22 +4,6 @@
 
 namespace script {
 
-bool IsOperatorSign(char c) {
-  switch (c) {
-    case '*':
-    case '/':
-    case '%':
-    case '+':
-    case '-':
-    case '<':
-    case '=':
-    case '>':
-      return true;
-    default:
-      return false;
-  }
-}
-
 ExpressionItem KeywordItem(std::string_view text) {
   ExpressionItem item;
   if (text.empty() || !IsOperatorSign(text[0])) return item;
@@ -41,34 +25,6 @@ int OperatorPriority(char sign) {
     case '=':
     case '>':
       return 7;
-    default:
-      return 0;
-  }
-}
-
-int32_t ApplyOperator(char sign, int32_t left, int32_t right) {
-  const uint32_t l = static_cast<uint32_t>(left);
-  const uint32_t r = static_cast<uint32_t>(right);
-  switch (sign) {
-    case '+':
-      return static_cast<int32_t>(l + r);
-    case '-':
-      return static_cast<int32_t>(l - r);
-    case '*':
-      return static_cast<int32_t>(l * r);
-    case '/':
-      if (left == 0 || right == 0) return 0;
-      if (right == -1) return static_cast<int32_t>(0u - l);  // INT32_MIN / -1 stays INT32_MIN
-      return left / right;
-    case '%':
-      if (right == 0 || right == -1) return 0;
-      return left % right;
-    case '<':
-      return left < right ? 1 : 0;
-    case '>':
-      return left > right ? 1 : 0;
-    case '=':
-      return left == right ? 1 : 0;
     default:
       return 0;
   }

@@ -19,8 +19,23 @@ struct ExpressionItem {
   char sign = 0;      // one of * / % + - < = > (Operator only)
 };
 
-// True for the eight operator signs * / % + - < = >.
-bool IsOperatorSign(char c);
+// True for the eight operator signs * / % + - < = >. Inline, as ApplyOperator below: both are asked for every
+// argument and operator of an expression.
+inline bool IsOperatorSign(char c) {
+  switch (c) {
+    case '*':
+    case '/':
+    case '%':
+    case '+':
+    case '-':
+    case '<':
+    case '=':
+    case '>':
+      return true;
+    default:
+      return false;
+  }
+}
 
 // How a keyword argument takes part: an Operator with the first byte of the text as its sign when
 // that byte is an operator sign, otherwise Skipped.
@@ -32,7 +47,33 @@ int OperatorPriority(char sign);
 // One operator on two values: + - * wrap at 32 bits; / truncates toward zero and gives 0 when either
 // operand is 0; % has the sign of the left operand and gives 0 for a right operand of 0;
 // INT32_MIN / -1 gives INT32_MIN and INT32_MIN % -1 gives 0; < = > give 1 or 0.
-int32_t ApplyOperator(char sign, int32_t left, int32_t right);
+inline int32_t ApplyOperator(char sign, int32_t left, int32_t right) {
+  const uint32_t l = static_cast<uint32_t>(left);
+  const uint32_t r = static_cast<uint32_t>(right);
+  switch (sign) {
+    case '+':
+      return static_cast<int32_t>(l + r);
+    case '-':
+      return static_cast<int32_t>(l - r);
+    case '*':
+      return static_cast<int32_t>(l * r);
+    case '/':
+      if (left == 0 || right == 0) return 0;
+      if (right == -1) return static_cast<int32_t>(0u - l);  // INT32_MIN / -1 stays INT32_MIN
+      return left / right;
+    case '%':
+      if (right == 0 || right == -1) return 0;
+      return left % right;
+    case '<':
+      return left < right ? 1 : 0;
+    case '>':
+      return left > right ? 1 : 0;
+    case '=':
+      return left == right ? 1 : 0;
+    default:
+      return 0;
+  }
+}
 
 // One step of an expression in postfix order: push the value of item `item`, or, when `sign` is not 0,
 // take the right and then the left value off the top and push the sign applied to them.

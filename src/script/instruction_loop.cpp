@@ -276,12 +276,14 @@ struct ModeInputs {
 void CancelModesByInput(ScriptContext& context, ModeInputs& inputs) {
   if (inputs.decide.HasNewPress()) CancelModesByDecide();
   if (inputs.left.HasNewPress()) CancelModesByDecide();
-  if (inputs.windowErase.HasNewPress()) CancelAllModes();
-  if (inputs.right.HasNewPress()) CancelAllModes();
-  // The decide and left presses stay for IsSkipping and the key wait. A counter is written only when it
-  // has a new press.
-  if (inputs.windowErase.HasNewPress()) inputs.windowErase.TakePress();
-  if (inputs.right.HasNewPress()) inputs.right.TakePress();
+  const bool windowErase = inputs.windowErase.HasNewPress();
+  const bool right = inputs.right.HasNewPress();
+  if (windowErase) CancelAllModes();
+  if (right) CancelAllModes();
+  // The decide and left presses stay for IsSkipping and the key wait. A counter is read once and written
+  // only when it had a new press, which has then cancelled the modes.
+  if (windowErase) inputs.windowErase.TakePress();
+  if (right) inputs.right.TakePress();
   text::UpdateModeIcons(context.layerManager);
 }
 

@@ -1,5 +1,6 @@
 #include "script/assignment_command.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -18,25 +19,37 @@ namespace {
 
 enum class ComputationKind { Integer, Text, NoValue };
 
-// The argument records of the instruction at the frame's pc: the position of the first argument word and
-// the argument count, or a count of 0 when pc is not at a command.
+// The argument records of the instruction at the frame's pc: where its argument words begin and how many of
+// them it has inside the code, with the tables they index (taken once here, as every argument is looked up
+// again while the expression is computed). A count of 0 when pc is not at a command.
 struct ArgumentWords {
-  int64_t first = 0;
-  int32_t count = 0;
+  const int32_t* first = nullptr;
+  int32_t inside = 0;  // the argument count, or fewer when the code ends before the last argument word
+  const CodeRecord* records = nullptr;
+  uint32_t recordCount = 0;
 };
 
 ArgumentWords ArgumentWordsOf(const ScriptFrame& frame) {
   const CodeRecord* command = RecordAt(frame, frame.pc);
   if (command == nullptr || command->type != CodeRecordType::Command) return {};
   const int64_t countPosition = static_cast<int64_t>(frame.pc) + 1;
-  if (countPosition >= frame.script.CodeCount()) return {};
-  return {countPosition + 1, frame.script.Code()[static_cast<size_t>(countPosition)]};
+  const int64_t codeCount = frame.script.CodeCount();
+  if (countPosition >= codeCount) return {};
+  ArgumentWords words;
+  words.first = frame.script.Code().data() + countPosition + 1;
+  const int32_t count = frame.script.Code()[static_cast<size_t>(countPosition)];
+  words.inside = static_cast<int32_t>(std::min<int64_t>(count, codeCount - countPosition - 1));
+  words.records = frame.script.Records().data();
+  words.recordCount = static_cast<uint32_t>(frame.script.RecordCount());
+  return words;
 }
 
-// The record of argument `index`, or null when the instruction has no such argument.
-const CodeRecord* ArgumentAt(const ScriptFrame& frame, const ArgumentWords& words, int32_t index) {
-  if (index < 0 || index >= words.count) return nullptr;
-  return RecordAt(frame, words.first + index);
+// The record of argument `index`, or null when the instruction has no such argument (its word lies outside
+// the code or names no record).
+const CodeRecord* ArgumentAt(const ArgumentWords& words, int32_t index) {
+  if (index < 0 || index >= words.inside) return nullptr;
+  const auto recordIndex = static_cast<uint32_t>(words.first[index]);
+  return recordIndex < words.recordCount ? &words.records[recordIndex] : nullptr;
 }
 
 ComputationKind KindOf(const CodeRecord* first) {
@@ -47,10 +60,9 @@ ComputationKind KindOf(const CodeRecord* first) {
 }
 
 // False when the concatenation is empty.
-bool Concatenate(const ScriptFrame& frame, const ArgumentWords& words, const Arguments& arguments,
-                 std::string& joined) {
+bool Concatenate(const ArgumentWords& words, const Arguments& arguments, std::string& joined) {
   for (int32_t i = 0; i < arguments.Count(); ++i) {
-    const CodeRecord* record = ArgumentAt(frame, words, i);
+    const CodeRecord* record = ArgumentAt(words, i);
     if (record == nullptr || !IsTextKind(record->type) || !arguments.IsText(i)) continue;
     joined.append(arguments.Text(i));
   }
@@ -75,7 +87,7 @@ int32_t Compute(ScriptFrame& frame, const ArgumentWords& words, const Arguments&
     // More cells than an instruction hands over: only callers outside the interpreter get here.
     std::vector<ExpressionItem> items;
     for (int32_t i = 0; i < count; ++i) {
-      const uint8_t part = PartOf(ArgumentAt(frame, words, i), arguments, i);
+      const uint8_t part = PartOf(ArgumentAt(words, i), arguments, i);
       if (part == ArgumentPart::Operand) items.push_back({ExpressionItem::Kind::Operand, arguments.Int(i), 0});
       if (part != ArgumentPart::Operand && part != ArgumentPart::Skipped) {
         items.push_back({ExpressionItem::Kind::Operator, 0, static_cast<char>(part)});
@@ -87,7 +99,7 @@ int32_t Compute(ScriptFrame& frame, const ArgumentWords& words, const Arguments&
   std::array<uint8_t, MaxArgumentCells> parts;
   std::array<int32_t, MaxArgumentCells> values;
   for (int32_t i = 0; i < count; ++i) {
-    const uint8_t part = PartOf(ArgumentAt(frame, words, i), arguments, i);
+    const uint8_t part = PartOf(ArgumentAt(words, i), arguments, i);
     parts[static_cast<size_t>(i)] = part;
     values[static_cast<size_t>(i)] = part == ArgumentPart::Operand ? arguments.Int(i) : 0;
   }
@@ -112,7 +124,7 @@ bool EvaluateAssignmentInPlace(ScriptContext& context, const Arguments& argument
   ScriptFrame* frame = context.topFrame;
   if (frame == nullptr) return true;  // no instruction: no value
   const ArgumentWords words = ArgumentWordsOf(*frame);
-  const ComputationKind kind = KindOf(ArgumentAt(*frame, words, 0));
+  const ComputationKind kind = KindOf(ArgumentAt(words, 0));
   if (kind == ComputationKind::NoValue) return true;
   if (arguments.Count() == 1) {
     if (kind == ComputationKind::Integer) {
@@ -126,7 +138,7 @@ bool EvaluateAssignmentInPlace(ScriptContext& context, const Arguments& argument
     return true;
   }
   if (kind == ComputationKind::Text) {
-    if (!Concatenate(*frame, words, arguments, result.text)) return false;
+    if (!Concatenate(words, arguments, result.text)) return false;
     result.type = CommandResult::Text;
     return true;
   }

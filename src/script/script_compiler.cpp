@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -323,9 +324,11 @@ class Compiler {
     return at <= text.size();
   }
 
+  // The pool holds its integers little-endian, as this machine does: one store.
+  static_assert(std::endian::native == std::endian::little, "pool integers are stored as they lie in memory");
   uint32_t AddInt(int32_t value) {
     const uint32_t offset = static_cast<uint32_t>(poolSize);
-    platform::WriteU32(PoolRoom(4), static_cast<uint32_t>(value));
+    std::memcpy(PoolRoom(4), &value, 4);
     return offset;
   }
 

@@ -373,8 +373,20 @@ class Compiler {
     return records[index].type == CodeRecordType::Keyword && RecordTextIs(index, word);
   }
 
-  // One `Command` record per name. Names of one byte ("=" above all) are found without hashing.
+  // One `Command` record per name. Names of one byte ("=" above all) are found without hashing, inline
+  // once their record exists.
   int32_t CommandRecord(std::string_view name) {
+    if (name.size() == 1) {
+      const int32_t known = commandOfByte[static_cast<uint8_t>(name[0])];
+      if (known >= 0) return known;
+    }
+    return FindOrAddCommandRecord(name);
+  }
+
+  // The "=" command record.
+  int32_t EqualsCommand() { return CommandRecord("="); }
+
+  [[gnu::noinline]] int32_t FindOrAddCommandRecord(std::string_view name) {
     if (name.size() == 1) {
       int32_t& known = commandOfByte[static_cast<uint8_t>(name[0])];
       if (known < 0) {
@@ -392,8 +404,16 @@ class Compiler {
   }
 
   // One `Keyword` record per text (labels, "else", operator signs). Texts of one byte (the operator signs)
-  // are found without hashing.
+  // are found without hashing, inline once their record exists.
   int32_t KeywordRecord(std::string_view word) {
+    if (word.size() == 1) {
+      const int32_t known = keywordOfByte[static_cast<uint8_t>(word[0])];
+      if (known >= 0) return known;
+    }
+    return FindOrAddKeywordRecord(word);
+  }
+
+  [[gnu::noinline]] int32_t FindOrAddKeywordRecord(std::string_view word) {
     if (word.size() == 1) {
       int32_t& known = keywordOfByte[static_cast<uint8_t>(word[0])];
       if (known < 0) {
@@ -578,12 +598,12 @@ class Compiler {
   // target = (arguments): [target, "=", n, arguments...].
   void EmitAssignment(int32_t target, ResultRange arguments) {
     AppendInstruction(target);
-    EmitCall(CommandRecord("="), arguments);
+    EmitCall(EqualsCommand(), arguments);
   }
 
   void EmitAssignment(int32_t target, std::initializer_list<int32_t> arguments) {
     AppendInstruction(target);
-    EmitCall(CommandRecord("="), arguments);
+    EmitCall(EqualsCommand(), arguments);
   }
 
   // Words of the instruction starting at `position` of the code that ends at `end`.
@@ -812,7 +832,7 @@ class Compiler {
       // One operand and no code: pending = (operand).
       const int32_t operand = SimpleOperand(simple[0]);
       NoteSimpleOperand(simple[0], operand);
-      const int32_t equals = CommandRecord("=");
+      const int32_t equals = EqualsCommand();
       int32_t* const to = CodeRoom(4);
       to[0] = pending;
       to[1] = equals;
@@ -839,7 +859,7 @@ class Compiler {
       code[head + 3 + t] = operand;
     }
     (void)NewLocal();
-    code[head + 1] = CommandRecord("=");
+    code[head + 1] = EqualsCommand();
     return true;
   }
 
@@ -1341,7 +1361,7 @@ class Compiler {
     const size_t count = codeSize - head - 3;
     const int32_t result = NewLocal();
     code[head] = result;
-    code[head + 1] = CommandRecord("=");
+    code[head + 1] = EqualsCommand();
     code[head + 2] = static_cast<int32_t>(count);
     NoteInstruction(result);
     NoteCall(code[head + 1], code.data() + head + 3, count);

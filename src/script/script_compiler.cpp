@@ -231,6 +231,9 @@ class Compiler {
       commandFirstBytes[static_cast<uint8_t>(entry.name[0])] = true;
       longestCommandName = std::max(longestCommandName, entry.name.size());
     }
+    for (const char& sign : std::string_view("%*+-/<=>^")) {
+      signIsCommand[static_cast<uint8_t>(sign)] = IsCommandName(std::string_view(&sign, 1));
+    }
     // Most records come from a word, a literal, a group or an assignment, most code words from those and
     // from the signs between them. Generous, so that the tables are seldom grown (each growth copies them);
     // room that is never written costs no memory.
@@ -809,6 +812,7 @@ class Compiler {
     bool decimal;         // `value` holds the number, or the element's index (see ReadDecimal)
     int32_t value;
     uint32_t indexSize;   // an element's index: digits from text + size + 1
+    size_t literalSize;   // a literal's text before its closing quote, or npos: found byte by byte
   };
   static constexpr size_t MaxSimpleTokens = 32;
 
@@ -831,7 +835,6 @@ class Compiler {
     if (generic == 1) {
       // One operand and no code: pending = (operand).
       const int32_t operand = SimpleOperand(simple[0]);
-      NoteSimpleOperand(simple[0], operand);
       const int32_t equals = EqualsCommand();
       int32_t* const to = CodeRoom(4);
       to[0] = pending;
@@ -854,21 +857,12 @@ class Compiler {
         operand = KeywordRecord("=");
       } else {
         operand = SimpleOperand(token);
-        NoteSimpleOperand(token, operand);
       }
       code[head + 3 + t] = operand;
     }
     (void)NewLocal();
     code[head + 1] = EqualsCommand();
     return true;
-  }
-
-  // NoteCall for an argument of "=" made from a simple token: of the keywords a simple right-hand side can
-  // make (the signs), only "^" may name a label.
-  void NoteSimpleOperand(const SimpleToken& token, int32_t operand) {
-    if (token.kind == SimpleKind::Sign && token.text[0] == '^' && records[operand].type == CodeRecordType::Keyword) {
-      checkLabels = true;
-    }
   }
 
   // A sign directly before a number that follows another sign joins the number, as JoinSigns joins it.
@@ -941,10 +935,26 @@ class Compiler {
           joins = joins || signAfterSign;
           break;
         }
-        case TextByte::Quote:
-          tokenEnd = classes.LiteralEnd(text, j);
+        case TextByte::Quote: {
+          // The end as LiteralEnd finds it. The literal's text runs to the first '"' byte after the opening
+          // one: the closing quote, unless a '"' is the second byte of a double-byte character.
+          size_t k = j + 1;
+          bool pairedQuote = false;
+          while (k < size) {
+            const auto byte = static_cast<uint8_t>(bytes[k]);
+            if (byte == '"') break;
+            if (classes.IsLeadByte(byte) && k + 1 < size) {
+              pairedQuote = pairedQuote || bytes[k + 1] == '"';
+              k += 2;
+            } else {
+              ++k;
+            }
+          }
+          tokenEnd = k < size ? k + 1 : size;
+          token.literalSize = pairedQuote ? std::string_view::npos : k - j - 1;
           token.kind = SimpleKind::Literal;
           break;
+        }
         case TextByte::Word:
         case TextByte::Lead: {
           const TableName name = TableNameAt(bytes + j);
@@ -990,8 +1000,38 @@ class Compiler {
     return true;
   }
 
-  // A token's operand record, as Operand makes it.
+  // A token's operand record, as Operand makes it: plain numbers, literals and signs inline, the rest
+  // through OtherSimpleOperand.
   int32_t SimpleOperand(const SimpleToken& token) {
+    switch (token.kind) {
+      case SimpleKind::Number:
+        if (token.sign == 0 && token.decimal) return NewIntConstant(token.value);
+        break;
+      case SimpleKind::Literal:
+        if (token.literalSize != std::string_view::npos) {
+          return NewStringLiteral(std::string_view(token.text + 1, token.literalSize));
+        }
+        break;
+      case SimpleKind::Sign:
+        return SignOperand(token.text);
+      default:
+        break;
+    }
+    return OtherSimpleOperand(token);
+  }
+
+  // Operand for the sign at `at` (one byte): a command when the sign names one, else its keyword. Of the
+  // keywords a simple right-hand side makes, only "^" may name a label (see NoteCall).
+  int32_t SignOperand(const char* at) {
+    const auto c = static_cast<uint8_t>(*at);
+    const std::string_view sign(at, 1);
+    if (signIsCommand[c]) return CommandRecord(sign);
+    const int32_t keyword = KeywordRecord(sign);
+    if (c == '^' && records[keyword].type == CodeRecordType::Keyword) checkLabels = true;
+    return keyword;
+  }
+
+  [[gnu::noinline]] int32_t OtherSimpleOperand(const SimpleToken& token) {
     const std::string_view text(token.text, token.size);
     switch (token.kind) {
       case SimpleKind::Number:
@@ -1499,6 +1539,7 @@ class Compiler {
   std::array<int32_t, 256> keywordOfByte = FilledWith(-1);
   WordIndex commandNames;
   std::array<bool, 256> commandFirstBytes{};  // first bytes of the command table's names
+  std::array<bool, 256> signIsCommand{};      // the calculation signs that name a command
   size_t longestCommandName = 0;
   std::array<std::string_view, 3> namedStrings;
   std::string_view lastWord;

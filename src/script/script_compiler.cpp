@@ -510,10 +510,36 @@ class Compiler {
     return ParseScriptNumber(token);
   }
 
-  // The digits from `at` (before `end`) read as a decimal number in the same loop that finds their end,
-  // which `digitsEnd` receives. True when `value` is what NumberValue makes of a word that begins with
-  // them: a first digit other than 0 and at most nine digits; otherwise NumberValue must read the word.
+  // The digits from `at` (before `end`, the text's end) read as a decimal number, and their end, which
+  // `digitsEnd` receives. True when `value` is what NumberValue makes of a word that begins with them: a
+  // first digit other than 0 and at most nine digits; otherwise NumberValue must read the word.
+  // Up to seven digits are found and read eight bytes at a time, without a branch per digit: reads eight
+  // bytes from `at` (at <= end; the text's slack has room).
   static bool ReadDecimal(const char* bytes, size_t at, size_t end, size_t& digitsEnd, int32_t& value) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + at, 8);
+    // A byte's top bit is set here when it is no digit: it is 0x80 or above, below '0' (the subtraction
+    // borrows) or above '9' (the addition reaches 0x80). Carries and borrows only run towards later bytes,
+    // so the first byte so marked is the first that is no digit.
+    constexpr uint64_t Ones = 0x0101010101010101u;
+    const uint64_t digitValues = word - '0' * Ones;
+    const uint64_t notDigits = (word | (word + (0x80 - '9' - 1) * Ones) | digitValues) & (0x80 * Ones);
+    if (notDigits != 0) {
+      const size_t count = std::min<size_t>(static_cast<size_t>(std::countr_zero(notDigits)) / 8, end - at);
+      digitsEnd = at + count;
+      if (count == 0) {
+        value = 0;
+        return false;
+      }
+      // The digits moved to the top bytes, zeros before them, then pairs, fours and eights of digits
+      // joined: the value of at most seven digits.
+      uint64_t number = digitValues << (64 - 8 * count);
+      number = (number * 10 + (number >> 8)) & 0x00FF00FF00FF00FFu;
+      number = (number * 100 + (number >> 16)) & 0x0000FFFF0000FFFFu;
+      number = (number * 10000 + (number >> 32)) & 0xFFFFFFFFu;
+      value = static_cast<int32_t>(number);
+      return bytes[at] != '0';
+    }
     uint32_t sum = 0;
     size_t k = at;
     while (k < end) {

@@ -798,7 +798,7 @@ class Compiler {
   }
 
   // "[" at `at`: the index of the pending table name. Returns where the statements go on.
-  size_t CompileIndex(size_t at, int32_t pending) {
+  [[gnu::always_inline]] size_t CompileIndex(size_t at, int32_t pending) {
     // An index of digits alone is one number operand and no code, as CompileExpression finds it.
     const char* const bytes = text.data();
     const size_t size = text.size();
@@ -811,6 +811,11 @@ class Compiler {
       if (pending >= 0) MakeElement(pending, indexRecord);
       return digitsEnd + 1;
     }
+    return CompileIndexExpression(at, pending);
+  }
+
+  // CompileIndex for an index that is not digits alone.
+  [[gnu::noinline]] size_t CompileIndexExpression(size_t at, int32_t pending) {
     const size_t end = classes.GroupEnd(text, at, '[', ']');
     const Expression index = CompileExpression(GroupInside(text.substr(at, end - at), ']'));
     int32_t indexRecord = index.result;

@@ -272,10 +272,10 @@ class Compiler {
   // --- Tables -----------------------------------------------------------------------------------------
 
   // Room for `count` more entries at the end of a table whose first `used` entries are in use; the cursor
-  // moves past them. Appending is thus a compare and a store.
+  // moves past them. Appending is thus a compare and a store. `length` holds the vector's size.
   template <typename T>
-  static T* Room(std::vector<T>& table, size_t& used, size_t count) {
-    if (table.size() - used < count) [[unlikely]] Lengthen(table, used + count);
+  static T* Room(std::vector<T>& table, size_t& used, size_t& length, size_t count) {
+    if (length - used < count) [[unlikely]] length = Lengthen(table, used + count);
     T* const room = table.data() + used;
     used += count;
     return room;
@@ -284,22 +284,23 @@ class Compiler {
   // A table's vector is lengthened a stretch at a time within the room reserved for it (beyond that, as
   // vectors grow): stretches double from FirstStretch bytes up to Stretch. The fresh pages of a long
   // stretch are made ready for writing together, which costs less than faulting each in on its first
-  // write; the stretch is zeroed while it is in the cache.
+  // write; the stretch is zeroed while it is in the cache. Returns the new size.
   template <typename T>
-  [[gnu::noinline]] static void Lengthen(std::vector<T>& table, size_t needed) {
+  [[gnu::noinline]] static size_t Lengthen(std::vector<T>& table, size_t needed) {
     const size_t stretch = std::clamp(table.size() * sizeof(T), FirstStretch, Stretch) / sizeof(T);
     const size_t room = std::max(needed, std::min(table.size() + stretch, table.capacity()));
     const size_t bytes = (room - table.size()) * sizeof(T);
     if (room <= table.capacity()) platform::PrepareLargeForWriting(table.data() + table.size(), bytes);
     table.resize(room);
+    return room;
   }
 
   static constexpr size_t FirstStretch = 1 << 10;  // bytes
   static constexpr size_t Stretch = 64 << 10;
 
-  void EmitWord(int32_t word) { *Room(code, codeSize, 1) = word; }
-  int32_t* CodeRoom(size_t words) { return Room(code, codeSize, words); }
-  uint8_t* PoolRoom(size_t bytes) { return Room(pool, poolSize, bytes); }
+  void EmitWord(int32_t word) { *Room(code, codeSize, codeLength, 1) = word; }
+  int32_t* CodeRoom(size_t words) { return Room(code, codeSize, codeLength, words); }
+  uint8_t* PoolRoom(size_t bytes) { return Room(pool, poolSize, poolLength, bytes); }
 
   uint32_t AddText(std::string_view value) {
     const size_t offset = poolSize;
@@ -308,7 +309,7 @@ class Compiler {
     if (size < TextSlack && PlaceInText(value, at)) {
       // Most texts are short words of the script: TextSlack bytes are copied whatever the length (the text
       // and the pool have room for them), and the pool ends after the text's zero byte.
-      uint8_t* const to = Room(pool, poolSize, TextSlack);
+      uint8_t* const to = Room(pool, poolSize, poolLength, TextSlack);
       std::memcpy(to, text.data() + at, TextSlack);
       to[size] = 0;
       poolSize -= TextSlack - (size + 1);
@@ -337,7 +338,7 @@ class Compiler {
 
   int32_t AddRecord(CodeRecordType type, uint32_t textOffset, uint32_t valueOffset, uint32_t extra) {
     const auto index = static_cast<int32_t>(recordCount);
-    *Room(records, recordCount, 1) = CodeRecord{type, textOffset, valueOffset, extra};
+    *Room(records, recordCount, recordLength, 1) = CodeRecord{type, textOffset, valueOffset, extra};
     return index;
   }
 
@@ -1591,6 +1592,9 @@ class Compiler {
   size_t codeSize = 0;     // words of `code` in use
   size_t recordCount = 0;  // entries of `records` in use
   size_t poolSize = 0;     // bytes of `pool` in use
+  size_t codeLength = 0;   // the sizes of the three vectors, for Room
+  size_t recordLength = 0;
+  size_t poolLength = 0;
 };
 
 }  // namespace

@@ -302,11 +302,11 @@ class Compiler {
   int32_t* CodeRoom(size_t words) { return Room(code, codeSize, codeLength, words); }
   uint8_t* PoolRoom(size_t bytes) { return Room(pool, poolSize, poolLength, bytes); }
 
-  uint32_t AddText(std::string_view value) {
-    const size_t offset = poolSize;
+  [[gnu::always_inline]] uint32_t AddText(std::string_view value) {
     const size_t size = value.size();
     size_t at = 0;
     if (size < TextSlack && PlaceInText(value, at)) {
+      const size_t offset = poolSize;
       // Most texts are short words of the script: TextSlack bytes are copied whatever the length (the text
       // and the pool have room for them), and the pool ends after the text's zero byte.
       uint8_t* const to = Room(pool, poolSize, poolLength, TextSlack);
@@ -315,6 +315,13 @@ class Compiler {
       poolSize -= TextSlack - (size + 1);
       return static_cast<uint32_t>(offset);
     }
+    return AddTextApart(value);
+  }
+
+  // AddText for a text that is long or lies outside the text being compiled.
+  [[gnu::noinline]] uint32_t AddTextApart(std::string_view value) {
+    const size_t offset = poolSize;
+    const size_t size = value.size();
     uint8_t* const to = PoolRoom(size + 1);
     std::memcpy(to, value.data(), size);
     to[size] = 0;
@@ -745,16 +752,26 @@ class Compiler {
       lastWord = word;
       i = end;
       if (name != TableName::None) {
-        pending = name == TableName::Flag || name == TableName::GlobalFlag ? NewFlagName(word) : NewStringVariable(word);
+        const bool flags = name == TableName::Flag || name == TableName::GlobalFlag;
         // What most often follows a table name, an index and "=", is read here rather than by a turn of the
         // loop each, with the same results.
         if (i < size && bytes[i] == '[') {
-          i = CompileIndex(i, pending);
+          size_t indexEnd = 0;
+          int32_t index = 0;
+          if (DigitsIndex(i, indexEnd, index)) {
+            pending = NewIndexedElement(word, flags, index, true);
+            i = indexEnd;
+          } else {
+            pending = flags ? NewFlagName(word) : NewStringVariable(word);
+            i = CompileIndexExpression(i, pending);
+          }
           if (i < size && bytes[i] == ' ') ++i;
           if (i < size && bytes[i] == '=' && !tooDeep) {
             i = CompileAssignment(i, pending);
             pending = -1;
           }
+        } else {
+          pending = flags ? NewFlagName(word) : NewStringVariable(word);
         }
       } else if (source::IsFlagTableName(word)) {
         pending = NewFlagName(word);
@@ -800,19 +817,27 @@ class Compiler {
 
   // "[" at `at`: the index of the pending table name. Returns where the statements go on.
   [[gnu::always_inline]] size_t CompileIndex(size_t at, int32_t pending) {
-    // An index of digits alone is one number operand and no code, as CompileExpression finds it.
+    size_t indexEnd = 0;
+    int32_t index = 0;
+    if (DigitsIndex(at, indexEnd, index)) {
+      const int32_t indexRecord = NewIntConstant(index);
+      if (pending >= 0) MakeElement(pending, indexRecord);
+      return indexEnd;
+    }
+    return CompileIndexExpression(at, pending);
+  }
+
+  // Whether the "[" at `at` holds digits alone: an index that is one number operand and no code, as
+  // CompileExpression finds it. `indexEnd` receives the place after the "]", `index` the number.
+  bool DigitsIndex(size_t at, size_t& indexEnd, int32_t& index) const {
     const char* const bytes = text.data();
     const size_t size = text.size();
     size_t digitsEnd = 0;
-    int32_t value = 0;
-    const bool decimal = ReadDecimal(bytes, at + 1, size, digitsEnd, value);
-    if (digitsEnd > at + 1 && digitsEnd < size && bytes[digitsEnd] == ']') {
-      if (!decimal) value = NumberValue(std::string_view(bytes + at + 1, digitsEnd - at - 1));
-      const int32_t indexRecord = NewIntConstant(value);
-      if (pending >= 0) MakeElement(pending, indexRecord);
-      return digitsEnd + 1;
-    }
-    return CompileIndexExpression(at, pending);
+    const bool decimal = ReadDecimal(bytes, at + 1, size, digitsEnd, index);
+    if (digitsEnd == at + 1 || digitsEnd >= size || bytes[digitsEnd] != ']') return false;
+    if (!decimal) index = NumberValue(std::string_view(bytes + at + 1, digitsEnd - at - 1));
+    indexEnd = digitsEnd + 1;
+    return true;
   }
 
   // CompileIndex for an index that is not digits alone.
@@ -1090,16 +1115,35 @@ class Compiler {
                                           : NumberValue(std::string_view(token.text + token.size + 1, token.indexSize)));
   }
 
-  // A table element whose index is a number: the index constant first, then the table record (a `FlagName`
-  // for "Flag" and "GlobalFlag", else a `StringVariable`), as CompileTokens makes them.
+  // A table element whose index is a number, as CompileTokens makes it: the index constant first, then the
+  // element of "Flag" and "GlobalFlag" (a `FlagElement`) or of the string tables (a `StringElement`).
   int32_t NewElement(std::string_view name, int32_t index) {
-    const int32_t indexRecord = NewIntConstant(index);
-    const bool flags = source::IsFlagTableName(name);
-    const int32_t element = flags ? NewFlagName(name) : NewStringVariable(name);
-    records[element].type = flags ? CodeRecordType::FlagElement : CodeRecordType::StringElement;
-    records[element].extra = records[indexRecord].valueOffset;
-    NoteChangedIntOffset(records[element].extra);
-    return element;
+    return NewIndexedElement(name, source::IsFlagTableName(name), index, false);
+  }
+
+  // A table element and its index constant, made together: the element record (a `FlagElement` when
+  // `flags`, else a `StringElement`) whose extra is the pool offset of the index value, and the constant
+  // that holds that value. `elementFirst` puts the element's record and its name in the pool before the
+  // constant's, as the statements make them (the table name, then its index); else they follow, as
+  // expressions make them. Returns the element's record.
+  [[gnu::always_inline]] int32_t NewIndexedElement(std::string_view name, bool flags, int32_t index,
+                                                   bool elementFirst) {
+    const auto first = static_cast<int32_t>(recordCount);
+    CodeRecord* const two = Room(records, recordCount, recordLength, 2);
+    uint32_t textOffset = 0;
+    uint32_t valueOffset = 0;
+    if (elementFirst) {
+      textOffset = AddText(name);
+      valueOffset = AddInt(index);
+    } else {
+      valueOffset = AddInt(index);
+      textOffset = AddText(name);
+    }
+    const CodeRecordType type = flags ? CodeRecordType::FlagElement : CodeRecordType::StringElement;
+    two[elementFirst ? 0 : 1] = CodeRecord{type, textOffset, 0, valueOffset};
+    two[elementFirst ? 1 : 0] = CodeRecord{CodeRecordType::IntConstant, 0, valueOffset, 0};
+    NoteChangedIntOffset(valueOffset);
+    return elementFirst ? first : first + 1;
   }
 
   void ShowCommandNotFound(std::string_view from) {

@@ -3,14 +3,18 @@
 // slashes (literals and comments), bytes from 0x80 on (double-byte characters), and the bytes with tab,
 // carriage return and line feed made blanks.
 //
-// Built on SSE2 where the processor has it (every x86-64 one), with a form on AVX2 chosen at run time where
-// the processor has that too; elsewhere nothing is declared here and the pass reads every byte on its own.
+// Built on SSE2 where the processor has it (every x86-64 one), with forms on AVX2 and on AVX-512BW chosen at
+// run time where the processor has those too; elsewhere nothing is declared here and the pass reads every
+// byte on its own.
 #pragma once
 
 #include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 
 namespace script::source {
@@ -99,6 +103,56 @@ inline void ClassifyBlock(const char* bytes, SourceBlock& block) {
 void ClassifyBlockWide(const char* bytes, SourceBlock& block);
 // Whether the processor has AVX2, so that ClassifyBlockWide may be called.
 bool WideBlocksAvailable();
+
+// The instruction sets that ClassifyBlockWhole and code built to inline it may use.
+#define MORV_WHOLE_SOURCE_BLOCKS_TARGET "avx512bw,avx512f,bmi,bmi2,popcnt"
+
+namespace block_detail {
+
+// For ClassifyBlockWhole; the helpers carry the target themselves, as lambdas would not inherit it.
+// The mask of the bytes equal to `c`.
+__attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline uint64_t Is(__m512i bytes, char c) {
+  return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(c));
+}
+
+// The mask of the bytes from `low` to `high` (both below 0x80): one unsigned comparison after taking `low` off.
+__attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline uint64_t Within(__m512i bytes, char low, char high) {
+  return _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(low)),
+                                _mm512_set1_epi8(static_cast<char>(high - low)));
+}
+
+}  // namespace block_detail
+
+// ClassifyBlock with 64-byte registers (AVX-512BW): the whole block in one register, each mask from one or
+// two comparisons. Call it only where WholeBlocksAvailable. Inline, so that code built for the same
+// instructions takes it in and keeps its constants in registers from one block to the next.
+__attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline void ClassifyBlockWhole(const char* bytes,
+                                                                                       SourceBlock& block) {
+  using namespace block_detail;
+  const __m512i x = _mm512_loadu_si512(bytes);
+  block.quote = Is(x, '"');
+  block.slash = Is(x, '/');
+  block.high = _mm512_movepi8_mask(x);  // the top bit of each byte
+  block.newline = Is(x, '\n');
+  block.breaks = block.newline | Is(x, '\t') | Is(x, '\r');
+  block.blank = block.breaks | Is(x, ' ');
+  // The delimiters " \"+-*=/()?^|&!%[]><;:{}" without the quote and the slash, and the blanks.
+  block.boundary = block.blank | Is(x, '!') | Within(x, '%', '&') | Within(x, '(', '+') | Is(x, '-') |
+                   Within(x, ':', '?') | Is(x, '[') | Within(x, ']', '^') | Within(x, '{', '}');
+  block.openParen = Is(x, '(');
+  block.closeParen = Is(x, ')');
+  block.openBrace = Is(x, '{');
+  block.closeBrace = Is(x, '}');
+  block.openBracket = Is(x, '[');
+  block.closeBracket = Is(x, ']');
+  block.secondSign = Is(x, '%') | Is(x, '*') | Within(x, '<', '>');
+  block.sign = block.secondSign | Is(x, '+') | Is(x, '-');
+  _mm512_storeu_si512(block.blanked, _mm512_mask_blend_epi8(block.breaks, x, _mm512_set1_epi8(' ')));
+}
+
+// Whether the processor has AVX-512BW and the other instructions of MORV_WHOLE_SOURCE_BLOCKS_TARGET, so
+// that ClassifyBlockWhole and code built for them may be run.
+bool WholeBlocksAvailable();
 #endif
 
 // Writes the block's blanked bytes to `to` (64 bytes of room).

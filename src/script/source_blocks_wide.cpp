@@ -1,6 +1,7 @@
 // ClassifyBlock with 32-byte registers, for processors that have AVX2: the same masks and blanked bytes
 // from half as many steps. Chosen at run time (WideBlocksAvailable), so the program still runs on every
-// x86-64 processor.
+// x86-64 processor; so is the form on 64-byte registers (WholeBlocksAvailable), which is inline in the
+// header.
 #include "script/source_blocks.h"
 
 #if defined(MORV_WIDE_SOURCE_BLOCKS)
@@ -78,6 +79,13 @@ __attribute__((target("avx2"))) void ClassifyBlockWide(const char* bytes, Source
 
 bool WideBlocksAvailable() {
   static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
+bool WholeBlocksAvailable() {
+  static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                                __builtin_cpu_supports("popcnt");
   return available;
 }
 

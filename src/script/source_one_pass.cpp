@@ -72,8 +72,9 @@ constexpr ByteKinds Gb2312Kinds(source::Gb2312Classes);
 //
 // Where 64 bytes are left, they are classified together and read with bit operations, with the same
 // results as byte by byte: a block of bytes below 0x80 whole (its literals and comments too), a block with
-// double-byte characters in runs between the bytes that are read on their own.
-template <bool Check, bool Write>
+// double-byte characters in runs between the bytes that are read on their own. `Whole`: the blocks are
+// classified with ClassifyBlockWhole (only in code built for its instructions).
+template <bool Check, bool Write, bool Whole = false>
 class OnePass {
  public:
   OnePass(std::string_view text, char* out)
@@ -89,7 +90,9 @@ class OnePass {
       if (size - i >= 64) {
         source::SourceBlock block;
 #if defined(MORV_WIDE_SOURCE_BLOCKS)
-        if (wideBlocks) {
+        if constexpr (Whole) {
+          source::ClassifyBlockWhole(bytes + i, block);
+        } else if (wideBlocks) {
           source::ClassifyBlockWide(bytes + i, block);
         } else {
           source::ClassifyBlock(bytes + i, block);
@@ -494,7 +497,7 @@ class OnePass {
   const source::ByteClasses& classes;
   const ByteKinds& kinds;
 #if defined(MORV_WIDE_SOURCE_BLOCKS)
-  const bool wideBlocks = source::WideBlocksAvailable();
+  const bool wideBlocks = !Whole && source::WideBlocksAvailable();
 #endif
   size_t i = 0;                   // the next byte to read
   size_t o = 0;                   // bytes written
@@ -509,6 +512,16 @@ class OnePass {
   bool lastWasFreeBlank = false;  // the byte written last is a blank outside literals
   bool afterSign = false;         // the last byte other than blanks and comments was a calculation sign
 };
+
+#if defined(MORV_WIDE_SOURCE_BLOCKS)
+// CheckAndNormalise where the processor has the instructions of ClassifyBlockWhole: the same pass with every
+// call inlined (flatten), so that all of it is built for them: the classifier's constants stay in registers
+// from block to block, and bit counts and bit searches are single instructions.
+__attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET), flatten)) bool CheckAndNormaliseWhole(
+    std::string_view text, char* normal, size_t& normalSize, SourceCounts& counts) {
+  return OnePass<true, true, true>(text, normal).Run(normalSize, counts);
+}
+#endif
 
 }  // namespace
 
@@ -529,6 +542,9 @@ std::string NormaliseSource(std::string_view text) {
 
 bool CheckAndNormalise(std::string_view text, char* normal, size_t& normalSize, SourceCounts& counts) {
   counts = SourceCounts{};
+#if defined(MORV_WIDE_SOURCE_BLOCKS)
+  if (source::WholeBlocksAvailable()) return CheckAndNormaliseWhole(text, normal, normalSize, counts);
+#endif
   return OnePass<true, true>(text, normal).Run(normalSize, counts);
 }
 

@@ -107,6 +107,35 @@ TEST(SourceBlocks, BlocksOfTheBytesThatMatter) {
   }
 }
 
+#if defined(MORV_WIDE_SOURCE_BLOCKS)
+// The block in one 64-byte register gives the same masks and blanked bytes, on the same bytes as above.
+TEST(SourceBlocks, WholeRegisterAgrees) {
+  if (!WholeBlocksAvailable()) GTEST_SKIP() << "no AVX-512BW";
+  const auto expectAgrees = [](const Block& bytes) {
+    SourceBlock whole;
+    ClassifyBlockWhole(bytes.data(), whole);
+    ExpectSame(whole, Reference(bytes), "64-byte register");
+  };
+  for (size_t place = 0; place < 64; ++place) {
+    for (int value = 0; value < 256; ++value) {
+      Block bytes;
+      bytes.fill('a');
+      bytes[place] = static_cast<char>(value);
+      expectAgrees(bytes);
+      if (testing::Test::HasFailure()) FAIL() << "byte " << value << " at " << place;
+    }
+  }
+  const std::string_view alphabet = "\"/\t\r\n +-*=()?^|&!%[]><;:{}#$,.@\\_`~09aZ\x7f\x80\x81\x9f\xe0\xfc\xff";
+  std::mt19937 random(64);
+  for (int round = 0; round < 2000; ++round) {
+    Block bytes;
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    expectAgrees(bytes);
+    if (testing::Test::HasFailure()) FAIL() << "round " << round;
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace script::source
 #endif

@@ -366,16 +366,12 @@ class OnePass {
     }
   }
 
-  // The block classified at `i`, all of its bytes below 0x80, literals and comments included. Stops before
-  // a literal or comment that runs past the block, and before a slash in its last byte (whose next byte
-  // is in the next block); false when the text fails a check.
-  bool ReadPlainBlock(const source::SourceBlock& block) {
-    // Literals and comments, in order: a double quote outside comments opens a literal that the next one
-    // closes; two slashes outside literals start a comment that runs to the line feed.
-    uint64_t literal = 0;
-    uint64_t comment = 0;
-    uint64_t slashSign = 0;  // a slash that starts no comment is a calculation sign
-    unsigned cut = 64;
+  // The literals, comments and slashes that are calculation signs of the block (bits below `cut`), read in
+  // order: a double quote outside comments opens a literal that the next one closes; two slashes outside
+  // literals start a comment that runs to the line feed. `cut`: a literal or comment that runs past the
+  // block, or a slash in its last byte (whose next byte is in the next block), is where the block stops.
+  void ReadLiteralsAndComments(const source::SourceBlock& block, uint64_t& literal, uint64_t& comment,
+                               uint64_t& slashSign, unsigned& cut) {
     for (uint64_t events = block.quote | block.slash; events != 0;) {
       const unsigned e = LowestBit(events);
       const uint64_t bit = uint64_t{1} << e;
@@ -404,6 +400,61 @@ class OnePass {
         slashSign |= bit;
         events &= events - 1;
       }
+    }
+  }
+
+  // The bits below or at each bit: set where an odd number of bits of `bits` are.
+  static uint64_t PrefixOdd(uint64_t bits) {
+    for (unsigned shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+    return bits;
+  }
+
+  // ReadLiteralsAndComments with bit operations over the whole block, where that gives the same: when no
+  // double quote lies in a comment. Literals are taken from every double quote, comments from the pairs of
+  // slashes outside those literals; where a double quote lies in one of those comments it would have
+  // opened or closed no literal, and then false, so that the block is read in order.
+  static bool LiteralsAndCommentsTogether(const source::SourceBlock& block, uint64_t& literal, uint64_t& comment,
+                                          uint64_t& slashSign, unsigned& cut) {
+    const uint64_t opened = PrefixOdd(block.quote);  // from an opening double quote to before its closing one
+    literal = opened | block.quote;
+    const uint64_t starts = block.slash & (block.slash >> 1) & ~literal;
+    const uint64_t notFeed = ~block.newline;
+    comment = Reach(starts, notFeed) & notFeed;
+    slashSign = block.slash & ~literal & ~comment;
+    cut = 64;
+    // A literal left open: from its double quote on.
+    if ((opened >> 63) != 0) cut = HighestBit(block.quote);
+    // A comment that reaches the last byte: from its first slash on.
+    if ((comment >> 63) != 0) {
+      const uint64_t before = ~comment;
+      const unsigned from = before != 0 ? HighestBit(before) + 1 : 0;
+      if (from < cut) cut = from;
+    }
+    // A slash in the last byte that is in no literal or comment.
+    if ((slashSign >> 63) != 0 && 63 < cut) cut = 63;
+    if ((comment & block.quote) != 0) return false;
+    const uint64_t in = Below(cut);
+    literal &= in;
+    comment &= in;
+    slashSign &= in;
+    return true;
+  }
+
+  // The block classified at `i`, all of its bytes below 0x80, literals and comments included. Stops before
+  // a literal or comment that runs past the block, and before a slash in its last byte (whose next byte
+  // is in the next block); false when the text fails a check.
+  bool ReadPlainBlock(const source::SourceBlock& block) {
+    // Literals and comments: all together where that gives the same as reading them in order, else in order.
+    uint64_t literal = 0;
+    uint64_t comment = 0;
+    uint64_t slashSign = 0;  // a slash that starts no comment is a calculation sign
+    unsigned cut = 64;
+    if (!LiteralsAndCommentsTogether(block, literal, comment, slashSign, cut)) {
+      literal = 0;
+      comment = 0;
+      slashSign = 0;
+      cut = 64;
+      ReadLiteralsAndComments(block, literal, comment, slashSign, cut);
     }
     const uint64_t in = Below(cut);
     if ((literal & block.breaks) != 0) {

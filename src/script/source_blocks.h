@@ -109,16 +109,25 @@ bool WideBlocksAvailable();
 
 namespace block_detail {
 
+// 64 bytes of `c`. The value passes through an empty asm, so that the compiler sees it as unknown: in a loop
+// it is then made once, before the loop, and kept in a register, where the compiler would otherwise make it
+// again from an integer register before every comparison, on the port that the comparisons themselves need.
+__attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline __m512i Splat(char c) {
+  __m512i bytes = _mm512_set1_epi8(c);
+  __asm__("" : "+v"(bytes));
+  return bytes;
+}
+
 // For ClassifyBlockWhole; the helpers carry the target themselves, as lambdas would not inherit it.
 // The mask of the bytes equal to `c`.
 __attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline uint64_t Is(__m512i bytes, char c) {
-  return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(c));
+  return _mm512_cmpeq_epi8_mask(bytes, Splat(c));
 }
 
 // The mask of the bytes from `low` to `high` (both below 0x80): one unsigned comparison after taking `low` off.
 __attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline uint64_t Within(__m512i bytes, char low, char high) {
-  return _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(low)),
-                                _mm512_set1_epi8(static_cast<char>(high - low)));
+  return _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, Splat(low)),
+                                Splat(static_cast<char>(high - low)));
 }
 
 }  // namespace block_detail
@@ -147,7 +156,7 @@ __attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline void ClassifyBlo
   block.closeBracket = Is(x, ']');
   block.secondSign = Is(x, '%') | Is(x, '*') | Within(x, '<', '>');
   block.sign = block.secondSign | Is(x, '+') | Is(x, '-');
-  _mm512_storeu_si512(block.blanked, _mm512_mask_blend_epi8(block.breaks, x, _mm512_set1_epi8(' ')));
+  _mm512_storeu_si512(block.blanked, _mm512_mask_blend_epi8(block.breaks, x, Splat(' ')));
 }
 
 // Whether the processor has AVX-512BW and the other instructions of MORV_WHOLE_SOURCE_BLOCKS_TARGET, so

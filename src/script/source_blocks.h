@@ -159,6 +159,16 @@ __attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline void ClassifyBlo
   _mm512_storeu_si512(block.blanked, _mm512_mask_blend_epi8(block.breaks, x, Splat(' ')));
 }
 
+// Writes the `length` bytes from `from` (up to 64) to `to`, those of `breaks` (bit k for the byte at
+// from + k) as blanks, with 64-byte registers; reads and writes no byte past them. Call it only where
+// WholeBlocksAvailable.
+__attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline void CopyBlankedWhole(const char* from, uint64_t breaks,
+                                                                                      unsigned length, char* to) {
+  const uint64_t bytes = length >= 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
+  const __m512i text = _mm512_maskz_loadu_epi8(bytes, from);
+  _mm512_mask_storeu_epi8(to, bytes, _mm512_mask_blend_epi8(breaks, text, block_detail::Splat(' ')));
+}
+
 // Whether the processor has AVX-512BW and the other instructions of MORV_WHOLE_SOURCE_BLOCKS_TARGET, so
 // that ClassifyBlockWhole and code built for them may be run.
 bool WholeBlocksAvailable();

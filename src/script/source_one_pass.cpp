@@ -351,12 +351,18 @@ class OnePass {
   // classifying: tab, carriage return and line feed as blanks. A stretch of consecutive bytes at a time.
   void WriteKept(const source::SourceBlock& block, unsigned shift, uint64_t keep) {
     alignas(16) char blanked[192];
-    source::StoreBlanked(block, blanked);
+    if constexpr (!Whole) source::StoreBlanked(block, blanked);
     while (keep != 0) {
       const unsigned from = LowestBit(keep);
       const uint64_t rest = ~(keep >> from);
       const unsigned length = rest == 0 ? 64 - from : LowestBit(rest);
-      if (o + 64 <= size) {
+      if constexpr (Whole) {
+        // With 64-byte registers the stretch is read again from the text and blanked on the way: bytes
+        // stored a moment ago and read back at another offset would keep the processor waiting.
+#if defined(MORV_WIDE_SOURCE_BLOCKS)
+        source::CopyBlankedWhole(bytes + i + from, block.breaks >> (shift + from), length, out + o);
+#endif
+      } else if (o + 64 <= size) {
         std::memcpy(out + o, blanked + shift + from, 64);  // 64 bytes whatever the length: out has room
       } else {
         std::memcpy(out + o, blanked + shift + from, length);

@@ -8,7 +8,9 @@
 // byte on its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -130,6 +132,12 @@ __attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline uint64_t Within(
                                 Splat(static_cast<char>(high - low)));
 }
 
+// The places of `where` at which the byte at that place among the 64 bytes from `bytes` is `c`.
+__attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline uint64_t IsWhere(uint64_t where, const char* bytes,
+                                                                                 char c) {
+  return _mm512_mask_cmpeq_epi8_mask(where, _mm512_loadu_si512(bytes), Splat(c));
+}
+
 }  // namespace block_detail
 
 // ClassifyBlock with 64-byte registers (AVX-512BW): the whole block in one register, each mask from one or
@@ -157,6 +165,20 @@ __attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline void ClassifyBlo
   block.secondSign = Is(x, '%') | Is(x, '*') | Within(x, '<', '>');
   block.sign = block.secondSign | Is(x, '+') | Is(x, '-');
   _mm512_storeu_si512(block.blanked, _mm512_mask_blend_epi8(block.breaks, x, Splat(' ')));
+}
+
+// The places among the 64 bytes from `bytes` where "Flag", "String", "GlobalFlag" or "GlobalString" begins
+// (bit k for a name at k), with 64-byte registers: one comparison per byte of each name. 75 bytes from
+// `bytes` must be readable. Call it only where WholeBlocksAvailable.
+__attribute__((target(MORV_WHOLE_SOURCE_BLOCKS_TARGET))) inline uint64_t TableNamesWhole(const char* bytes) {
+  // The places of `where` at which `name` follows `offset` bytes on.
+  const auto follows = [bytes](uint64_t where, size_t offset, std::string_view name) {
+    for (size_t k = 0; k < name.size(); ++k) where = block_detail::IsWhere(where, bytes + offset + k, name[k]);
+    return where;
+  };
+  const uint64_t global = follows(~uint64_t{0}, 0, "Global");
+  return follows(~uint64_t{0}, 0, "Flag") | follows(~uint64_t{0}, 0, "String") | follows(global, 6, "Flag") |
+         follows(global, 6, "String");
 }
 
 // Writes the `length` bytes from `from` (up to 64) to `to`, those of `breaks` (bit k for the byte at

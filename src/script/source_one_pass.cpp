@@ -321,6 +321,25 @@ class OnePass {
     return true;
   }
 
+  // BracketsFollowTableNames for the block at `at` read whole (`ends` only within it). With 64-byte
+  // registers, where 75 bytes from `at` are in the text, all of its "[" at once: the places where a table
+  // name begins are found together, and each word that begins at one of them after an end in the block is
+  // carried through to the byte after it; every "[" must be reached so. Only a "[" with no end before it in
+  // the block, whose word began in an earlier one, is checked on its own.
+  bool BlockBracketsFollowTableNames(size_t at, uint64_t open, uint64_t ends) const {
+#if defined(MORV_WIDE_SOURCE_BLOCKS)
+    if constexpr (Whole) {
+      if (open == 0 || size - at < 75) return BracketsFollowTableNames(at, open, ends);
+      const uint64_t lone = open & ends & (0 - ends);  // "[" as the first end in the block
+      if (lone != 0 && !StartsWithTableName(wordStart, at + LowestBit(lone) - wordStart)) return false;
+      const uint64_t inWords = ~ends;
+      const uint64_t named = (ends << 1) & inWords & source::TableNamesWhole(bytes + at);
+      return (open & ~lone & ~Reach(named, inWords)) == 0;
+    }
+#endif
+    return BracketsFollowTableNames(at, open, ends);
+  }
+
   // The bytes of a name of up to eight bytes as one little-endian word.
   static constexpr uint64_t WordOf(std::string_view name) {
     uint64_t word = 0;
@@ -477,7 +496,7 @@ class OnePass {
     const uint64_t ends = (block.boundary & plain) | literal | slashSign;  // a word starts after each
     const size_t at = i;
     if constexpr (Check) {
-      if (!BracketsFollowTableNames(at, block.openBracket & plain, ends)) return false;
+      if (!BlockBracketsFollowTableNames(at, block.openBracket & plain, ends)) return false;
       // Check 5: a sign of % * / < = > reached from a calculation sign through blanks and comments.
       const uint64_t afterSigns = Reach((signBits << 1) | (afterSign ? 1 : 0), freeBlank | comment);
       if ((((block.secondSign & plain) | slashSign) & afterSigns) != 0) return false;

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -132,6 +134,27 @@ TEST(SourceBlocks, WholeRegisterAgrees) {
     for (char& c : bytes) c = alphabet[random() % alphabet.size()];
     expectAgrees(bytes);
     if (testing::Test::HasFailure()) FAIL() << "round " << round;
+  }
+}
+
+// The places where a table name begins, on texts made of the names, pieces of them and other bytes, with
+// names running past the 64 bytes too.
+TEST(SourceBlocks, TableNamesInOneRegister) {
+  if (!WholeBlocksAvailable()) GTEST_SKIP() << "no AVX-512BW";
+  const std::string_view pieces[] = {"Flag", "String", "GlobalFlag", "GlobalString", "Global", "Fla", "Strin",
+                                     "GlobalStrin", "lag", "G", "S", "F", "[", " ", "x", "\x81"};
+  std::mt19937 random(75);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    while (text.size() < 75) text += pieces[random() % std::size(pieces)];
+    uint64_t want = 0;
+    for (size_t k = 0; k < 64; ++k) {
+      const std::string_view rest = std::string_view(text).substr(k);
+      for (const std::string_view name : {"Flag", "String", "GlobalFlag", "GlobalString"}) {
+        if (rest.substr(0, name.size()) == name) want |= uint64_t{1} << k;
+      }
+    }
+    ASSERT_EQ(TableNamesWhole(text.data()), want) << text;
   }
 }
 #endif

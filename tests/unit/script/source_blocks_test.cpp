@@ -1,6 +1,6 @@
 // A block of 64 source bytes classified with 16-byte registers and, where the processor has AVX2, with
-// 32-byte ones: both give, for every byte value at every place of a block, the masks and blanked bytes
-// that the rules for each byte state.
+// 32-byte ones, and where it has AVX-512BW, in one 64-byte register: all give, for every byte value at
+// every place of a block, the masks and blanked bytes that the rules for each byte state.
 #include "script/source_blocks.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ void ExpectSame(const SourceBlock& got, const SourceBlock& want, const char* how
   EXPECT_EQ(std::memcmp(stored.data(), want.blanked, 64), 0) << how;
 }
 
-void ExpectBothAgree(const Block& bytes) {
+void ExpectAllAgree(const Block& bytes) {
   const SourceBlock want = Reference(bytes);
   SourceBlock narrow;
   ClassifyBlock(bytes.data(), narrow);
@@ -83,6 +83,11 @@ void ExpectBothAgree(const Block& bytes) {
     ClassifyBlockWide(bytes.data(), wide);
     ExpectSame(wide, want, "32-byte registers");
   }
+  if (WholeBlocksAvailable()) {
+    SourceBlock whole;
+    ClassifyBlockWhole(bytes.data(), whole);
+    ExpectSame(whole, want, "64-byte register");
+  }
 #endif
 }
 
@@ -92,7 +97,7 @@ TEST(SourceBlocks, EveryByteValueAtEveryPlace) {
       Block bytes;
       bytes.fill('a');
       bytes[place] = static_cast<char>(value);
-      ExpectBothAgree(bytes);
+      ExpectAllAgree(bytes);
       if (testing::Test::HasFailure()) FAIL() << "byte " << value << " at " << place;
     }
   }
@@ -104,39 +109,12 @@ TEST(SourceBlocks, BlocksOfTheBytesThatMatter) {
   for (int round = 0; round < 2000; ++round) {
     Block bytes;
     for (char& c : bytes) c = alphabet[random() % alphabet.size()];
-    ExpectBothAgree(bytes);
+    ExpectAllAgree(bytes);
     if (testing::Test::HasFailure()) FAIL() << "round " << round;
   }
 }
 
 #if defined(MORV_WIDE_SOURCE_BLOCKS)
-// The block in one 64-byte register gives the same masks and blanked bytes, on the same bytes as above.
-TEST(SourceBlocks, WholeRegisterAgrees) {
-  if (!WholeBlocksAvailable()) GTEST_SKIP() << "no AVX-512BW";
-  const auto expectAgrees = [](const Block& bytes) {
-    SourceBlock whole;
-    ClassifyBlockWhole(bytes.data(), whole);
-    ExpectSame(whole, Reference(bytes), "64-byte register");
-  };
-  for (size_t place = 0; place < 64; ++place) {
-    for (int value = 0; value < 256; ++value) {
-      Block bytes;
-      bytes.fill('a');
-      bytes[place] = static_cast<char>(value);
-      expectAgrees(bytes);
-      if (testing::Test::HasFailure()) FAIL() << "byte " << value << " at " << place;
-    }
-  }
-  const std::string_view alphabet = "\"/\t\r\n +-*=()?^|&!%[]><;:{}#$,.@\\_`~09aZ\x7f\x80\x81\x9f\xe0\xfc\xff";
-  std::mt19937 random(64);
-  for (int round = 0; round < 2000; ++round) {
-    Block bytes;
-    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
-    expectAgrees(bytes);
-    if (testing::Test::HasFailure()) FAIL() << "round " << round;
-  }
-}
-
 // The places where a table name begins, on texts made of the names, pieces of them and other bytes, with
 // names running past the 64 bytes too.
 TEST(SourceBlocks, TableNamesInOneRegister) {

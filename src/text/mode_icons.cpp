@@ -80,6 +80,11 @@ void UpdateModeIcons(graphics::GraphicLayerManager* manager, bool autoMode, bool
   }
 }
 
+void UpdateModeIconsOfFlags(graphics::GraphicLayerManager* manager, uint8_t autoMode, uint8_t alreadySkipMode,
+                            uint8_t skipMode) {
+  UpdateModeIcons(manager, autoMode != 0, alreadySkipMode != 0, skipMode != 0);
+}
+
 bool IsAlreadyIconShown(const graphics::GraphicLayerManager* manager) { return IsIconShown(manager, AlreadyReadIcon); }
 
 }  // namespace text

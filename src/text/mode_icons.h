@@ -38,18 +38,23 @@ void HideModeIcon(graphics::GraphicLayerManager* manager, int32_t index);
 // when its mode is on; an icon counts as shown while it is configured and its sprite is there. The
 // already-read icon is left as it is.
 void UpdateModeIcons(graphics::GraphicLayerManager* manager, bool autoMode, bool alreadySkipMode, bool skipMode);
+// UpdateModeIcons with the three mode flags as the system record held them (non-zero: on); out of line, as
+// it is only reached when a mode is on or an icon is shown.
+void UpdateModeIconsOfFlags(graphics::GraphicLayerManager* manager, uint8_t autoMode, uint8_t alreadySkipMode,
+                            uint8_t skipMode);
 // The same with the three mode flags as the system record holds them now. Called before every instruction:
-// with no mode on and no icon shown it only reads the flags.
+// with no mode on and no icon shown it only reads the flags and the serials, each once, and tests them
+// together with one branch.
 inline void UpdateModeIcons(graphics::GraphicLayerManager* manager) {
   const core::SystemRecord& record = core::systemRecord;
-  const bool autoMode = record.autoMode != 0;
-  const bool alreadySkipMode = record.alreadySkipMode != 0;
-  const bool skipMode = record.skipMode != 0;
+  const uint8_t autoMode = record.autoMode;
+  const uint8_t alreadySkipMode = record.alreadySkipMode;
+  const uint8_t skipMode = record.skipMode;
   const auto& shown = record.modeIconSprites;
-  if (!autoMode && !alreadySkipMode && !skipMode && shown[AutoModeIcon].serial == 0 &&
-      shown[AlreadySkipModeIcon].serial == 0 && shown[SkipModeIcon].serial == 0)
-    return;
-  UpdateModeIcons(manager, autoMode, alreadySkipMode, skipMode);
+  const uint32_t modes = static_cast<uint32_t>(autoMode | alreadySkipMode | skipMode);
+  if ((shown[AutoModeIcon].serial | shown[AlreadySkipModeIcon].serial | shown[SkipModeIcon].serial | modes) == 0)
+    [[likely]] return;
+  UpdateModeIconsOfFlags(manager, autoMode, alreadySkipMode, skipMode);
 }
 // True while the already-read icon is configured and shown.
 bool IsAlreadyIconShown(const graphics::GraphicLayerManager* manager);

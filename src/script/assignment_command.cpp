@@ -117,13 +117,11 @@ int32_t Compute(ScriptFrame& frame, const ArgumentWords& words, const Arguments&
 
 }  // namespace
 
-bool EvaluateAssignmentInPlace(ScriptContext& context, const Arguments& arguments, CommandResult& result) {
-  result.type = CommandResult::None;
-  result.value = 0;
-  result.text.clear();
-  ScriptFrame* frame = context.topFrame;
-  if (frame == nullptr) return true;  // no instruction: no value
-  const ArgumentWords words = ArgumentWordsOf(*frame);
+namespace {
+
+// EvaluateAssignmentInPlace on the argument records `words` of the running instruction of `frame`.
+[[gnu::always_inline]] inline bool EvaluateWithWords(ScriptFrame& frame, const ArgumentWords& words,
+                                                     const Arguments& arguments, CommandResult& result) {
   const ComputationKind kind = KindOf(ArgumentAt(words, 0));
   if (kind == ComputationKind::NoValue) return true;
   if (arguments.Count() == 1) {
@@ -143,8 +141,34 @@ bool EvaluateAssignmentInPlace(ScriptContext& context, const Arguments& argument
     return true;
   }
   result.type = CommandResult::Integer;
-  result.value = Compute(*frame, words, arguments);
+  result.value = Compute(frame, words, arguments);
   return true;
+}
+
+void ClearResult(CommandResult& result) {
+  result.type = CommandResult::None;
+  result.value = 0;
+  result.text.clear();
+}
+
+}  // namespace
+
+bool EvaluateAssignmentInPlace(ScriptContext& context, const Arguments& arguments, CommandResult& result) {
+  ClearResult(result);
+  ScriptFrame* frame = context.topFrame;
+  if (frame == nullptr) return true;  // no instruction: no value
+  return EvaluateWithWords(*frame, ArgumentWordsOf(*frame), arguments, result);
+}
+
+bool EvaluateAssignmentOfWords(ScriptFrame& frame, const int32_t* argumentWords, int32_t count,
+                               const Arguments& arguments, CommandResult& result) {
+  ClearResult(result);
+  ArgumentWords words;
+  words.first = argumentWords;
+  words.inside = count;
+  words.records = frame.script.Records().data();
+  words.recordCount = static_cast<uint32_t>(frame.script.RecordCount());
+  return EvaluateWithWords(frame, words, arguments, result);
 }
 
 CommandResultPtr EvaluateAssignment(ScriptContext& context, const Arguments& arguments) {

@@ -10,6 +10,8 @@
 
 namespace script {
 
+struct ScriptFrame;
+
 // The handler of "=". Reads the record types of the running instruction's arguments through
 // context.topFrame. Returns an integer result, a text result, a result of type None, or null (a text
 // computation that produced no bytes, or one text argument whose variable was never assigned: the
@@ -21,6 +23,12 @@ CommandResultPtr EvaluateAssignment(ScriptContext& context, const Arguments& arg
 // keeps its postfix order in the running frame (ScriptFrame::expressionForms) and allocates nothing.
 [[nodiscard]] bool EvaluateAssignmentInPlace(ScriptContext& context, const Arguments& arguments,
                                              CommandResult& result);
+
+// EvaluateAssignmentInPlace for the instruction loop, which has just read the running instruction's
+// argument words: `frame` is context.topFrame, its pc is at a `Command` record, and `argumentWords` are the
+// instruction's `count` argument words, all inside the code.
+[[nodiscard]] bool EvaluateAssignmentOfWords(ScriptFrame& frame, const int32_t* argumentWords, int32_t count,
+                                             const Arguments& arguments, CommandResult& result);
 
 // Binds "=".
 void BindAssignmentCommand();

@@ -535,7 +535,12 @@ bool ScriptContext::RunFrame() {
         Arguments arguments(std::span<ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)),
                             frame->script);
         CommandResult result;
-        const bool produced = EvaluateAssignmentInPlace(*this, arguments, result);
+        // The argument words just read are handed over rather than found again.
+        const bool produced =
+            frame == topFrame
+                ? EvaluateAssignmentOfWords(*frame, frame->script.Code().data() + countPosition + 1, count,
+                                            arguments, result)
+                : EvaluateAssignmentInPlace(*this, arguments, result);
         if (frame->pendingAssignment == 1) {
           if (produced) StoreResult(*this, *frame, frame->pendingTarget, result);
           frame->pendingAssignment = 0;

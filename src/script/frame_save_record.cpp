@@ -101,7 +101,8 @@ bool ScriptFrame::WriteSaveRecord(std::vector<uint8_t>& file, bool withScript) {
     file.insert(file.end(), script.Pool().begin(), script.Pool().end());
   }
 
-  std::vector<LocalSaveEntry> entries(locals.size());
+  // Every local has its entry; slots not made yet are unassigned, whose entry is all zero.
+  std::vector<LocalSaveEntry> entries(static_cast<size_t>(localCount()));
   for (size_t i = 0; i < locals.size(); ++i) {
     const LocalVariable& local = locals[i];
     if (local.type == LocalVariable::Integer) {
@@ -144,8 +145,11 @@ void ScriptFrame::ReadSaveRecord(FrameSaveData&& saved) {
   } else {
     scriptName = saved.name;
   }
-  const size_t restored = std::min(saved.locals.size(), locals.size());
-  for (size_t i = 0; i < restored; ++i) locals[i] = std::move(saved.locals[i]);
+  // Only an assigned local makes the slots: a frame whose stored locals are all unassigned reads as before.
+  const size_t restored = std::min(saved.locals.size(), static_cast<size_t>(localCount()));
+  for (size_t i = 0; i < restored; ++i) {
+    if (saved.locals[i].type != LocalVariable::Unassigned) *MakeLocal(i) = std::move(saved.locals[i]);
+  }
 
   nextPc = record.nextPc;
   pendingTarget = record.pendingTarget;

@@ -132,10 +132,10 @@ bool ReadElementIndex(const ScriptFrame& frame, const CodeRecord& record, int32_
     }
     case CodeRecordType::LocalInt:
     case CodeRecordType::LocalString: {
-      if (record.valueOffset >= frame.locals.size()) return {};
-      LocalVariable& local = frame.locals[record.valueOffset];
-      if (local.type == LocalVariable::Integer) return IntegerCell(&local.value);
-      if (local.type == LocalVariable::Text) return CopiedTextCell(slot, local.text);
+      LocalVariable* local = frame.FindLocal(record.valueOffset);
+      if (local == nullptr) return {};  // outside the locals, or no local written yet: unassigned
+      if (local->type == LocalVariable::Integer) return IntegerCell(&local->value);
+      if (local->type == LocalVariable::Text) return CopiedTextCell(slot, local->text);
       return {};
     }
     case CodeRecordType::Command:
@@ -187,17 +187,21 @@ void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecor
     case CodeRecordType::Local:
     case CodeRecordType::LocalInt:
     case CodeRecordType::LocalString: {
-      if (target.valueOffset >= frame.locals.size()) return;
-      LocalVariable& local = frame.locals[target.valueOffset];
+      LocalVariable* local = frame.FindLocal(target.valueOffset);
+      // The first local that gets a value makes the slots; a result of no type leaves them unmade.
+      if (local == nullptr && (result.type == CommandResult::Integer || result.type == CommandResult::Text)) {
+        local = frame.MakeLocal(target.valueOffset);
+      }
+      if (local == nullptr) return;
       if (result.type == CommandResult::Integer) {
-        local.Clear();
-        local.type = LocalVariable::Integer;
-        local.value = result.value;
+        local->Clear();
+        local->type = LocalVariable::Integer;
+        local->value = result.value;
         frame.script.SetLocalKind(static_cast<size_t>(targetRecord), CodeRecordType::LocalInt);
       } else if (result.type == CommandResult::Text) {
-        local.Clear();
-        local.type = LocalVariable::Text;
-        local.text = result.text;
+        local->Clear();
+        local->type = LocalVariable::Text;
+        local->text = result.text;
         frame.script.SetLocalKind(static_cast<size_t>(targetRecord), CodeRecordType::LocalString);
       }
       return;

@@ -15,6 +15,7 @@ void ScriptFrame::Release() {
   commandsLookedUp.clear();
   commandsLookedUp.shrink_to_fit();
   std::vector<LocalVariable>().swap(locals);
+  localSlots = 0;
   codeCount = 0;
   pc = 0;
   nextPc = 0;
@@ -28,7 +29,9 @@ void ScriptFrame::Adopt(std::string_view name, CompiledScript&& loaded, uint8_t*
   codeCount = script.CodeCount();
   commandTag = script.NewCommandTag();
   commandsLookedUp.assign((static_cast<size_t>(script.RecordCount()) + 63) / 64, 0);
-  locals.assign(script.localCount > 0 ? static_cast<size_t>(script.localCount) : 0, LocalVariable{});
+  // The slots are made by the first write to a local.
+  if (!locals.empty()) std::vector<LocalVariable>().swap(locals);
+  localSlots = script.localCount > 0 ? script.localCount : 0;
   scriptName.assign(name);
   seenMarks = marks;
   seenMarkCount = marks != nullptr ? markCount : 0;

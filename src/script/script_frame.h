@@ -32,7 +32,12 @@ struct ScriptFrame {
   // The frame has ended when pc is not below this. Equals the number of code words, except while the
   // choice engine runs an option block: then it ends the frame at that block's "}".
   int32_t codeCount = 0;
+  // The locals' slots, made all at once by the first write to a local (MakeLocal): a script may declare tens
+  // of thousands of locals and never write most of them. Empty until then, localCount() slots after; the
+  // slots stay where they are until Release, so cells may point into them. A slot not made reads as an
+  // unassigned local.
   std::vector<LocalVariable> locals;
+  int32_t localSlots = 0;  // the number of locals of the adopted script
   int32_t selectId = 0;     // SelectID for the next choice
   int32_t selectIdSet = 0;  // 1 when selectId was given
   int32_t pendingTarget = 0;      // record index of the assignment target waiting for a result
@@ -68,7 +73,18 @@ struct ScriptFrame {
     return word < commandsLookedUp.size() && (commandsLookedUp[word] >> (index % 64) & 1) != 0;
   }
 
-  int32_t localCount() const { return static_cast<int32_t>(locals.size()); }
+  int32_t localCount() const { return localSlots; }
+  // The local at `index` when the slots have been made; null before (every local is then unassigned) and for
+  // an index not below localCount().
+  LocalVariable* FindLocal(size_t index) { return index < locals.size() ? &locals[index] : nullptr; }
+  const LocalVariable* FindLocal(size_t index) const { return index < locals.size() ? &locals[index] : nullptr; }
+  // The local at `index`, for writing: the first call makes all the slots (unassigned). Null for an index
+  // not below localCount().
+  LocalVariable* MakeLocal(size_t index) {
+    if (index >= static_cast<size_t>(localSlots)) return nullptr;
+    if (locals.empty()) locals.resize(static_cast<size_t>(localSlots));
+    return &locals[index];
+  }
   // True when pc is not below codeCount: Run pops the frame. A negative pc has ended too.
   bool HasEnded() const { return pc < 0 || pc >= codeCount; }
 

@@ -176,7 +176,11 @@ inline std::string DescribeState(script::ScriptContext& context) {
         << " pending " << frame->pendingTarget << "/" << int(frame->pendingAssignment) << " skip " << frame->frameSkipMode
         << " submenu " << int(frame->subMenuEnabled) << " select " << frame->selectId << "/" << frame->selectIdSet
         << " marks " << frame->seenMarkCount << "\n  code " << DescribeCode(frame->script) << "\n  locals";
-    for (const script::LocalVariable& local : frame->locals) out << " " << local.type << ":" << local.value << ":" << local.text;
+    for (int32_t i = 0; i < frame->localCount(); ++i) {
+      const script::LocalVariable* made = frame->FindLocal(static_cast<size_t>(i));
+      const script::LocalVariable local = made != nullptr ? *made : script::LocalVariable{};
+      out << " " << local.type << ":" << local.value << ":" << local.text;
+    }
     out << "\n";
   }
   {
@@ -393,10 +397,10 @@ inline void BuildFrames(Game& game) {
   script::ScriptFrame* first = PushScript(context, "start.mvs", bottom);
   first->pc = 7;
   first->nextPc = 10;
-  first->locals[0].type = script::LocalVariable::Integer;
-  first->locals[0].value = 5;
-  first->locals[1].type = script::LocalVariable::Text;
-  first->locals[1].text = "\x82\xa0 text";
+  first->MakeLocal(0)->type = script::LocalVariable::Integer;
+  first->MakeLocal(0)->value = 5;
+  first->MakeLocal(1)->type = script::LocalVariable::Text;
+  first->MakeLocal(1)->text = "\x82\xa0 text";
 
   ScriptWriter menu;
   menu.Call("Random", {ScriptArg::Int(3)}).Target(ScriptArg::Flag(2)).Call("Random", {ScriptArg::Int(9)});

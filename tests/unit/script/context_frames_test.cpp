@@ -124,8 +124,10 @@ TEST(ContextFrames, ReleaseClearsTheFrameButKeepsTheReadMarks) {
   frame->Adopt("a.mvs", std::move(script), marks, 3);
   EXPECT_EQ(frame->codeCount, 1);
   EXPECT_EQ(frame->localCount(), 2);
-  frame->locals[1].type = LocalVariable::Text;
-  frame->locals[1].text = "x";
+  LocalVariable* local = frame->MakeLocal(1);
+  ASSERT_NE(local, nullptr);
+  local->type = LocalVariable::Text;
+  local->text = "x";
   frame->pc = 1;
   frame->strOutProgress[3] = 2;
   frame->selectIdSet = 1;

@@ -259,7 +259,8 @@ TEST_F(InstructionLoop, LocalTakesTheResultTypeAndItsRecordFollows) {
   EXPECT_EQ(calls[3].texts[0], "hi");
   EXPECT_EQ(calls[5].texts[0], "hi");
   EXPECT_EQ(frame->script.Records()[static_cast<size_t>(local)].type, CodeRecordType::LocalString);
-  EXPECT_EQ(frame->locals[0].type, LocalVariable::Text);
+  ASSERT_NE(frame->FindLocal(0), nullptr);
+  EXPECT_EQ(frame->FindLocal(0)->type, LocalVariable::Text);
 }
 
 TEST_F(InstructionLoop, IntegerConstantTargetWritesThePool) {

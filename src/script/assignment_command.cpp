@@ -81,7 +81,8 @@ bool Concatenate(const ArgumentWords& words, const Arguments& arguments, std::st
   return static_cast<uint8_t>(text[0]);
 }
 
-int32_t Compute(ScriptFrame& frame, const ArgumentWords& words, const Arguments& arguments) {
+// Compute for every computation but one operator between two operands.
+[[gnu::noinline]] int32_t ComputeInOrder(ScriptFrame& frame, const ArgumentWords& words, const Arguments& arguments) {
   const int32_t count = arguments.Count();
   if (count > MaxArgumentCells) {
     // More cells than an instruction hands over: only callers outside the interpreter get here.
@@ -103,16 +104,26 @@ int32_t Compute(ScriptFrame& frame, const ArgumentWords& words, const Arguments&
     parts[static_cast<size_t>(i)] = part;
     values[static_cast<size_t>(i)] = part == ArgumentPart::Operand ? arguments.Int(i) : 0;
   }
-  // One operator between two operands has nothing to order: its postfix form is the two operands and then
-  // the operator.
-  if (count == 3 && parts[0] == ArgumentPart::Operand && parts[2] == ArgumentPart::Operand &&
-      parts[1] != ArgumentPart::Operand && parts[1] != ArgumentPart::Skipped) {
-    return ApplyOperator(static_cast<char>(parts[1]), values[0], values[2]);
-  }
   const std::span<const PostfixStep> steps =
       frame.expressionForms.Steps(std::span<const uint8_t>(parts.data(), static_cast<size_t>(count)));
   std::array<int32_t, MaxArgumentCells> stack;
   return RunPostfix(steps, [&values](uint32_t item) { return values[item]; }, stack);
+}
+
+// The value of an integer computation. The commonest, one operator between two operands (x + 1, a < b), has
+// nothing to order: its postfix form is the two operands and then the operator, applied here at once, with
+// no look at the other arguments' parts.
+[[gnu::always_inline]] inline int32_t Compute(ScriptFrame& frame, const ArgumentWords& words,
+                                              const Arguments& arguments) {
+  if (arguments.Count() == 3) {
+    const uint8_t sign = PartOf(ArgumentAt(words, 1), arguments, 1);
+    if (sign != ArgumentPart::Operand && sign != ArgumentPart::Skipped &&
+        PartOf(ArgumentAt(words, 0), arguments, 0) == ArgumentPart::Operand &&
+        PartOf(ArgumentAt(words, 2), arguments, 2) == ArgumentPart::Operand) {
+      return ApplyOperator(static_cast<char>(sign), arguments.Int(0), arguments.Int(2));
+    }
+  }
+  return ComputeInOrder(frame, words, arguments);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,11 +55,28 @@ ArgumentCell PoolTextCell(const char* text) {
   return {ArgumentCell::Kind::Text, const_cast<char*>(text), TextLength(text)};
 }
 
+// The first four bytes of a text as one word, as memcpy reads them from the pool.
+constexpr uint32_t HeadOf(const char (&text)[5]) {
+  return std::bit_cast<uint32_t>(std::array<char, 4>{text[0], text[1], text[2], text[3]});
+}
+
 // The table a `FlagElement` or `StringElement` record names by its text (TableOfName of RecordText).
 VariableTable TableOfRecord(const ScriptFrame& frame, const CodeRecord& record) {
   const CompiledScript& script = frame.script;
   const char* text = script.PoolText(record.textOffset);
   if (text == nullptr) return VariableTable::None;
+  // "Flag" and "String", the tables of nearly every element, are told by their first four bytes at once
+  // where the pool holds four bytes from the text on. A byte after four that are not the terminator is then
+  // inside the pool or its guard byte, and each later byte is read only after the one before it was not the
+  // terminator.
+  if (static_cast<uint32_t>(script.PoolLength()) - record.textOffset >= 4) {
+    uint32_t head = 0;
+    std::memcpy(&head, text, sizeof head);
+    if (head == HeadOf("Flag")) return text[4] == '\0' ? VariableTable::Flag : VariableTable::None;
+    if (head == HeadOf("Stri")) {
+      return text[4] == 'n' && text[5] == 'g' && text[6] == '\0' ? VariableTable::String : VariableTable::None;
+    }
+  }
   switch (text[0]) {
     case 'F':
       return script.PoolTextEquals(record.textOffset, "Flag") ? VariableTable::Flag : VariableTable::None;

@@ -237,6 +237,55 @@ TEST_F(InstructionLoop, ElementOutsideItsTableAsArgumentShowsTheBoxAndGivesANull
   EXPECT_EQ(calls[0].kinds, (std::vector<ArgumentCell::Kind>{ArgumentCell::Kind::Null, ArgumentCell::Kind::Null}));
 }
 
+// An element's table is told by its record's text alone: a text that only begins like a table name, or
+// one at the very end of the pool (with or without its terminator), names no table and gives a null cell.
+TEST_F(InstructionLoop, ElementTableIsToldByItsWholeName) {
+  struct Case {
+    const char* name;
+    bool terminated;
+    ArgumentCell::Kind flagCell;    // the cell of a FlagElement record with this text
+    ArgumentCell::Kind stringCell;  // the cell of a StringElement record with this text
+  };
+  using enum ArgumentCell::Kind;
+  const Case cases[] = {
+      {"Flag", true, Integer, Null},     {"Flags", true, Null, Null},       {"Flax", true, Null, Null},
+      {"Flag", false, Integer, Null},    {"Fla", false, Null, Null},        {"String", true, Null, Text},
+      {"String", false, Null, Text},     {"Strin", true, Null, Null},       {"Stri", true, Null, Null},
+      {"Stri", false, Null, Null},       {"Stringy", true, Null, Null},     {"GlobalFlag", true, Integer, Null},
+      {"GlobalString", true, Null, Text}, {"S", false, Null, Null},        {"", true, Null, Null},
+  };
+  context->Flag[3] = 7;
+  context->String.Set(3, "s");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.terminated ? "" : " (no terminator)"));
+    ScriptWriter s;
+    s.Call("Random", {ScriptArg::Flag(3), ScriptArg::String(3)});
+    std::vector<int32_t> code;
+    std::vector<CodeRecord> records;
+    std::vector<uint8_t> pool;
+    int32_t locals = 0;
+    s.Tables(code, records, pool, locals);
+    // The name goes last in the pool, so that nothing but the guard byte follows it.
+    const auto offset = static_cast<uint32_t>(pool.size());
+    pool.insert(pool.end(), c.name, c.name + std::strlen(c.name));
+    if (c.terminated) pool.push_back(0);
+    for (CodeRecord& record : records) {
+      if (record.type == CodeRecordType::FlagElement || record.type == CodeRecordType::StringElement) {
+        record.textOffset = offset;
+      }
+    }
+    CompiledScript script;
+    script.SetTables(std::move(code), std::move(records), std::move(pool));
+    ScriptFrame* frame = context->PushFrame();
+    frame->Adopt("test.mvs", std::move(script), nullptr, 0);
+    calls.clear();
+    EXPECT_TRUE(context->RunFrame());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kinds, (std::vector<ArgumentCell::Kind>{c.flagCell, c.stringCell}));
+    context->PopAllFrames();
+  }
+}
+
 TEST_F(InstructionLoop, LocalTakesTheResultTypeAndItsRecordFollows) {
   ScriptWriter s;
   const int32_t local = s.Record(ScriptArg::Local(0));

@@ -46,8 +46,9 @@ int OperatorPriority(char sign);
 
 // One operator on two values: + - * wrap at 32 bits; / truncates toward zero and gives 0 when either
 // operand is 0; % has the sign of the left operand and gives 0 for a right operand of 0;
-// INT32_MIN / -1 gives INT32_MIN and INT32_MIN % -1 gives 0; < = > give 1 or 0.
-inline int32_t ApplyOperator(char sign, int32_t left, int32_t right) {
+// INT32_MIN / -1 gives INT32_MIN and INT32_MIN % -1 gives 0; < = > give 1 or 0. Always inline: the compiler
+// would otherwise call it where an assignment applies one operator between two operands at once.
+[[gnu::always_inline]] inline int32_t ApplyOperator(char sign, int32_t left, int32_t right) {
   const uint32_t l = static_cast<uint32_t>(left);
   const uint32_t r = static_cast<uint32_t>(right);
   switch (sign) {

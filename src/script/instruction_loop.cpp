@@ -417,21 +417,35 @@ inline bool ReadArgumentCount(const ScriptFrame& frame, int64_t countPosition, i
   return true;
 }
 
-// The cells of an instruction's arguments; inlined into the instruction loop.
-[[gnu::always_inline]] inline bool BuildCells(ScriptContext& context, ScriptFrame& frame, int64_t position,
-                                              int32_t count, CellStorage& storage) {
-  const int64_t firstArgument = position + 2;
+// The cells of an instruction's `count` arguments, whose records `recordOf(i)` finds (null: the argument
+// names no record, and false is returned); inlined where the cells are built.
+template <typename RecordOf>
+[[gnu::always_inline]] inline bool BuildCellsOf(ScriptContext& context, ScriptFrame& frame, int32_t count,
+                                                CellStorage& storage, RecordOf recordOf) {
   const int32_t cellCount = std::min(count, MaxArgumentCells);
   for (int32_t i = 0; i < cellCount; ++i) {
-    const CodeRecord* argument = RecordAt(frame, firstArgument + i);
+    const CodeRecord* argument = recordOf(i);
     if (argument == nullptr) return false;
     storage.cells[static_cast<size_t>(i)] = BuildCell(context, frame, *argument, storage.texts[static_cast<size_t>(i)]);
   }
   // Argument words past the cells still have to name records.
-  for (int64_t i = cellCount; i < count; ++i) {
-    if (RecordAt(frame, firstArgument + i) == nullptr) return false;
+  for (int32_t i = cellCount; i < count; ++i) {
+    if (recordOf(i) == nullptr) return false;
   }
   return true;
+}
+
+// The cells of the arguments of the command at `position`, whose `count` argument words the instruction loop
+// has found inside the code (ReadArgumentCount): only their record indexes are checked.
+[[gnu::always_inline]] inline bool BuildCells(ScriptContext& context, ScriptFrame& frame, int64_t position,
+                                              int32_t count, CellStorage& storage) {
+  const int32_t* words = frame.script.Code().data() + position + 2;
+  const CodeRecord* records = frame.script.Records().data();
+  const auto recordCount = static_cast<uint32_t>(frame.script.RecordCount());
+  return BuildCellsOf(context, frame, count, storage, [words, records, recordCount](int32_t i) -> const CodeRecord* {
+    const auto recordIndex = static_cast<uint32_t>(words[i]);
+    return recordIndex < recordCount ? records + recordIndex : nullptr;
+  });
 }
 
 // A long script's records no longer lie in the processor's caches when it runs. The record named by the
@@ -458,7 +472,9 @@ bool CommandArgumentCount(const ScriptFrame& frame, int64_t position, int32_t& c
 
 bool BuildArgumentCells(ScriptContext& context, ScriptFrame& frame, int64_t position, int32_t count,
                         CellStorage& storage) {
-  return BuildCells(context, frame, position, count, storage);
+  const int64_t firstArgument = position + 2;
+  return BuildCellsOf(context, frame, count, storage,
+                      [&frame, firstArgument](int32_t i) { return RecordAt(frame, firstArgument + i); });
 }
 
 void StoreAssignmentResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord,

@@ -170,8 +170,10 @@ ArgumentCell CopiedTextCell(std::string& slot, std::string_view text) {
   return {};
 }
 
-// Stores a command's result into the record waiting for it.
-void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord, const CommandResult& result) {
+// Stores a command's result into the record waiting for it. Inlined where the instruction loop stores the
+// result of "=", which nearly every assignment has; StoreResult below is the same as a call.
+[[gnu::always_inline]] inline void StoreResultInline(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord,
+                                                     const CommandResult& result) {
   if (targetRecord < 0 || targetRecord >= frame.script.RecordCount()) return;
   const CodeRecord& target = frame.script.Records()[static_cast<size_t>(targetRecord)];
   // An integer result carries no text: a text target then becomes the empty text.
@@ -237,6 +239,10 @@ void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecor
     case CodeRecordType::FlagName:
       return;
   }
+}
+
+void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord, const CommandResult& result) {
+  StoreResultInline(context, frame, targetRecord, result);
 }
 
 // The table index of the `Command` record at `recordIndex`, which the frame has not cached under its own tag:
@@ -586,7 +592,7 @@ bool ScriptContext::RunFrame() {
                                             arguments, result)
                 : EvaluateAssignmentInPlace(*this, arguments, result);
         if (frame->pendingAssignment == 1) {
-          if (produced) StoreResult(*this, *frame, frame->pendingTarget, result);
+          if (produced) StoreResultInline(*this, *frame, frame->pendingTarget, result);
           frame->pendingAssignment = 0;
         }
       } else if (call) {

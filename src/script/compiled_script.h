@@ -150,7 +150,8 @@ class CompiledScript {
     if (!platform::RangeInside(offset, 4, poolLength)) return nullptr;
     return poolData + offset;
   }
-  [[nodiscard]] bool ReadPoolInt(uint32_t offset, int32_t& value) const {
+  // Inline wherever it is called: the interpreter reads a pool integer for every element it meets.
+  [[nodiscard, gnu::always_inline]] bool ReadPoolInt(uint32_t offset, int32_t& value) const {
     const uint8_t* address = PoolIntAddress(offset);
     if (address == nullptr) return false;
     value = platform::ReadI32(address);

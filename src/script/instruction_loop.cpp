@@ -9,7 +9,6 @@
 
 #include "core/seen_text_store.h"
 #include "core/system_record.h"
-#include "platform/byte_fields.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "script/assignment_command.h"
@@ -97,13 +96,10 @@ ArgumentCell CopiedTextCell(std::string& slot, std::string_view text) {
   return {ArgumentCell::Kind::Text, slot.data(), static_cast<uint32_t>(slot.size())};
 }
 
-// ReadPoolInt of the element's index, inline: asked for every element an instruction names.
+// The element's index, from the pool (inline: asked for every element an instruction names).
 [[gnu::always_inline]] inline bool ReadElementIndex(const ScriptFrame& frame, const CodeRecord& record,
                                                     int32_t& index) {
-  const uint8_t* address = frame.script.PoolIntAddress(record.extra);
-  if (address == nullptr) return false;
-  index = platform::ReadI32(address);
-  return true;
+  return frame.script.ReadPoolInt(record.extra, index);
 }
 
 // The cell of one argument; inlined where the instruction loop builds its cells.

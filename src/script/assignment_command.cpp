@@ -29,19 +29,20 @@ struct ArgumentWords {
   uint32_t recordCount = 0;
 };
 
+// The `inside` argument words from `first`, all inside the frame's code, with the frame's records.
+ArgumentWords WordsOf(const ScriptFrame& frame, const int32_t* first, int32_t inside) {
+  return {first, inside, frame.script.Records().data(), static_cast<uint32_t>(frame.script.RecordCount())};
+}
+
 ArgumentWords ArgumentWordsOf(const ScriptFrame& frame) {
   const CodeRecord* command = RecordAt(frame, frame.pc);
   if (command == nullptr || command->type != CodeRecordType::Command) return {};
   const int64_t countPosition = static_cast<int64_t>(frame.pc) + 1;
   const int64_t codeCount = frame.script.CodeCount();
   if (countPosition >= codeCount) return {};
-  ArgumentWords words;
-  words.first = frame.script.Code().data() + countPosition + 1;
   const int32_t count = frame.script.Code()[static_cast<size_t>(countPosition)];
-  words.inside = static_cast<int32_t>(std::min<int64_t>(count, codeCount - countPosition - 1));
-  words.records = frame.script.Records().data();
-  words.recordCount = static_cast<uint32_t>(frame.script.RecordCount());
-  return words;
+  return WordsOf(frame, frame.script.Code().data() + countPosition + 1,
+                 static_cast<int32_t>(std::min<int64_t>(count, codeCount - countPosition - 1)));
 }
 
 // The record of argument `index`, or null when the instruction has no such argument (its word lies outside
@@ -126,10 +127,6 @@ bool Concatenate(const ArgumentWords& words, const Arguments& arguments, std::st
   return ComputeInOrder(frame, words, arguments);
 }
 
-}  // namespace
-
-namespace {
-
 // EvaluateAssignmentInPlace on the argument records `words` of the running instruction of `frame`.
 [[gnu::always_inline]] inline bool EvaluateWithWords(ScriptFrame& frame, const ArgumentWords& words,
                                                      const Arguments& arguments, CommandResult& result) {
@@ -174,12 +171,7 @@ bool EvaluateAssignmentInPlace(ScriptContext& context, const Arguments& argument
 bool EvaluateAssignmentOfWords(ScriptFrame& frame, const int32_t* argumentWords, int32_t count,
                                const Arguments& arguments, CommandResult& result) {
   ClearResult(result);
-  ArgumentWords words;
-  words.first = argumentWords;
-  words.inside = count;
-  words.records = frame.script.Records().data();
-  words.recordCount = static_cast<uint32_t>(frame.script.RecordCount());
-  return EvaluateWithWords(frame, words, arguments, result);
+  return EvaluateWithWords(frame, WordsOf(frame, argumentWords, count), arguments, result);
 }
 
 CommandResultPtr EvaluateAssignment(ScriptContext& context, const Arguments& arguments) {

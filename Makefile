@@ -17,18 +17,12 @@ run: all
 	python3 demo/build.py build/demo
 	cd build/demo && ../release/morv
 
-HEADLESS = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-TSAN_OPTIONS_TEST = halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp
-
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test headless; then builds
-# with ThreadSanitizer and runs the unit and end-to-end tests again (the fuzz replays are single-threaded).
+# with ThreadSanitizer and runs the end-to-end tests and the unit suites that start threads again (the
+# fuzz replays and the single-threaded unit tests can show no race). Prints the time of each stage at the
+# end (scripts/run-tests).
 test: deps
-	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON
-	cmake --build build/test -j $(JOBS)
-	cd build/test && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DMORV_TSAN=ON
-	cmake --build build/tsan -j $(JOBS)
-	cd build/tsan && $(HEADLESS) TSAN_OPTIONS="$(TSAN_OPTIONS_TEST)" ctest --output-on-failure -j $(JOBS) -E '^fuzz_replay_'
+	JOBS=$(JOBS) scripts/run-tests
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DMORV_TESTS=OFF -DMORV_BENCH=ON
@@ -52,8 +46,8 @@ fuzz: deps
 	  malloc=$(FUZZ_MALLOC_MB); \
 	  case $$name in \
 	    archive_index) len=4194304 ;; \
-	    bmp_decoder|png_decoder|mvg_container|wave_reader|ogg_decoder) len=4194304; malloc=$(FUZZ_MEDIA_MALLOC_MB) ;; \
-	    automation_script|codepage_conversion|default_ini|drive_labels|script_expression|text_fields|text_layout) len=65536 ;; \
+	    bmp_decoder|png_decoder|mvg_container|wave_reader|ogg_decoder|movie_demuxing) len=4194304; malloc=$(FUZZ_MEDIA_MALLOC_MB) ;; \
+	    automation_script|codepage_conversion|cue_sheet|default_ini|drive_labels|script_expression|text_fields|text_layout) len=65536 ;; \
 	    *) len=1048576 ;; \
 	  esac; \
 	  echo "== $$name for $(FUZZ_SECONDS)s, inputs up to $$len bytes, $$malloc MB per allocation, $(FUZZ_RSS_MB) MB in all"; \

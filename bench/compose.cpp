@@ -8,6 +8,7 @@
 // compose_dirty: one 32 × 32 sprite moves every frame of the 640 × 480 scene and the game picture composes
 //   and presents only its dirty rectangle, against the same picture recomposing the whole frame.
 // idle_cpu: the frame thread keeps the static 640 × 480 scene for 5 s; CPU time over wall time.
+// idle_cpu_held: the same with the game clock held, as the automation holds it.
 //
 // Ends with "ratio NAME X.XX" lines: the median processor time of ours over the peer's (for compose_dirty:
 // the dirty frame over the whole frame).
@@ -32,6 +33,7 @@
 #include "graphics/game_picture.h"
 #include "graphics/layer_manager.h"
 #include "graphics/surface.h"
+#include "platform/game_clock.h"
 
 namespace {
 
@@ -310,8 +312,9 @@ double WallSeconds() {
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// CPU time over wall time while the frame thread keeps a static scene for 5 s.
-double IdleCpuShare() {
+// CPU time over wall time while the frame thread keeps a static scene for 5 s, with the game clock
+// running or held.
+double IdleCpuShare(bool clockHeld) {
   Scene scene = MakeScene(640, 480);
   graphics::GamePicture picture;
   graphics::Surface atlas;
@@ -322,11 +325,13 @@ double IdleCpuShare() {
   thread.SetClient(&picture);
   if (!thread.Start()) return -1;
   thread.Sync();  // the first frame composes the scene; from now on nothing changes
+  if (clockHeld) platform::HoldGameClock();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   double cpu = CpuSeconds(), wall = WallSeconds();
   std::this_thread::sleep_for(std::chrono::seconds(5));
   double share = (CpuSeconds() - cpu) / (WallSeconds() - wall);
   (void)thread.Stop();
+  platform::RunGameClock();
   return share;
 }
 
@@ -364,8 +369,10 @@ int main(int argc, char** argv) {
   for (const Comparison& c : comparisons) reporter.PrintRatio(c.name, "pixman");
   reporter.PrintRatio("compose_dirty", "whole");
   std::fflush(stdout);
-  double idle = IdleCpuShare();
+  double idle = IdleCpuShare(false);
   if (idle >= 0) std::printf("ratio idle_cpu %.2f\n", idle);
+  double idleHeld = IdleCpuShare(true);
+  if (idleHeld >= 0) std::printf("ratio idle_cpu_held %.2f\n", idleHeld);
   benchmark::Shutdown();
   return 0;
 }

@@ -25,8 +25,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     if (measure == Measure::RealTime) {
       for (const Run& run : runs)
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-          times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[NameOf(run)] = run.GetAdjustedRealTime();
       ConsoleReporter::ReportRuns(runs);
       return;
     }
@@ -37,6 +36,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (median || run.error_occurred) shown.push_back(run);
     }
     if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+  }
+
+  // A run's name and arguments, without the fixed iteration count and time type ("/iterations:5",
+  // "/manual_time") that such runs are shown with, so that a ratio names each benchmark as it was
+  // registered.
+  static std::string NameOf(const Run& run) {
+    std::string name = run.run_name.function_name;
+    if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+    return name;
   }
 
   // The time per iteration of the named benchmark, or a negative value when it did not run.

@@ -4,13 +4,12 @@
 // a 100,000-line script of assignments and runs it once. Each is timed for our build and for the reference build side by side, interleaved, in the same run;
 // the loop and the load are counted without the start-up (each side's median start-up is taken off).
 //
-// The reference is this program as it was before its interpreter and compiler were made faster (the
-// commit in MORV_BASELINE_COMMIT, built from this repository's history by the bench build). Prints one line
+// The reference is a fixed build of this program, the commit in MORV_BASELINE_COMMIT (unpacked from this
+// repository by the bench build), so that every run measures against the same yardstick. Prints one line
 // per comparison at the end, "ratio NAME X.XX": the median over the rounds of our time over the reference's.
 //
-// The goals were set against another engine that takes about 0.64 of the reference's time for the loop,
-// about 0.094 of it for the large script and about 7 times it to start; so the goals in the reference's
-// terms are: the loop at most 0.32, the large script at most 0.094, start-up at most 1.4.
+// The goals in the reference's terms: the loop at most 0.32, the large script at most 0.094, start-up at
+// most 1.4.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

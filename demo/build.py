@@ -4,9 +4,10 @@
 Usage: build.py OUT_DIR [--encoding cp932|gb2312]
 
 The demo's sources live in demo/game as UTF-8 text. Scripts (".mvs") and "default.ini" are converted to the
-edition's code page; pictures are drawn by pictures.py, sounds by sounds.py and the mouse cursor by cursors.py;
-everything but "default.ini" is packed into "data01.mvc" with mvc_pack.py, so the demo runs from its archive
-as a real game does.
+edition's code page; pictures are drawn by pictures.py, sounds by sounds.py, the title's MIDI music by music.py
+and the mouse cursor by cursors.py; everything but "default.ini" is packed into "data01.mvc" with mvc_pack.py,
+so the demo runs from its archive as a real game does. The opening movie, made by movie.py with the ffmpeg
+program, lies in the game folder beside the archive, where a game's movies are read from.
 """
 import argparse
 import os
@@ -17,6 +18,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import cursors  # noqa: E402  (beside this file)
+import movie  # noqa: E402
+import music  # noqa: E402
 import pictures  # noqa: E402
 import sounds  # noqa: E402
 
@@ -44,11 +47,14 @@ def main():
                 f.write(data)
             items.append(f"{name}={path}")
         for name, data in {**pictures.generated_pictures(), **sounds.generated_sounds(),
-                           **cursors.generated_cursors()}.items():
+                           **music.generated_music(), **cursors.generated_cursors()}.items():
             path = os.path.join(staging, name)
             with open(path, "wb") as f:
                 f.write(data)
             items.append(f"{name}={path}")
+        for name, data in movie.generated_movies().items():
+            with open(os.path.join(args.out_dir, name), "wb") as f:
+                f.write(data)
         subprocess.run([sys.executable, os.path.join(HERE, "mvc_pack.py"), "--encoding", args.encoding,
                         os.path.join(args.out_dir, "data01.mvc"), *items], check=True)
     print(f"demo game built in {args.out_dir}")

@@ -6,11 +6,11 @@
 #include <memory>
 #include <span>
 
+#include "commands/text/choice_options.h"
 #include "core/system_record.h"
 #include "graphics/layer_manager.h"
 #include "script/compiled_script.h"
 #include "script/script_context.h"
-#include "text/commands/choice_options.h"
 #include "text/select_area_manager.h"
 #include "window/game_window.h"
 

@@ -1,5 +1,5 @@
 // Copying an archive entry out to a file of the script's or the player's choice. The script commands
-// that call it are in core/commands/file_extract_commands.h.
+// that call it are in commands/core/file_extract_commands.h.
 #pragma once
 
 #include <string_view>

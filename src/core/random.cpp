@@ -1,6 +1,7 @@
 #include "core/random.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace core {
 namespace {
@@ -14,9 +15,22 @@ constexpr uint32_t NextState(uint32_t state) { return state * 1103515245u + 1234
 // Largest value of two combined draws: 32767 * 65536 + 32767.
 constexpr int64_t PairLimit = 2147450879;
 
+// Seeding is rare: a mutex keeps the clock's seeding from overwriting a seed given at the same time.
+std::mutex seedMutex;
+bool seededExplicitly = false;  // guarded by seedMutex
+
 }  // namespace
 
-void SeedRandom(uint32_t seed) { randomState.store(seed, std::memory_order_relaxed); }
+void SeedRandom(uint32_t seed) {
+  std::lock_guard lock(seedMutex);
+  seededExplicitly = true;
+  randomState.store(seed, std::memory_order_relaxed);
+}
+
+void SeedRandomFromClock(uint32_t clockReading) {
+  std::lock_guard lock(seedMutex);
+  if (!seededExplicitly) randomState.store(clockReading, std::memory_order_relaxed);
+}
 
 int Random15() {
   uint32_t state = randomState.load(std::memory_order_relaxed);

@@ -5,6 +5,7 @@
 
 #include "core/cursor_file.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 
 namespace core {
 namespace {
@@ -91,6 +92,8 @@ bool SystemRecord::Reset(ModuleHandle instanceHandle) {
   historySoundIconY = 0;
   popmenuDisableViewMode = 0;
   popmenuDisableHistoryMode = 0;
+  popupMenuOffForSubMenu = 0;
+  popupMenuOffWhileWindowHidden = 0;
   skipDrawSmooth = 0;
   selectIdAutoSet = 0;
   fontShadowThickSize = 2;
@@ -172,6 +175,17 @@ void SystemRecord::ReloadCursors() {
     SetNormalCursor(std::move(cursor));
   if (CursorHandle cursor = LoadCursorFile(CursorFileToLoad(selectCursorFile, defaultSelectCursorFile)))
     SetSelectCursor(std::move(cursor));
+}
+
+void StoreCursorFileName(std::array<char, CursorFileNameSize>& buffer, std::string_view name) {
+  size_t length = 0;
+  while (length < name.size()) {
+    const size_t step = platform::IsLeadByte(static_cast<uint8_t>(name[length])) ? 2 : 1;
+    if (length + step > buffer.size() - 1 || length + step > name.size()) break;
+    length += step;
+  }
+  buffer.fill('\0');
+  name.copy(buffer.data(), length);
 }
 
 }  // namespace core

@@ -191,7 +191,7 @@ class SystemRecord {
   std::vector<int32_t> spriteWithoutGraphicAttribute;
   int32_t playTimeSeconds = 0;  // play time of earlier runs (s)
   uint32_t playStartTick = 0;   // TimeGetTime (ms) from which this run's play time counts
-  int32_t cursorAutoHideMs = 0;  // idle time before the cursor hides; 0 never
+  std::atomic<int32_t> cursorAutoHideMs{0};  // idle time before the cursor hides (ms); 0 never
   uint8_t autoModeCancelLKey = 1;
   uint8_t alreadySkipModeCancelLKey = 1;
   uint8_t skipModeCancelLKey = 1;
@@ -205,6 +205,11 @@ class SystemRecord {
   uint8_t keepDesktopResolution = 0;
   uint8_t waitForVerticalSync = 0;
   std::atomic<int32_t> menuScriptOrigin{0};  // 0 key wait, 1 choice
+  // The right button's popup menu is switched off while either is set: a sub-menu script is in force
+  // (SubMenuScript), or the message window is hidden until a click with "PopmenuDisableViewMode" on. The
+  // UI thread reads them at every right click (PopupMenuSwitchedOff); the engine thread sets them.
+  std::atomic<uint8_t> popupMenuOffForSubMenu{0};
+  std::atomic<uint8_t> popupMenuOffWhileWindowHidden{0};
   std::atomic<uint32_t> tteRegister{0};      // ms of the last timed key wait or choice
   uint32_t choiceTimingStart = 0;            // TimeGetTime when a timed choice began
   std::atomic<uint8_t> choiceTimingActive{0};
@@ -229,6 +234,16 @@ class SystemRecord {
 };
 
 extern SystemRecord systemRecord;
+
+// Stores a cursor file name (code-page bytes) in a cursor name buffer with its terminating zero: at most
+// CursorFileNameSize - 1 bytes, cut before a double-byte character that would not fit whole.
+void StoreCursorFileName(std::array<char, CursorFileNameSize>& buffer, std::string_view name);
+
+// True while a script has switched the right button's popup menu off (see popupMenuOffForSubMenu): a right
+// click then reaches the waiting commands instead of opening the menu. Any thread.
+inline bool PopupMenuSwitchedOff(const SystemRecord& record) {
+  return record.popupMenuOffForSubMenu.load() != 0 || record.popupMenuOffWhileWindowHidden.load() != 0;
+}
 
 // Text that the disc search looks for in CD-ROM display names ("FileSearchVolumeName" of "default.ini",
 // code-page bytes). Unset: no disc search; set but empty: every CD-ROM with a display name matches.

@@ -29,9 +29,28 @@ constexpr uint32_t MsgConfirmOk = 0x8010;
 constexpr uint32_t MsgConfirmYesNo = 0x8011;
 constexpr uint32_t MsgHideTextWindow = 0x8064;
 
-// Menu command ids sent with WmCommand to the game window.
+// Menu command ids sent with WmCommand to the game window: the items of its popup menu.
 constexpr uint32_t CmdFullScreen = 40005;
 constexpr uint32_t CmdWindowed = 40006;
-constexpr uint32_t CmdReturnToTitle = 40023;
+constexpr uint32_t CmdQuit = 40010;
+constexpr uint32_t CmdTextSpeedSlow = 40012;
+constexpr uint32_t CmdTextSpeedNormal = 40013;
+constexpr uint32_t CmdTextSpeedFast = 40014;
+constexpr uint32_t CmdTextSpeedNoWait = 40015;
+constexpr uint32_t CmdSkipToChoice = 40016;
+constexpr uint32_t CmdEffectQuality = 40019;
+constexpr uint32_t CmdEffectNormal = 40020;
+constexpr uint32_t CmdEffectSpeed = 40021;
+constexpr uint32_t CmdReturnToTitle = 40023;  // lParam nonzero: without the question
+constexpr uint32_t CmdSkipRead = 40024;
+constexpr uint32_t CmdAutoPlay = 40044;
+constexpr uint32_t CmdSaveMenu = 40046;
+constexpr uint32_t CmdLoadMenu = 40047;
+constexpr uint32_t CmdHideTextWindow = 40050;
+// The slot items are 48000 + n (save) and 49000 + n (load) for the slots n = 1 to 10; the face items
+// 47000 + n, n counting the faces listed.
+constexpr uint32_t CmdFontBase = 47000;
+constexpr uint32_t CmdSaveSlotBase = 48000;
+constexpr uint32_t CmdLoadSlotBase = 49000;
 
 }  // namespace core

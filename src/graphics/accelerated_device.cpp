@@ -1,5 +1,5 @@
-// The accelerated renderer's device: filled by the GL renderer. Until it lands no device results, and
-// the display device keeps the program in software drawing.
+// The accelerated renderer's device. No renderer makes one: no device results, and the display device
+// keeps the program in software drawing.
 #include "graphics/display_device.h"
 
 namespace graphics {

@@ -1,18 +1,11 @@
 #include "graphics/blit_area.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "graphics/surface.h"
+#include "platform/saturate.h"
 
 namespace graphics {
-namespace {
-
-int ToInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-}  // namespace
 
 bool ClipBlit(const Surface& dest, const Surface& source, int dx, int dy, int sx, int sy, int right, int bottom,
               BlitArea& area) {
@@ -59,12 +52,12 @@ bool ClipToRect(int& x, int& y, int& sx, int& sy, int& right, int& bottom, const
   if (destRight > clip.right) r -= destRight - clip.right;
   if (destBottom > clip.bottom) b -= destBottom - clip.bottom;
   if (r - u <= 0 || b - v <= 0) return false;
-  x = ToInt(left);
-  y = ToInt(top);
-  sx = ToInt(u);
-  sy = ToInt(v);
-  right = ToInt(r);
-  bottom = ToInt(b);
+  x = platform::SaturateToInt32(left);
+  y = platform::SaturateToInt32(top);
+  sx = platform::SaturateToInt32(u);
+  sy = platform::SaturateToInt32(v);
+  right = platform::SaturateToInt32(r);
+  bottom = platform::SaturateToInt32(b);
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The compositor: GraphicLayerManager::Compose draws the layer stack into a picture, the software path
 // itself and the accelerated path through the installed renderer; around it the full composition, the
-// particle pass of the crossfade, the frame capture and the cache of GraphicCache.
+// particle pass of the crossfade and its particle-free picture, the frame capture and the cache of GraphicCache.
 //
 // Software path, layer by layer from the lowest number: a filter layer filters what lies below it inside
 // the clip rectangle (filters stack); any other visible layer draws its graphic at its transparency
@@ -190,6 +190,22 @@ bool GraphicLayerManager::CreateCache(int32_t last, int32_t width, int32_t heigh
   cacheSurface = std::move(cache);
   cacheLayerNumber = last;
   return true;
+}
+
+void GraphicLayerManager::ComposeParticleFreePicture(Surface* target) {
+  EngineLockHold hold(engineLock);
+  for (const auto& entry : particleState.layers) {
+    const int32_t number = entry.load();
+    if (number < 0) continue;
+    GraphicLayer* layer = FindLayer(number);
+    if (layer == nullptr) continue;
+    layer->workSurface.Fill(0x00FFFFFF);
+    if (layer->visible == 1 && number < INT32_MAX)
+      (void)Compose(&layer->workSurface, Unclipped, INT32_MAX, number + 1, ComposeCoverage | ComposeSkipParticles);
+  }
+  if (target == nullptr) return;
+  target->Fill(0x00FFFFFF);  // composed over the picture's first white, as every frame is
+  (void)Compose(target, Unclipped, INT32_MAX, INT32_MIN, ComposeSkipParticles);
 }
 
 }  // namespace graphics

@@ -4,8 +4,8 @@
 // The software renderer is always there: the compositor blends into the game window's surfaces and the
 // window presents them through the platform (platform/present.h). The accelerated renderer is asked for
 // with renderer mode 1; its device is made and released through CreateAcceleratedDevice and
-// ReleaseAcceleratedDevice (below), which the GL renderer fills when it lands. Until then no device
-// results and the program draws in software, as it does on an adapter that cannot make one.
+// ReleaseAcceleratedDevice (below). The program has no accelerated renderer of its own: no device results
+// and the program draws in software, as it does on an adapter that cannot make one.
 //
 // Full screen in software drawing switches the display to a mode of the game's size when the display has
 // one, and covers the desktop with the picture scaled otherwise (platform/display.h). With the accelerated
@@ -75,8 +75,8 @@ class DisplayDevice {
 
 extern DisplayDevice displayDevice;
 
-// The accelerated renderer's device, filled by the GL renderer: makes its device for the window in the
-// given state and installs the renderer (InstallAcceleratedRenderer); false when no device results.
+// The accelerated renderer's device: makes its device for the window in the given state and installs the
+// renderer (InstallAcceleratedRenderer); false when no device results, which is always (see above).
 bool CreateAcceleratedDevice(platform::WindowHandle window, int width, int height, bool fullScreen, bool vsync,
                              bool keepDesktopResolution);
 // Uninstalls the renderer and frees its device, capture images and shaders. Nothing without a device.

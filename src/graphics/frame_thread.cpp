@@ -1,7 +1,10 @@
 #include "graphics/frame_thread.h"
 
+#include <optional>
+
 #include "graphics/accelerated_renderer.h"
 #include "platform/clock.h"
+#include "platform/game_clock.h"
 
 namespace graphics {
 
@@ -28,7 +31,11 @@ FrameThread::FrameThread() : engineLock(graphics::engineLock) {}
 
 FrameThread::~FrameThread() { (void)Stop(); }
 
-bool FrameThread::Start() { return WorkerThread::Start(&FrameThreadProc); }
+bool FrameThread::Start() {
+  // The game clock's steps start the program's frames at once.
+  if (this == &frameThread) platform::InstallGameClockHooks({.wakeFrameThread = [] { frameThread.wakeEvent.Set(); }});
+  return WorkerThread::Start(&FrameThreadProc);
+}
 
 bool FrameThread::Stop() {
   stopRequested = 1;
@@ -68,26 +75,41 @@ void FrameThread::RunFrame(uint32_t elapsed) {
 
 int FrameThread::FrameThreadProc(core::WorkerThread* worker) {
   auto* self = static_cast<FrameThread*>(worker);
-  uint32_t start = platform::TimeGetTime();
+  // Frames are timed by the game clock. While the automation holds it, frames still come every interval
+  // of real time (a step wakes the thread at once) and tick by what the clock moved: 0 ms between steps.
+  // The reading is taken under the engine lock right before the tick, and reported once the lock is let
+  // go, which is when the waits on the clock look at it.
+  uint32_t start = platform::FrameClockReading().ms;
+  std::optional<platform::GameClockReading> ticked;
+  uint32_t tickedElapsed = 0;
+  uint64_t pictureRequest = 0;
   self->engineLock.lock();
   while (self->stopRequested.load() == 0) {
-    uint32_t now = platform::TimeGetTime();
+    const uint32_t sinceStart = platform::GameTime() - start;
     self->engineLock.unlock();
+    if (ticked.has_value()) {
+      platform::ReportFrameTick(ticked->generation, tickedElapsed);
+      platform::ReportFrameDone(pictureRequest);
+      ticked.reset();
+    }
     int32_t period = self->interval.load();
     uint32_t wanted = period > 0 ? static_cast<uint32_t>(period) : 0;
-    if (now - start < wanted) {
-      (void)self->wakeEvent.Wait(wanted - (now - start));
-      now = platform::TimeGetTime();
+    if (sinceStart < wanted) {
+      (void)self->wakeEvent.Wait(wanted - sinceStart);
     } else {
       platform::Sleep(0);
     }
     self->engineLock.lock();
-    uint32_t elapsed = now - start;
-    start = now;
-    if (self->stopRequested.load() == 0) RunFrame(elapsed);
+    const platform::GameClockReading now = platform::FrameClockReading();
+    pictureRequest = platform::PictureRequestNow();
+    tickedElapsed = now.ms - start;
+    start = now.ms;
+    if (self->stopRequested.load() == 0) RunFrame(tickedElapsed);
+    ticked = now;
     self->frameDoneEvent.Set();
   }
   self->engineLock.unlock();
+  if (ticked.has_value()) platform::ReportFrameTick(ticked->generation, tickedElapsed);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/game_picture.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/system_record.h"
@@ -14,6 +15,14 @@ namespace graphics {
 namespace {
 
 constexpr uint32_t White = 0x00FFFFFF;
+
+// The part of the rectangle inside the surface, painted white.
+void FillClippedWhite(Surface& surface, const platform::Rect& rect) {
+  const int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+  const int32_t right = std::min(rect.right, surface.Width()), bottom = std::min(rect.bottom, surface.Height());
+  if (right <= left || bottom <= top) return;
+  surface.FillRect(left, top, right - left, bottom - top, White);
+}
 
 }  // namespace
 
@@ -46,6 +55,14 @@ bool GamePicture::ComposeAndPresent() {
   if (composing.exchange(true)) return true;
   {
     EngineLockHold hold(engineLock);
+    // A transition freezes the picture under the lock and then owns backSurface: a pass that waited for the
+    // lock meanwhile draws nothing.
+    if (drawStopped.load() != 0) {
+      composing.store(false);
+      return false;
+    }
+    // A picture composed while nothing is frozen ends the freeze the particle-free picture belonged to.
+    particleFreeOfThisFreeze = false;
     GraphicLayerManager& manager = *layerManager;
     platform::Rect dirty = manager.TakeDirtyRect();
     if (AcceleratedRenderer* renderer = ActiveAcceleratedRenderer()) {
@@ -57,6 +74,9 @@ bool GamePicture::ComposeAndPresent() {
     } else {
       bool skipParticles = core::systemRecord.transitionMode.load() == -1 &&
                            particleState.mode.load() != ParticleMode::Off;
+      // The layers are drawn over the picture's first white, not over what an earlier composition left:
+      // a translucent layer over an area that no opaque layer covers would darken each time it is drawn.
+      FillClippedWhite(compositeSurface, dirty);
       (void)manager.Compose(&compositeSurface, dirty, INT32_MAX, INT32_MIN, skipParticles ? ComposeSkipParticles : 0);
       BlitSurfaceClipped(&backSurface, 0, 0, &compositeSurface, 0, 0, compositeSurface.Width(),
                          compositeSurface.Height(), dirty, 0);
@@ -70,6 +90,22 @@ bool GamePicture::ComposeAndPresent() {
   return true;
 }
 
+void GamePicture::ComposeParticleFreePicture() {
+  EngineLockHold hold(engineLock);
+  layerManager->ComposeParticleFreePicture(&particleFreeSurface);
+}
+
+void GamePicture::Freeze(bool particleFreeComposed) {
+  EngineLockHold hold(engineLock);
+  drawStopped = 1;
+  particleFreeOfThisFreeze = particleFreeComposed;
+}
+
+const Surface* GamePicture::ParticleFreePicture() const {
+  if (!particleFreeOfThisFreeze.load() || drawStopped.load() == 0) return nullptr;
+  return &particleFreeSurface;
+}
+
 void GamePicture::RequestFullRedraw() {
   fullRedrawRequested = true;
   frameThread.wakeEvent.Set();
@@ -78,6 +114,12 @@ void GamePicture::RequestFullRedraw() {
 bool GamePicture::RedrawLocked() {
   EngineLockHold hold(engineLock);
   return ComposeAndPresent();
+}
+
+void GamePicture::ComposeAreaLocked(const platform::Rect& rect) {
+  EngineLockHold hold(engineLock);
+  FillClippedWhite(compositeSurface, rect);
+  (void)layerManager->ComposeAll(&compositeSurface, rect);
 }
 
 GraphicLayerManager& GamePicture::ReplaceLayerManager() {

@@ -46,9 +46,24 @@ class GamePicture : public FrameClient {
   void RequestFullRedraw();
   // The same; named for the callers that want the picture redrawn now.
   bool RedrawLocked();
+  // Under the engine lock, the layers composed into compositeSurface over the rectangle (clipped), on the
+  // picture's white; nothing is presented. The transitions compose their new picture this way.
+  void ComposeAreaLocked(const platform::Rect& rect);
   // Puts a new, empty layer manager in place; the old one and its layers are torn down under the engine
   // lock, so the frame thread never meets a manager being freed. Returns the new one.
   GraphicLayerManager& ReplaceLayerManager();
+
+  // DrawStop's preparation of a crossfade over running particles: the particle layers' coverage masks and
+  // the picture without them, composed into particleFreeSurface (GraphicLayerManager::
+  // ComposeParticleFreePicture). It becomes the picture of the freeze that Freeze starts next.
+  void ComposeParticleFreePicture();
+  // DrawStop's freeze: drawStopped := 1, under the engine lock. With `particleFreeComposed` the picture
+  // that ComposeParticleFreePicture made just before belongs to this freeze; otherwise there is none.
+  void Freeze(bool particleFreeComposed);
+  // The picture without particle layers of the freeze in force: null unless the freeze was started by a
+  // DrawStop that composed it and no picture has been composed unfrozen since. Read and use it under the
+  // engine lock.
+  const Surface* ParticleFreePicture() const;
 
   // Where presentation joins: shows the rectangle of backSurface in the window. Called under the engine
   // lock, so it hands the picture on and never waits for another thread. Here: nothing.
@@ -56,7 +71,7 @@ class GamePicture : public FrameClient {
 
   Surface backSurface;          // the picture as last presented
   Surface compositeSurface;     // the target of composition
-  Surface particleFreeSurface;  // the frozen picture without its particle layers
+  Surface particleFreeSurface;  // the frozen picture without its particle layers (see ParticleFreePicture)
   // The display list; replaced by each pass of the title loop. Never null.
   std::unique_ptr<GraphicLayerManager> layerManager;
   std::atomic<uint8_t> drawStopped{0};  // the picture is frozen: nothing is composed or presented
@@ -66,6 +81,8 @@ class GamePicture : public FrameClient {
  private:
   std::atomic<bool> composing{false};  // a ComposeAndPresent is under way
   std::atomic<bool> fullRedrawRequested{false};
+  // particleFreeSurface holds the picture of the freeze in force (see ParticleFreePicture).
+  std::atomic<bool> particleFreeOfThisFreeze{false};
 };
 
 }  // namespace graphics

@@ -12,16 +12,17 @@
 namespace graphics {
 namespace {
 
-// Bounds from the truncated current coordinate to the target, so that the movement stops when it passes
-// the target: min = current and max = target when moving up, else min = target and max = current + 1.
+// Bounds from the exact current coordinate to the target, so that the movement stops when it reaches the
+// target: min = the coordinate rounded down and max = the target when moving up, else min = the target
+// and max = the coordinate rounded up. (Bounds from the truncated coordinate would stop a layer standing at
+// a negative fractional position at once: truncation rounds it up, past where it stands.)
 void BoundsToward(double current, int32_t target, int32_t& low, int32_t& high) {
-  int32_t from = TruncateToInt(current);
-  if (from < target) {
-    low = from;
+  if (current < target) {
+    low = TruncateToInt(std::floor(current));
     high = target;
   } else {
     low = target;
-    high = AddSaturated(from, 1);
+    high = TruncateToInt(std::ceil(current));
   }
 }
 

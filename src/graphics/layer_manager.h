@@ -88,6 +88,11 @@ class GraphicLayerManager {
   bool ComposeAllLocked(Surface* target, const platform::Rect& clip);
   // Each visible particle layer alone, from the highest number to the lowest, with its work surface in use.
   void ComposeParticleLayers(Surface* target, const platform::Rect& clip);
+  // The preparation of a crossfade over running particles: each particle layer's work surface becomes a
+  // coverage mask, white where no layer above it covers the picture and darker where one does (for a
+  // visible layer; an invisible one stays all white), and the whole picture without the particle layers is
+  // composed into the target. Takes the engine lock.
+  void ComposeParticleFreePicture(Surface* target);
   // The accelerated renderer copies its next frame into its capture image; clears captureRequested.
   bool CaptureFrame(Surface* target);
   // GraphicCache: the layers up to `last` composed once into a new cache surface of that size, which later

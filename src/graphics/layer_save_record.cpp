@@ -223,16 +223,17 @@ void GraphicLayer::WriteSaveRecord(std::vector<uint8_t>& file) {
   if (!graphic.AlphaFileName().empty())
     platform::AppendTextPair(file, graphic.AlphaFileName(), record.alphaNameOffset, record.alphaNameLength);
 
-  // Where each slot's text and frame list went.
+  // Where each slot's text and frame list went. A waiting command's sprite is stored as an empty slot.
+  auto stored = [this](size_t i) { return sprites[i] != nullptr && sprites[i]->heldByWait == 0; };
   std::vector<SaveBlockRef> texts(sprites.size());
   std::vector<SaveBlockRef> frameLists(sprites.size());
   for (size_t i = 0; i < sprites.size(); ++i) {
-    if (sprites[i] == nullptr || sprites[i]->text.empty()) continue;
+    if (!stored(i) || sprites[i]->text.empty()) continue;
     texts[i].present = 1;
     platform::AppendTextPair(file, sprites[i]->text, texts[i].offset, texts[i].length);
   }
   for (size_t i = 0; i < sprites.size(); ++i) {
-    if (sprites[i] == nullptr || sprites[i]->frames.empty()) continue;
+    if (!stored(i) || sprites[i]->frames.empty()) continue;
     const std::vector<CharacterFrame>& frames = sprites[i]->frames;
     frameLists[i] = {1, Position(file), static_cast<uint32_t>(frames.size() * sizeof(CharacterFrame))};
     const auto* bytes = reinterpret_cast<const uint8_t*>(frames.data());
@@ -243,7 +244,7 @@ void GraphicLayer::WriteSaveRecord(std::vector<uint8_t>& file) {
   record.spriteCount = SpriteCount();
   for (size_t i = 0; i < sprites.size(); ++i) {
     SpriteSaveRecord spriteRecord;
-    if (sprites[i] != nullptr) {
+    if (stored(i)) {
       spriteRecord = RecordOfSprite(*sprites[i], manager);
       spriteRecord.textOffset = texts[i].offset;
       const SaveBlockRef& data = frameLists[i].present != 0 ? frameLists[i] : texts[i];

@@ -6,6 +6,8 @@
 // area it covers after it, and so is a sprite's old cell when its frame changes, so nothing leaves a trail.
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <optional>
 
 #include "graphics/engine_lock.h"
 #include "graphics/layer_manager.h"
@@ -34,8 +36,20 @@ int32_t SpawnsDue(uint32_t elapsed) {
   return static_cast<int32_t>(std::min<int64_t>(spawns, INT32_MAX));
 }
 
-// True when the value moved past the target in its direction of travel.
-bool Passed(double value, double target, double speed) { return speed > 0 ? value > target : value < target; }
+// True when the value has reached the target or moved past it in its direction of travel. A sum of many
+// steps of a speed lands a hair's breadth off the exact target; within that it counts as reached, so a
+// motion ends at the very tick that brings it to its target and a wait for it ends at that millisecond.
+bool ReachedOrPassed(double value, double target, double speed) {
+  const double slack = 1e-9 * std::max(1.0, std::fabs(target));
+  return speed > 0 ? value >= target - slack : value <= target + slack;
+}
+
+// The bound a coordinate moving at `speed` travels toward, when it has reached it.
+std::optional<double> ArrivedAt(double value, double speed, int32_t low, int32_t high) {
+  if (speed > 0 && ReachedOrPassed(value, high, 1)) return high;
+  if (speed < 0 && ReachedOrPassed(value, low, -1)) return low;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -44,7 +58,11 @@ bool GraphicLayerManager::TickLayerAnimations(GraphicLayer& layer, uint32_t elap
   if (layer.moveMode != MoveMode::Still && layer.visible == 1) {
     double nx = layer.x + elapsed * layer.velocityX, ny = layer.y + elapsed * layer.velocityY;
     const MoveBounds& b = layer.moveBounds;
-    if (b.minX <= nx && nx <= b.maxX && b.minY <= ny && ny <= b.maxY) {
+    const bool inside = b.minX <= nx && nx <= b.maxX && b.minY <= ny && ny <= b.maxY;
+    const std::optional<double> arrivedX = ArrivedAt(nx, layer.velocityX, b.minX, b.maxX);
+    const std::optional<double> arrivedY = ArrivedAt(ny, layer.velocityY, b.minY, b.maxY);
+    const bool arrived = layer.moveMode == MoveMode::StopAtBound && (arrivedX || arrivedY);
+    if (inside && !arrived) {
       bool moved = TruncateToInt(nx) != TruncateToInt(layer.x) || TruncateToInt(ny) != TruncateToInt(layer.y);
       if (moved) layer.Invalidate();
       layer.x = nx;
@@ -64,7 +82,10 @@ bool GraphicLayerManager::TickLayerAnimations(GraphicLayer& layer, uint32_t elap
         if (layer.y < b.minY) layer.y += height;
         else if (layer.y > b.maxY) layer.y -= height;
       } else {
+        // The movement stops: a coordinate that arrived at its bound stands exactly on it.
         layer.moveMode = MoveMode::Still;
+        if (arrivedX) layer.x = *arrivedX;
+        if (arrivedY) layer.y = *arrivedY;
         layer.x = std::clamp<double>(layer.x, b.minX, std::max(b.minX, b.maxX));
         layer.y = std::clamp<double>(layer.y, b.minY, std::max(b.minY, b.maxY));
       }
@@ -75,7 +96,7 @@ bool GraphicLayerManager::TickLayerAnimations(GraphicLayer& layer, uint32_t elap
 
   if (layer.fadeSpeed != 0) {
     layer.transmittance += elapsed * layer.fadeSpeed;
-    if (Passed(layer.transmittance, layer.fadeTarget, layer.fadeSpeed)) {
+    if (ReachedOrPassed(layer.transmittance, layer.fadeTarget, layer.fadeSpeed)) {
       layer.transmittance = layer.fadeTarget;
       layer.fadeSpeed = 0;
     }
@@ -87,8 +108,8 @@ bool GraphicLayerManager::TickLayerAnimations(GraphicLayer& layer, uint32_t elap
     layer.Invalidate();
     layer.scaleX += elapsed * layer.scaleSpeedX;
     layer.scaleY += elapsed * layer.scaleSpeedY;
-    if (Passed(layer.scaleX, layer.scaleTargetX, layer.scaleSpeedX)) layer.scaleX = layer.scaleTargetX;
-    if (Passed(layer.scaleY, layer.scaleTargetY, layer.scaleSpeedY)) layer.scaleY = layer.scaleTargetY;
+    if (ReachedOrPassed(layer.scaleX, layer.scaleTargetX, layer.scaleSpeedX)) layer.scaleX = layer.scaleTargetX;
+    if (ReachedOrPassed(layer.scaleY, layer.scaleTargetY, layer.scaleSpeedY)) layer.scaleY = layer.scaleTargetY;
     if (layer.scaleX == layer.scaleTargetX && layer.scaleY == layer.scaleTargetY) {
       layer.scaleScrolling = 0;
       layer.scaleActive = (layer.scaleX == 1.0 && layer.scaleY == 1.0) ? 0 : 1;
@@ -102,7 +123,7 @@ bool GraphicLayerManager::TickLayerAnimations(GraphicLayer& layer, uint32_t elap
     layer.Invalidate();
     layer.rotation += elapsed * layer.rotationSpeed;
     if (layer.rotationMode == RotationMode::ToTarget &&
-        (Passed(layer.rotation, layer.rotationTarget, layer.rotationSpeed) || layer.rotation == layer.rotationTarget)) {
+        ReachedOrPassed(layer.rotation, layer.rotationTarget, layer.rotationSpeed)) {
       layer.rotation = layer.rotationTarget;
       layer.rotationMode = RotationMode::None;
     }

@@ -70,6 +70,9 @@ void BuildRotatedCopy(GraphicLayer& layer, const LayerTransform& t) {
       int32_t sx = u > -1.0 && u < w ? static_cast<int32_t>(u) : -1;
       int32_t sy = v > -1.0 && v < h ? static_cast<int32_t>(v) : -1;
       if (sx < 0 || sy < 0) {
+        // Nothing of the source here. The colour is cleared as in a new copy: the blend lets a trace of it
+        // through, which must not depend on the angles the copy was built at before.
+        colour[column] = 0;
         alpha[column] = 0x00FFFFFFu;
         continue;
       }

@@ -1,5 +1,7 @@
 #include "graphics/particle_state.h"
 
+#include "graphics/engine_lock.h"
+
 namespace graphics {
 
 ParticleState particleState;
@@ -11,7 +13,11 @@ int ParticleState::IndexOfLayer(int32_t number) const {
   return -1;
 }
 
-// Filled by the snow and petal particles.
-void SpawnParticles(GraphicLayer&, int, int32_t) {}
+void LoadParticleGraphic(std::string_view name) {
+  Surface loaded;
+  if (!name.empty()) (void)loaded.LoadFile(name);  // a failed load leaves it empty, its boxes shown
+  EngineLockHold hold(engineLock);
+  particleSurface.Exchange(loaded);
+}
 
 }  // namespace graphics

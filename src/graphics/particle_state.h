@@ -1,13 +1,14 @@
 // The snow and petal particles' shared state, as the layer tick and the compositor read it: the mode, the
 // spawn clock, the spawn rectangle, the wind, the ten particle layers, the particle graphic and the step
-// divider. The particle commands write it on the engine thread; the tick reads it under the engine lock.
-//
-// Spawning itself (SpawnParticles) belongs to the particle effects.
+// divider. The particle commands write it on the engine thread under the engine lock; the tick reads it
+// under the engine lock. The fields are atomic as well, so the frame's presentation and the transitions may
+// look at the mode without the lock.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 #include "graphics/surface.h"
 #include "platform/window.h"
@@ -46,8 +47,17 @@ struct ParticleState {
 extern ParticleState particleState;
 extern Surface particleSurface;
 
-// Spawns `count` particles on the particle layer at index `index` of particleState.layers (or, with the
-// mode off, hides the layer and deletes its sprites). Called by the tick under the engine lock.
+// Spawns up to `count` particles on the particle layer at index `index` of particleState.layers, showing
+// character `index` of particleSurface, while the layer holds fewer than MaxSpritesPerLayer sprites; the
+// layer is shown. With the mode off it hides the layer and deletes its sprites instead. Snow spawns
+// nothing while the spawn rectangle's right edge is not right of its left edge; a particle graphic
+// without that character spawns nothing. Draws from core::Random15 in a fixed order. Called by the tick
+// under the engine lock (particle_spawn.cpp).
 void SpawnParticles(GraphicLayer& layer, int index, int32_t count);
+
+// particleSurface := the picture of that file (Surface::LoadFile, with its boxes). The file is read into
+// a surface aside, without the engine lock, and put in place under it, so the frame thread never draws a
+// particle from a graphic half loaded. An empty name leaves particleSurface empty.
+void LoadParticleGraphic(std::string_view name);
 
 }  // namespace graphics

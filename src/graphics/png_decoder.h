@@ -1,11 +1,11 @@
-// Decoder of PNG file images through libpng, reading from memory.
+// Decoder of PNG file images from memory, read through the platform's PNG reader (platform/png_reader.h).
 //
 // Every colour type and depth: 16-bit samples are cut to 8 bits, palettes are looked up (indices beyond
 // the palette give colour 0), grey levels of 1 to 4 bits are spread evenly over 0..255, interlaced images
 // are assembled whole. Transparency chunks are not applied. Images with an alpha channel (grey or colour)
 // also give the alpha plane, and carry the opacity in the pixels' fourth byte.
 //
-// The rows libpng delivers go one by one straight into the target's planes (an interlaced image, whose
+// The rows the reader delivers go one by one straight into the target's planes (an interlaced image, whose
 // rows arrive in seven passes, is gathered whole first).
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/saturate.h"
 #include "platform/window.h"
 
 namespace graphics {
@@ -19,7 +20,7 @@ inline int32_t TruncateToInt(double value) {
 
 // a + b saturated to the 32-bit range.
 inline int32_t AddSaturated(int64_t a, int64_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+  return platform::SaturateToInt32(a + b);
 }
 
 // Empty when right <= left or bottom <= top.

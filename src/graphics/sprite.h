@@ -133,6 +133,9 @@ class Sprite {
   GraphicLayer* layer = nullptr;  // the owning layer
   int32_t scriptSpriteNumber = 0;
   uint8_t createdByScript = 0;
+  // Made by a waiting command for its own duration (a key wait's buttons and icon): not game state, so a
+  // save stores an empty slot in its place; the wait, resumed after a load, makes it again.
+  uint8_t heldByWait = 0;
   int32_t id = 0;
   uint8_t animationPaused = 0;
   std::array<char, 2> character{};  // a single-byte character and 0, or a double-byte character

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "graphics/surface_registry.h"
 
@@ -51,6 +52,20 @@ bool Surface::CreateFilled(int newWidth, int newHeight, uint32_t pixel) {
   colourPlane = std::move(plane);
   kind = SurfaceKind::Opaque;
   return true;
+}
+
+void Surface::Exchange(Surface& other) {
+  std::swap(kind, other.kind);
+  colourPlane.swap(other.colourPlane);
+  alphaPlane.swap(other.alphaPlane);
+  std::swap(bitsPerPixel, other.bitsPerPixel);
+  std::swap(height, other.height);
+  std::swap(width, other.width);
+  colourFileName.swap(other.colourFileName);
+  alphaFileName.swap(other.alphaFileName);
+  std::swap(frameTable, other.frameTable);
+  std::swap(maskMode, other.maskMode);
+  textureTiles.swap(other.textureTiles);
 }
 
 void Surface::Free() {

@@ -65,6 +65,10 @@ class Surface {
   void ClearAlphaPlane();
   // Exchanges the colour and alpha planes; false (and nothing done) unless both exist.
   bool SwapPlanes();
+  // Exchanges everything the two surfaces hold (pixels, size, kind, file names, frame table, mask mode,
+  // texture tiles); each stays registered where it is. Lets a picture be loaded aside and put in place
+  // in one short step.
+  void Exchange(Surface& other);
   // Stores the pixel word into every pixel of the colour plane.
   void Fill(uint32_t pixel);
   // For kinds Opaque, Alpha, Add and Sub paints a rectangle (clipped to the surface) of the colour plane

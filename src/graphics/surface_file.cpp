@@ -1,16 +1,14 @@
 // Surface loading from named files: the archives first, then the disk, with the file-error and
 // decode-error boxes and one silent retry of a failed decode.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "graphics/surface.h"
-#include "core/fetch_file.h"
 #include "core/file_access_error_box.h"
+#include "core/read_game_file.h"
 #include "platform/codepage.h"
-#include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 
@@ -25,22 +23,6 @@ enum class Attempt { Loaded, DecodeFailed, Ignored };
 
 int ShowLoadErrorBox(std::string_view name, int errorCode, std::string_view comment) {
   return core::FileErrorBox(name, core::FileAccess::Reader, {errorCode, comment, false, platform::MbIconError});
-}
-
-// The file's bytes from the archives, else from the disk; while the disk read fails the file-error box
-// is shown and Retry reads again. False when the player chose Ignore.
-bool ReadImageFile(std::string_view name, std::vector<uint8_t>& bytes) {
-  if (core::FetchFile(name, bytes)) return true;
-  for (;;) {
-    std::string path;
-    if (platform::ResolveGamePath(name, path)) {
-      if (platform::ReadWholeFile(name, bytes)) return true;
-    } else {
-      platform::SetLastErrorCode(ENOENT);  // names outside the game folder are missing files
-    }
-    int errorCode = platform::LastErrorCode();
-    if (ShowLoadErrorBox(name, errorCode, platform::ErrorText(errorCode)) != platform::IdRetry) return false;
-  }
 }
 
 // One load, then one silent repetition of a failed decode, then the decode-error box until the load
@@ -69,7 +51,7 @@ bool Surface::LoadFile(std::string_view name) {
   return LoadWithRetries(name, ColourDecodeErrorCode, [&] {
     Free();
     std::vector<uint8_t> bytes;
-    if (!ReadImageFile(name, bytes)) return Attempt::Ignored;
+    if (!core::ReadGameFile(name, bytes, core::MissingFile::RetryBox)) return Attempt::Ignored;
     bool loaded = LoadFromMemory(bytes);
     colourFileName.assign(name);
     return loaded ? Attempt::Loaded : Attempt::DecodeFailed;
@@ -80,7 +62,7 @@ bool Surface::LoadAlphaFile(std::string_view name) {
   if (name.empty()) return false;
   return LoadWithRetries(name, AlphaDecodeErrorCode, [&] {
     std::vector<uint8_t> bytes;
-    if (!ReadImageFile(name, bytes)) return Attempt::Ignored;
+    if (!core::ReadGameFile(name, bytes, core::MissingFile::RetryBox)) return Attempt::Ignored;
     bool loaded = false;
     if (StartsWith(bytes, 0, "BM"))
       loaded = LoadAlphaBmp(bytes);

@@ -139,13 +139,22 @@ Mixer& Mixer::Get() {
   return *mixer;
 }
 
-bool Mixer::Open(AudioOutput newOutput) {
-  std::lock_guard guard(lock);
+void Mixer::DropAllLocked() {
   for (SoundBuffer::State* voice : voices) {
     voice->playing = false;
     voice->listed = false;
   }
   voices.clear();
+  for (AudioStream::State* stream : streams) {
+    stream->playing = false;
+    stream->listed = false;
+  }
+  streams.clear();
+}
+
+bool Mixer::Open(AudioOutput newOutput) {
+  std::lock_guard guard(lock);
+  DropAllLocked();
   ++session;
   open = true;
   output = newOutput;
@@ -154,11 +163,7 @@ bool Mixer::Open(AudioOutput newOutput) {
 
 void Mixer::Close() {
   std::lock_guard guard(lock);
-  for (SoundBuffer::State* voice : voices) {
-    voice->playing = false;
-    voice->listed = false;
-  }
-  voices.clear();
+  DropAllLocked();
   open = false;
 }
 
@@ -177,6 +182,18 @@ void Mixer::ListLocked(SoundBuffer::State& state) {
 void Mixer::UnlistLocked(SoundBuffer::State& state) {
   if (!state.listed) return;
   voices.erase(std::remove(voices.begin(), voices.end(), &state), voices.end());
+  state.listed = false;
+}
+
+void Mixer::ListLocked(AudioStream::State& state) {
+  if (state.listed) return;
+  streams.push_back(&state);
+  state.listed = true;
+}
+
+void Mixer::UnlistLocked(AudioStream::State& state) {
+  if (!state.listed) return;
+  streams.erase(std::remove(streams.begin(), streams.end(), &state), streams.end());
   state.listed = false;
 }
 
@@ -205,6 +222,30 @@ void Mixer::RenderLocked(int16_t* out, uint32_t frames) {
     } else {
       voice->listed = false;
       voices.erase(voices.begin() + static_cast<ptrdiff_t>(i));
+    }
+  }
+
+  if (!streams.empty() && streamFrames.size() < samples) streamFrames.resize(samples);
+  for (AudioStream::State* stream : streams) {
+    const uint32_t got = std::min(stream->source(streamFrames.data(), frames), frames);
+    const int16_t* in = streamFrames.data();
+    if (stream->fadeStepFrames == 0) {
+      const float gain = stream->gain;
+      for (size_t i = 0; i < size_t{got} * MixChannels; ++i) acc[i] += static_cast<float>(in[i]) * gain;
+      continue;
+    }
+    // A stepped fade: each run of frames within one step at that step's level.
+    for (uint32_t done = 0; done < frames;) {
+      const uint64_t step = stream->fadeFrame / stream->fadeStepFrames;
+      const auto run = static_cast<uint32_t>(
+          std::min<uint64_t>(frames - done, stream->fadeStepFrames - stream->fadeFrame % stream->fadeStepFrames));
+      const int64_t level = std::max<int64_t>(1000 - static_cast<int64_t>(step) * stream->fadeStepPerMille, 0);
+      const float gain = stream->gain * static_cast<float>(level) / 1000.0f;
+      const uint32_t end = std::min(done + run, got);
+      for (size_t i = size_t{done} * MixChannels; i < size_t{end} * MixChannels; ++i)
+        acc[i] += static_cast<float>(in[i]) * gain;
+      stream->fadeFrame += run;
+      done += run;
     }
   }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/audio_stream.h"
 
 namespace platform {
 
@@ -39,6 +40,21 @@ struct SoundBuffer::State {
 
   uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(words.get()); }
   const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(words.get()); }
+};
+
+struct AudioStream::State {
+  AudioStream::Source source;
+  uint64_t session = 0;  // the device session the stream belongs to
+
+  // Guarded by the mixer's lock.
+  bool playing = false;
+  bool listed = false;
+  float gain = 1.0f;
+  // A fade in steps counted in mixed frames (none while fadeStepFrames is 0): during step
+  // fadeFrame / fadeStepFrames the gain is multiplied by (1000 - step × fadeStepPerMille) / 1000, not below 0.
+  uint32_t fadeStepFrames = 0;
+  int32_t fadeStepPerMille = 0;
+  uint64_t fadeFrame = 0;
 };
 
 class AudioCapture;
@@ -71,12 +87,19 @@ class Mixer {
   // Adds the buffer to the playing list / takes it out; the caller holds lock.
   void ListLocked(SoundBuffer::State& state);
   void UnlistLocked(SoundBuffer::State& state);
+  // The same for streams.
+  void ListLocked(AudioStream::State& state);
+  void UnlistLocked(AudioStream::State& state);
 
   std::mutex lock;  // the mixer's only lock: the list, every State's guarded fields, the session
 
  private:
   Mixer() = default;
+  // Every buffer and stream stops and leaves the lists; the caller holds lock.
+  void DropAllLocked();
   std::vector<SoundBuffer::State*> voices;
+  std::vector<AudioStream::State*> streams;
+  std::vector<int16_t> streamFrames;  // one pass of a stream's source, interleaved stereo
   std::vector<float> accumulator;  // one pass, interleaved stereo
   uint64_t session = 0;
   bool open = false;

@@ -13,6 +13,7 @@
 
 #include "platform/automation_runner.h"
 #include "platform/box_answers.h"
+#include "platform/game_clock.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
@@ -28,7 +29,12 @@ constexpr auto RepeatDelay = std::chrono::milliseconds(500);
 constexpr auto RepeatPeriod = std::chrono::milliseconds(33);
 // "wait-frames" gives up after this long, so a game that stops presenting cannot hang a headless run.
 constexpr auto WaitFramesLimit = std::chrono::seconds(60);
+// "clock step" gives up after this long, so an engine thread that never waits again cannot hang a run.
+constexpr auto ClockStepLimit = std::chrono::seconds(60);
 constexpr uint64_t NoGeneration = ~uint64_t{0};
+
+// Installed at start-up, before the UI thread runs the script; read by the UI thread only.
+AutomationHooks automationHooks;
 
 // Shared with the engine thread and with boxes on any thread.
 struct Shared {
@@ -60,6 +66,8 @@ struct Runner {
   bool waiting = false;               // commands[next] is a wait in progress
   UiClock::time_point deadline;       // end of "wait", limit of the other waits
   uint64_t targetFrames = 0;
+  uint64_t stepGeneration = 0;  // the generation "clock step" moved the clock to
+  uint64_t stepPicture = 0;     // its request for a picture made once the step is settled; 0 none yet
   // The wait generation when the previous command finished (for the first command, when the script was
   // read): "wait-input" ends on any wait that began after it, even one that has already ended.
   uint64_t generationAfterPrevious = 0;
@@ -256,6 +264,26 @@ Outcome Execute(Runner& runner, const AutomationCommand& command, UiClock::time_
     case AutomationOp::Session:
       DeliverSessionEvent(static_cast<int>(command.number));
       return Outcome::Injected;
+    case AutomationOp::ClockHold:
+      // Done once the frame thread has ticked at the held reading: what starts afterwards is not ticked by
+      // time that passed before the hold.
+      WatchClockStep(true);
+      runner.stepGeneration = HoldGameClock();
+      runner.deadline = now + ClockStepLimit;
+      return Outcome::Waiting;
+    case AutomationOp::ClockRun:
+      RunGameClock();
+      return Outcome::Done;
+    case AutomationOp::Seed:
+      if (automationHooks.seedRandom != nullptr) automationHooks.seedRandom(static_cast<uint32_t>(command.number));
+      return Outcome::Done;
+    case AutomationOp::ClockStep:
+      WatchClockStep(true);
+      if (!StepGameClock(static_cast<uint32_t>(command.number), runner.stepGeneration))
+        FailAutomation(command.line, "the clock is not held (\"clock hold\" first)");
+      runner.stepPicture = 0;
+      runner.deadline = now + ClockStepLimit;
+      return Outcome::Waiting;
   }
   return Outcome::Done;
 }
@@ -274,6 +302,24 @@ bool WaitOver(Runner& runner, const AutomationCommand& command, UiClock::time_po
       if (InputWaitActive() && generation != runner.generationAnswered) return true;
       break;
     }
+    case AutomationOp::ClockHold:
+      if (!FrameTickedAt(runner.stepGeneration)) break;
+      WatchClockStep(false);
+      return true;
+    case AutomationOp::ClockStep:
+      // Once the frame thread has ticked at the new reading and the engine thread waits again, a picture
+      // begun after both is asked for; the step ends when it is done.
+      // A wait for the player that the script has already answered does not count: the engine thread has
+      // yet to take the answer and run on.
+      if (runner.stepPicture == 0 &&
+          ClockStepSettled(runner.stepGeneration,
+                           InputWaitActive() && SharedState().waitGeneration.load() != runner.generationAnswered))
+        runner.stepPicture = RequestSettledPicture();
+      if (runner.stepPicture != 0 && SettledPictureDone(runner.stepPicture)) {
+        WatchClockStep(false);
+        return true;
+      }
+      break;
     default:
       return true;
   }
@@ -296,6 +342,8 @@ bool RepeatHeldKeys(Runner& runner, UiClock::time_point now) {
 }
 
 }  // namespace
+
+void InstallAutomationHooks(const AutomationHooks& hooks) { automationHooks = hooks; }
 
 void SetWaitingForInput(bool waiting) {
   Shared& shared = SharedState();

@@ -27,9 +27,23 @@ bool AutomationDeadline(UiClock::time_point& when);
 // The answer prepared by "box ANSWER" for a box of the button set (flags & MbButtonMask). An answer that
 // is not one of the box's buttons is a script error (reported, status 3).
 bool TakePreparedBoxAnswer(unsigned buttonSet, int& answer);
-// A message box or a dialog counts as the engine waiting for input while it is open.
+// A message box, dialog or menu counts as the engine waiting for input while it is open.
 void BeginBoxInputWait();
 void EndBoxInputWait();
+// Counts as waiting for the player while alive: a box, dialog or menu that is open.
+class BoxInputWaitScope {
+ public:
+  BoxInputWaitScope() { BeginBoxInputWait(); }
+  ~BoxInputWaitScope() { EndBoxInputWait(); }
+  BoxInputWaitScope(const BoxInputWaitScope&) = delete;
+  BoxInputWaitScope& operator=(const BoxInputWaitScope&) = delete;
+
+  // The player has answered and the box, still open, waits for the player again.
+  void Renew() {
+    EndBoxInputWait();
+    BeginBoxInputWait();
+  }
+};
 // The next control press that "dialog ID" prepared, with its script line (for the error when the open
 // dialog has no such control); false when none is prepared.
 bool TakePreparedDialogPress(int& controlId, int& line);

@@ -152,6 +152,7 @@ bool ParseCommand(std::string_view name, LineParser& parser, AutomationCommand& 
       {"dialog", AutomationOp::Dialog},
       {"file", AutomationOp::File},       {"snapshot", AutomationOp::Snapshot},
       {"close", AutomationOp::Close},     {"session", AutomationOp::Session},
+      {"clock", AutomationOp::ClockHold}, {"seed", AutomationOp::Seed},
   };
   bool known = false;
   for (const OpName& entry : ops) {
@@ -199,6 +200,22 @@ bool ParseCommand(std::string_view name, LineParser& parser, AutomationCommand& 
     case AutomationOp::Menu: return parser.Integer("command id", 0, 0xFFFF, command.number) && parser.End();
     case AutomationOp::Dialog: return parser.Integer("control id", 0, 0xFFFF, command.number) && parser.End();
     case AutomationOp::Close: return parser.End();
+    case AutomationOp::ClockHold:
+    case AutomationOp::ClockStep:
+    case AutomationOp::ClockRun: {
+      int64_t action = 0;
+      if (!parser.Word("clock action",
+                       {{"hold", static_cast<int>(AutomationOp::ClockHold)},
+                        {"step", static_cast<int>(AutomationOp::ClockStep)},
+                        {"run", static_cast<int>(AutomationOp::ClockRun)}},
+                       action))
+        return false;
+      command.op = static_cast<AutomationOp>(action);
+      if (command.op == AutomationOp::ClockStep && !parser.Integer("milliseconds", 0, MaxCount, command.number))
+        return false;
+      return parser.End();
+    }
+    case AutomationOp::Seed: return parser.Integer("seed", 0, UINT32_MAX, command.number) && parser.End();
     case AutomationOp::Session:
       return parser.Word("event",
                          {{"lock", WtsSessionLock},

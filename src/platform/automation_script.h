@@ -30,7 +30,11 @@ enum class AutomationOp {
   File,        // text: the name, empty cancels
   Snapshot,    // text: the PNG file
   Close,
-  Session      // number: WtsSessionLock, WtsSessionUnlock, WtsConsoleConnect or WtsConsoleDisconnect
+  Session,     // number: WtsSessionLock, WtsSessionUnlock, WtsConsoleConnect or WtsConsoleDisconnect
+  ClockHold,   // "clock hold": the game clock stops at its reading
+  ClockStep,   // "clock step MS", number: milliseconds the held clock moves forward
+  ClockRun,    // "clock run": the game clock goes on in real time
+  Seed         // number: the seed the game's random generator starts again from (0 to 4294967295)
 };
 
 enum class AutomationButton { Left, Right, Middle };

@@ -4,6 +4,7 @@
 
 #include "platform/box_answers.h"
 #include "platform/message_box.h"
+#include "platform/ui_canvas.h"
 
 namespace platform {
 namespace {
@@ -20,21 +21,6 @@ constexpr uint32_t ButtonFace = 0xE1E1E1;
 constexpr uint32_t ButtonHover = 0xE5F1FB;
 constexpr uint32_t ButtonBorder = 0xADADAD;
 constexpr uint32_t FocusBorder = 0x0078D7;
-
-void FillRect(std::vector<uint32_t>& pixels, int stride, int x, int y, int width, int height, uint32_t color) {
-  const int rows = static_cast<int>(pixels.size()) / stride;
-  for (int row = std::max(0, y); row < std::min(rows, y + height); ++row)
-    for (int column = std::max(0, x); column < std::min(stride, x + width); ++column)
-      pixels[static_cast<size_t>(row) * stride + column] = color;
-}
-
-void FrameRect(std::vector<uint32_t>& pixels, int stride, int x, int y, int width, int height, int thickness,
-               uint32_t color) {
-  FillRect(pixels, stride, x, y, width, thickness, color);
-  FillRect(pixels, stride, x, y + height - thickness, width, thickness, color);
-  FillRect(pixels, stride, x, y, thickness, height, color);
-  FillRect(pixels, stride, x + width - thickness, y, thickness, height, color);
-}
 
 }  // namespace
 
@@ -119,6 +105,7 @@ int ButtonAt(const BoxLayout& layout, int x, int y) {
 
 std::vector<uint32_t> DrawBox(UiFont& font, const BoxLayout& layout, int focused, int hovered) {
   std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height), Background);
+  Canvas canvas{pixels.data(), layout.width, layout.height, layout.width};
   const int lineHeight = std::max(1, font.LineHeight());
   for (size_t i = 0; i < layout.lines.size(); ++i) {
     const int baseline = layout.textY + static_cast<int>(i) * lineHeight + font.Ascent();
@@ -128,10 +115,10 @@ std::vector<uint32_t> DrawBox(UiFont& font, const BoxLayout& layout, int focused
   for (size_t i = 0; i < layout.buttons.size(); ++i) {
     const BoxButton& button = layout.buttons[i];
     const bool isFocused = static_cast<int>(i) == focused;
-    FillRect(pixels, layout.width, button.x, button.y, button.width, button.height,
-             static_cast<int>(i) == hovered ? ButtonHover : ButtonFace);
-    FrameRect(pixels, layout.width, button.x, button.y, button.width, button.height, isFocused ? 2 : 1,
-              isFocused ? FocusBorder : ButtonBorder);
+    canvas.Fill(button.x, button.y, button.width, button.height,
+                static_cast<int>(i) == hovered ? ButtonHover : ButtonFace);
+    canvas.Frame(button.x, button.y, button.width, button.height, isFocused ? 2 : 1,
+                 isFocused ? FocusBorder : ButtonBorder);
     const int labelX = button.x + (button.width - font.TextWidth(button.label)) / 2;
     const int baseline = button.y + (button.height - font.LineHeight()) / 2 + font.Ascent();
     font.Draw(button.label, labelX, baseline, TextColor, pixels.data(), layout.width, layout.height, layout.width);

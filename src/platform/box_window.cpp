@@ -8,6 +8,7 @@
 #include "platform/box_answers.h"
 #include "platform/box_layout.h"
 #include "platform/message_box.h"
+#include "platform/modal_event_scope.h"
 #include "platform/modal_window.h"
 #include "platform/ui_pump.h"
 

@@ -11,27 +11,13 @@
 #include "platform/automation_runner.h"
 #include "platform/dialog_controls.h"
 #include "platform/dialog_window.h"
+#include "platform/modal_event_scope.h"
 #include "platform/platform.h"
 #include "platform/ui_pump.h"
 #include "platform/ui_state.h"
 
 namespace platform {
 namespace {
-
-// Counts as waiting for the player while the dialog is open.
-class DialogInputWait {
- public:
-  DialogInputWait() { BeginBoxInputWait(); }
-  ~DialogInputWait() { EndBoxInputWait(); }
-  DialogInputWait(const DialogInputWait&) = delete;
-  DialogInputWait& operator=(const DialogInputWait&) = delete;
-
-  // The player has answered; the dialog, still open, waits for the player again.
-  void Renew() {
-    EndBoxInputWait();
-    BeginBoxInputWait();
-  }
-};
 
 // A press or a command that the automation prepared; false when none is.
 bool TakeAutomationAction(Dialog& dialog) {
@@ -64,7 +50,7 @@ intptr_t RunDialog(const DialogTemplate& dialogTemplate, WindowHandle owner, Dia
     window = std::make_unique<DialogWindow>(dialog);
     if (!window->Open(dialogTemplate, owner)) return -1;
   }
-  DialogInputWait wait;
+  BoxInputWaitScope wait;
   // While the window is up, its events come to it and the rest of the program takes no input.
   std::optional<ModalEventScope> scope;
   if (window != nullptr)

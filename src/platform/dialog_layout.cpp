@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui_canvas.h"
+
 namespace platform {
 namespace {
 
@@ -16,55 +18,6 @@ constexpr uint32_t MarkFace = 0xFFFFFF;
 constexpr uint32_t MarkBorder = 0x333333;
 constexpr int MarkSize = 13;  // side of a check box, diameter of a radio button
 constexpr int MarkGap = 4;    // between the mark and the text
-
-// A picture the drawing calls clip to.
-struct Canvas {
-  std::vector<uint32_t>& pixels;
-  int width;
-  int height;
-
-  void Put(int x, int y, uint32_t colour) {
-    if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y) * width + x] = colour;
-  }
-  void Fill(int x, int y, int w, int h, uint32_t colour) {
-    for (int row = std::max(0, y); row < std::min(height, y + h); ++row)
-      for (int column = std::max(0, x); column < std::min(width, x + w); ++column)
-        pixels[static_cast<size_t>(row) * width + column] = colour;
-  }
-  void Frame(int x, int y, int w, int h, int thickness, uint32_t colour) {
-    Fill(x, y, w, thickness, colour);
-    Fill(x, y + h - thickness, w, thickness, colour);
-    Fill(x, y, thickness, h, colour);
-    Fill(x + w - thickness, y, thickness, h, colour);
-  }
-  // The focus rectangle: every other pixel of its outline.
-  void Dotted(int x, int y, int w, int h) {
-    for (int i = 0; i < w; i += 2) {
-      Put(x + i, y, TextColour);
-      Put(x + i, y + h - 1, TextColour);
-    }
-    for (int i = 0; i < h; i += 2) {
-      Put(x, y + i, TextColour);
-      Put(x + w - 1, y + i, TextColour);
-    }
-  }
-  // A filled disc of the given diameter in the square at (x, y).
-  void Disc(int x, int y, int diameter, uint32_t colour) {
-    // Offsets from the centre are counted in half pixels, so odd diameters centre on a pixel.
-    for (int row = 0; row < diameter; ++row) {
-      for (int column = 0; column < diameter; ++column) {
-        const int dx = 2 * column + 1 - diameter;
-        const int dy = 2 * row + 1 - diameter;
-        if (dx * dx + dy * dy <= diameter * diameter) Put(x + column, y + row, colour);
-      }
-    }
-  }
-  // A tick in the check box whose top-left corner is (x, y): a short stroke down, a long one up.
-  void Tick(int x, int y) {
-    for (int i = 0; i <= 2; ++i) Fill(x + 3 + i, y + 6 + i, 2, 2, TextColour);
-    for (int i = 0; i <= 5; ++i) Fill(x + 5 + i, y + 8 - i, 2, 2, TextColour);
-  }
-};
 
 struct DialogUnits {
   int baseX = 1;  // pixels per four horizontal units
@@ -87,7 +40,7 @@ bool IsButton(DialogControlKind kind) {
 
 void DrawText(UiFont& font, Canvas& canvas, const std::u32string& text, int x, int top, int height) {
   const int baseline = top + (height - font.LineHeight()) / 2 + font.Ascent();
-  font.Draw(text, x, baseline, TextColour, canvas.pixels.data(), canvas.width, canvas.height, canvas.width);
+  font.Draw(text, x, baseline, TextColour, canvas.pixels, canvas.width, canvas.height, canvas.pitch);
 }
 
 void DrawButton(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32string& text, bool isDefault,
@@ -96,7 +49,7 @@ void DrawButton(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32st
   const int h = rect.bottom - rect.top;
   canvas.Fill(rect.left, rect.top, w, h, pressed ? ButtonPressed : ButtonFace);
   canvas.Frame(rect.left, rect.top, w, h, isDefault ? 2 : 1, isDefault ? AccentBorder : ButtonBorder);
-  if (focused) canvas.Dotted(rect.left + 3, rect.top + 3, w - 6, h - 6);
+  if (focused) canvas.Dotted(rect.left + 3, rect.top + 3, w - 6, h - 6, TextColour);
   DrawText(font, canvas, text, rect.left + (w - font.TextWidth(text)) / 2, rect.top, h);
 }
 
@@ -111,11 +64,11 @@ void DrawMarked(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32st
   } else {
     canvas.Fill(rect.left, markY, MarkSize, MarkSize, MarkFace);
     canvas.Frame(rect.left, markY, MarkSize, MarkSize, 1, MarkBorder);
-    if (checked) canvas.Tick(rect.left, markY);
+    if (checked) canvas.Tick(rect.left, markY, TextColour);
   }
   const int textX = rect.left + MarkSize + MarkGap;
   DrawText(font, canvas, text, textX, rect.top, h);
-  if (focused) canvas.Dotted(textX - 2, rect.top, font.TextWidth(text) + 4, h);
+  if (focused) canvas.Dotted(textX - 2, rect.top, font.TextWidth(text) + 4, h, TextColour);
 }
 
 void DrawGroup(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32string& text) {
@@ -153,7 +106,7 @@ int DialogControlAt(const DialogLayout& layout, const Dialog& dialog, int x, int
 
 std::vector<uint32_t> DrawDialog(UiFont& font, const DialogLayout& layout, const Dialog& dialog, int pressed) {
   std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height), Background);
-  Canvas canvas{pixels, layout.width, layout.height};
+  Canvas canvas{pixels.data(), layout.width, layout.height, layout.width};
   for (size_t i = 0; i < layout.controls.size() && i < dialog.controls.size(); ++i) {
     const DialogControlState& state = dialog.controls[i];
     const Rect& rect = layout.controls[i];

@@ -3,21 +3,31 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/automation.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
+#include "platform/modal_event_scope.h"
 #include "platform/modal_window.h"
 #include "platform/platform.h"
 #include "platform/ui_font.h"
 #include "platform/ui_pump.h"
 #include "platform/ui_state.h"
-#include "resources/edition.h"
 
 namespace platform {
 namespace {
+
+// The edition's texts; read by the dialog on the UI thread while an edition may be selected elsewhere.
+std::atomic<const SaveFileDialogTexts*> selectedTexts{nullptr};
+
+const SaveFileDialogTexts& Texts() {
+  static constexpr SaveFileDialogTexts none{};
+  const SaveFileDialogTexts* texts = selectedTexts.load();
+  return texts != nullptr ? *texts : none;
+}
 
 // Layout in pixels.
 constexpr int DialogWidth = 440;
@@ -178,8 +188,7 @@ class DialogWindow {
     const std::string name = FromUtf8(EncodeUtf8(edit.text));
     if ((request.flags & OfnOverwritePrompt) != 0 && FileExistsPlain(name)) {
       const std::string text =
-          EncodeUtf8(edit.text) + std::string(resources::Pick({" は既に存在します。\n上書きしますか?",
-                                                               " 已存在。\n要替换它吗?"}));
+          EncodeUtf8(edit.text) + std::string(Texts().overwriteQuestion);
       if (MessageBox(request.owner, text, request.titleUtf8, MbYesNo | MbIconWarning) != IdYes) return;
     }
     request.fileName = name;
@@ -217,7 +226,7 @@ class DialogWindow {
   void Draw() {
     dirty = false;
     Fill({0, 0, DialogWidth, DialogHeight}, Background);
-    Text(DecodeUtf8(resources::Pick({"ファイル名:", "文件名:"})), Margin, LabelBaseline);
+    Text(DecodeUtf8(Texts().fileNameLabel), Margin, LabelBaseline);
 
     Fill(EditBox, EditBackground);
     Frame(EditBox, FocusBorder);
@@ -235,7 +244,7 @@ class DialogWindow {
     Frame(EditBox, FocusBorder);
 
     Button(OkButton, "OK");
-    Button(CancelButton, resources::Pick({"キャンセル", "取消"}));
+    Button(CancelButton, Texts().cancelButton);
     window.Show(pixels.data());
   }
 
@@ -260,6 +269,8 @@ bool RunOnUiThread(SaveFileRequest& request) {
 }
 
 }  // namespace
+
+void SetSaveFileDialogTexts(const SaveFileDialogTexts* texts) { selectedTexts.store(texts); }
 
 bool GetSaveFileName(SaveFileRequest& request) {
   if (IsUiThread()) return RunOnUiThread(request);

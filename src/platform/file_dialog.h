@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/window.h"
 
@@ -25,6 +26,16 @@ struct SaveFileRequest {
   std::string titleUtf8;         // caption of the dialog
   uint32_t flags = 0;
 };
+
+// The dialog's own words (UTF-8), which differ by edition.
+struct SaveFileDialogTexts {
+  std::string_view fileNameLabel;      // before the edit line
+  std::string_view cancelButton;       // the Cancel button's label
+  std::string_view overwriteQuestion;  // after the name, in the box that asks before an existing file is chosen
+};
+// The edition hands its texts over when it is selected (resources::SelectEdition); until then every text
+// is empty. `texts` must stay valid while the program runs (a static constant).
+void SetSaveFileDialogTexts(const SaveFileDialogTexts* texts);
 
 // Runs the dialog to its end. From a thread other than the UI thread the call waits while the UI thread
 // runs it. True when the player chose a name: request.fileName then holds it, as typed (a relative name is

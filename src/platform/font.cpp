@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/font_blend.h"
 #include "platform/font_faces.h"
@@ -31,23 +32,61 @@ unsigned Coverage(const FT_Bitmap& bitmap, const uint8_t* row, unsigned column) 
 
 }  // namespace
 
+// The library handle and the faces of an open font. Fall-back faces open on first need.
+struct Font::Faces {
+  struct Face {
+    FT_Face face = nullptr;
+    std::string family;
+    bool tried = false;  // opening was attempted
+  };
+
+  FT_Library library = nullptr;
+  Face primary;
+  Face fallbacks[2];
+  int32_t cellHeight = 0;  // pixels
+  int32_t emWidth = 0;     // horizontal em (pixels)
+  bool embolden = false;
+  CodePage codePage = CodePage::ShiftJis;
+  std::unordered_map<char32_t, int32_t> advances;
+
+  bool OpenFace(Face& slot, std::string_view family);
+  void CloseFace(Face& slot);
+  void CloseAll();
+  // The face and glyph index that draw the character: the own face, then the fall-backs; the own face's
+  // missing-glyph index when none has it.
+  FT_Face FaceFor(char32_t character, uint32_t& glyphIndex);
+  // Loads the glyph's outline, emboldened when asked for; rendered when smoothing is given.
+  bool LoadGlyph(FT_Face face, uint32_t glyphIndex, const GlyphSmoothing* smoothing);
+};
+
+Font::Font() : faces(std::make_unique<Faces>()) {}
+
 Font::~Font() { Close(); }
 
+bool Font::IsOpen() const { return faces->primary.face != nullptr; }
+
+const std::string& Font::FamilyName() const { return faces->primary.family; }
+
 void Font::Close() {
+  faces->CloseAll();
+  cellHeight = ascent = 0;
+}
+
+void Font::Faces::CloseAll() {
   CloseFace(primary);
   for (Face& fallback : fallbacks) CloseFace(fallback);
   if (library != nullptr) FT_Done_FreeType(library);
   library = nullptr;
   advances.clear();
-  cellHeight = emWidth = ascent = 0;
+  cellHeight = emWidth = 0;
 }
 
-void Font::CloseFace(Face& slot) {
+void Font::Faces::CloseFace(Face& slot) {
   if (slot.face != nullptr) FT_Done_Face(slot.face);
   slot = Face{};
 }
 
-bool Font::OpenFace(Face& slot, std::string_view family) {
+bool Font::Faces::OpenFace(Face& slot, std::string_view family) {
   slot.tried = true;
   FontFile file;
   if (!FindFontFile(family, file)) return false;
@@ -65,18 +104,21 @@ bool Font::OpenFace(Face& slot, std::string_view family) {
 
 bool Font::Open(const FontSpec& spec) {
   Close();
-  if (FT_Init_FreeType(&library) != 0) {
-    library = nullptr;
+  if (FT_Init_FreeType(&faces->library) != 0) {
+    faces->library = nullptr;
     return false;
   }
   openedSpec = spec;
   cellHeight = std::clamp(spec.height, 1, MaxFontPixels);
-  emWidth = spec.width > 0 ? 2 * std::min(spec.width, MaxFontPixels / 2) : cellHeight;
-  embolden = spec.weight >= 600;
+  faces->cellHeight = cellHeight;
+  faces->emWidth = spec.width > 0 ? 2 * std::min(spec.width, MaxFontPixels / 2) : cellHeight;
+  faces->embolden = spec.weight >= 600;
+  faces->codePage = spec.codePage;
 
   const std::string family = ResolveFaceFamily(spec.faceName, spec.codePage);
-  if (!OpenFace(primary, family) && !OpenFace(primary, DefaultFaceFamily(spec.codePage)) &&
-      !OpenFace(primary, OtherDefaultFamily(spec.codePage))) {
+  Faces::Face& primary = faces->primary;
+  if (!faces->OpenFace(primary, family) && !faces->OpenFace(primary, DefaultFaceFamily(spec.codePage)) &&
+      !faces->OpenFace(primary, OtherDefaultFamily(spec.codePage))) {
     std::fprintf(stderr, "font: no face can be loaded for \"%s\"\n", spec.faceName.c_str());
     Close();
     return false;
@@ -92,11 +134,10 @@ bool Font::Open(const FontSpec& spec) {
   return true;
 }
 
-FT_Face Font::FaceFor(char32_t character, uint32_t& glyphIndex) {
+FT_Face Font::Faces::FaceFor(char32_t character, uint32_t& glyphIndex) {
   glyphIndex = FT_Get_Char_Index(primary.face, character);
   if (glyphIndex != 0) return primary.face;
-  const std::string_view familiesInOrder[] = {DefaultFaceFamily(openedSpec.codePage),
-                                              OtherDefaultFamily(openedSpec.codePage)};
+  const std::string_view familiesInOrder[] = {DefaultFaceFamily(codePage), OtherDefaultFamily(codePage)};
   for (int i = 0; i < 2; ++i) {
     Face& fallback = fallbacks[i];
     if (!fallback.tried) {
@@ -120,14 +161,14 @@ FT_Face Font::FaceFor(char32_t character, uint32_t& glyphIndex) {
 std::string Font::FamilyOf(char32_t character) {
   if (!IsOpen()) return {};
   uint32_t index = 0;
-  FT_Face face = FaceFor(character, index);
-  if (face == primary.face) return primary.family;
-  for (const Face& fallback : fallbacks)
+  FT_Face face = faces->FaceFor(character, index);
+  if (face == faces->primary.face) return faces->primary.family;
+  for (const Faces::Face& fallback : faces->fallbacks)
     if (fallback.face == face) return fallback.family;
-  return primary.family;
+  return faces->primary.family;
 }
 
-bool Font::LoadGlyph(FT_Face face, uint32_t glyphIndex, const GlyphSmoothing* smoothing) {
+bool Font::Faces::LoadGlyph(FT_Face face, uint32_t glyphIndex, const GlyphSmoothing* smoothing) {
   const FT_Int32 target = smoothing != nullptr && *smoothing == GlyphSmoothing::Aliased ? FT_LOAD_TARGET_MONO
                                                                                         : FT_LOAD_TARGET_LIGHT;
   if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP | target) != 0) return false;
@@ -143,15 +184,15 @@ bool Font::LoadGlyph(FT_Face face, uint32_t glyphIndex, const GlyphSmoothing* sm
 
 int32_t Font::Advance(char32_t character) {
   if (!IsOpen()) return 0;
-  auto known = advances.find(character);
-  if (known != advances.end()) return known->second;
+  auto known = faces->advances.find(character);
+  if (known != faces->advances.end()) return known->second;
   uint32_t index = 0;
-  FT_Face face = FaceFor(character, index);
+  FT_Face face = faces->FaceFor(character, index);
   int32_t advance = 0;
   if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0) {
     advance = static_cast<int32_t>((face->glyph->advance.x + 32) >> 6);
   }
-  advances.emplace(character, advance);
+  faces->advances.emplace(character, advance);
   return advance;
 }
 
@@ -171,9 +212,9 @@ void Font::Draw(std::u32string_view text, int x, int y, uint32_t ink, const Pixe
   for (char32_t character : text) {
     if (pen >= target.width) break;
     uint32_t index = 0;
-    FT_Face face = FaceFor(character, index);
+    FT_Face face = faces->FaceFor(character, index);
     const int32_t advance = Advance(character);
-    if (LoadGlyph(face, index, &smoothing)) {
+    if (faces->LoadGlyph(face, index, &smoothing)) {
       const FT_GlyphSlot glyph = face->glyph;
       const FT_Bitmap& bitmap = glyph->bitmap;
       const int64_t left = pen + glyph->bitmap_left;

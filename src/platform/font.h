@@ -22,12 +22,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/codepage.h"
-
-struct FT_LibraryRec_;
-struct FT_FaceRec_;
 
 namespace platform {
 
@@ -64,7 +60,7 @@ enum class GlyphSmoothing {
 
 class Font {
  public:
-  Font() = default;
+  Font();
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -72,11 +68,11 @@ class Font {
   // Opens the face the FontSpec names at its size. False, with the font closed, when no face can be loaded.
   [[nodiscard]] bool Open(const FontSpec& spec);
   void Close();
-  bool IsOpen() const { return primary.face != nullptr; }
+  bool IsOpen() const;
   // The FontSpec the font was opened with (unchanged by the caps).
   const FontSpec& Spec() const { return openedSpec; }
   // The family that draws the face's own characters.
-  const std::string& FamilyName() const { return primary.family; }
+  const std::string& FamilyName() const;
   // The cell height and the distance from the cell's top to the baseline (pixels).
   int32_t CellHeight() const { return cellHeight; }
   int32_t Ascent() const { return ascent; }
@@ -92,28 +88,12 @@ class Font {
   void Draw(std::u32string_view text, int x, int y, uint32_t ink, const PixelTarget& target, GlyphSmoothing smoothing);
 
  private:
-  struct Face {
-    FT_FaceRec_* face = nullptr;
-    std::string family;
-    bool tried = false;  // opening was attempted (fall-back faces open on first need)
-  };
-  // The face and glyph index that draw the character: the own face, then the fall-backs; the own face's
-  // missing-glyph index when none has it.
-  FT_FaceRec_* FaceFor(char32_t character, uint32_t& glyphIndex);
-  bool OpenFace(Face& slot, std::string_view family);
-  void CloseFace(Face& slot);
-  // Loads the glyph's outline, emboldened when asked for; rendered when smoothing is given.
-  bool LoadGlyph(FT_FaceRec_* face, uint32_t glyphIndex, const GlyphSmoothing* smoothing);
-
-  FT_LibraryRec_* library = nullptr;
-  Face primary;
-  Face fallbacks[2];
+  // The FreeType library, the opened faces and the advances measured so far (font.cpp).
+  struct Faces;
+  std::unique_ptr<Faces> faces;
   FontSpec openedSpec;
   int32_t cellHeight = 0;
-  int32_t emWidth = 0;  // horizontal em (pixels)
   int32_t ascent = 0;
-  bool embolden = false;
-  std::unordered_map<char32_t, int32_t> advances;
 };
 
 }  // namespace platform

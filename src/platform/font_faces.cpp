@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -143,6 +144,35 @@ bool FindFontFile(std::string_view family, FontFile& found) {
 bool IsInstalledFamily(std::string_view family) {
   FontLookup lookup = LookUp(family);
   return lookup.found && lookup.exact;
+}
+
+std::vector<std::string> ListFontFamilies(CodePage codePage) {
+  std::vector<std::string> families;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return families;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcLangSet* languages = FcLangSetCreate();
+  FcFontSet* fonts = nullptr;
+  if (pattern != nullptr && objects != nullptr && languages != nullptr) {
+    const char* language = codePage == CodePage::Gb2312 ? "zh-cn" : "ja";
+    (void)FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(language));
+    (void)FcPatternAddLangSet(pattern, FC_LANG, languages);
+    fonts = FcFontList(config, pattern, objects);
+  }
+  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch && name != nullptr)
+      families.emplace_back(reinterpret_cast<const char*>(name));
+  }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  if (languages != nullptr) FcLangSetDestroy(languages);
+  if (objects != nullptr) FcObjectSetDestroy(objects);
+  if (pattern != nullptr) FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
 }
 
 }  // namespace platform

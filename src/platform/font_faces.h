@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/codepage.h"
 
@@ -40,5 +41,9 @@ struct FontFile {
 
 // True when an installed font has exactly this family name (ASCII case ignored).
 bool IsInstalledFamily(std::string_view family);
+
+// The installed families that cover the edition's script (Japanese for Shift-JIS, Simplified Chinese for
+// GB2312), as fontconfig lists them: each font's first family name (UTF-8), once each, sorted.
+std::vector<std::string> ListFontFamilies(CodePage codePage);
 
 }  // namespace platform

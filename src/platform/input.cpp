@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/saturate.h"
 #include "platform/ui_state.h"
 
 namespace platform {
@@ -31,6 +32,7 @@ struct InputState {
   WParam buttons = 0;  // MkLButton, MkRButton, MkMButton
   std::bitset<256> keysDown;
   LastDown lastDown;
+  WindowHandle captured = nullptr;  // the child that took a press, until every button is up again
 };
 
 InputState& State() {
@@ -102,8 +104,37 @@ uint32_t ClassStyle(WindowHandle window) {
   return IsWindowLocked(ui, window) ? window->classStyle : 0;
 }
 
-bool IsDoubleClick(InputState& state, const InputEvent& event, UiClock::time_point now) {
-  if ((ClassStyle(event.window) & CsDblClks) == 0) return false;
+// Where a mouse message goes, in that window's client coordinates.
+struct MouseTarget {
+  WindowHandle window = nullptr;
+  LParam point = 0;
+};
+
+// The visible child of the window under the point (the one shown last where several overlap), else the
+// window itself; a child that took a press keeps the mouse until every button is up again, as Windows
+// captures it for a press, so a drag that leaves the child still reaches it.
+MouseTarget MouseTargetOf(InputState& state, const InputEvent& event) {
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
+  WindowHandle target = nullptr;
+  if (state.captured != nullptr && IsWindowLocked(ui, state.captured) && state.captured->parent == event.window) {
+    target = state.captured;
+  } else {
+    state.captured = nullptr;
+    for (Window* child : ui.windows) {
+      if (child->parent != event.window || !child->visible) continue;
+      const Rect area = ChildArea(*child);
+      const bool inside = event.x >= area.left && event.x < area.right && event.y >= area.top && event.y < area.bottom;
+      if (inside && (target == nullptr || child->shownOrder > target->shownOrder)) target = child;
+    }
+  }
+  if (target == nullptr) return MouseTarget{event.window, MakePointLParam(event.x, event.y)};
+  return MouseTarget{target, MakePointLParam(SaturateToInt32(int64_t{event.x} - target->x),
+                                            SaturateToInt32(int64_t{event.y} - target->y))};
+}
+
+bool IsDoubleClick(InputState& state, const InputEvent& event, WindowHandle target, UiClock::time_point now) {
+  if ((ClassStyle(target) & CsDblClks) == 0) return false;
   const LastDown& last = state.lastDown;
   if (!last.valid || last.window != event.window || last.button != event.button) return false;
   if (now - last.time > std::chrono::milliseconds(DoubleClickMs)) return false;
@@ -112,18 +143,21 @@ bool IsDoubleClick(InputState& state, const InputEvent& event, UiClock::time_poi
 
 void DeliverButton(InputState& state, const InputEvent& event) {
   const WParam bit = ButtonBit(event.button);
-  const LParam point = MakePointLParam(event.x, event.y);
+  const MouseTarget target = MouseTargetOf(state, event);
   if (event.kind == InputKind::ButtonUp) {
     state.buttons &= ~bit;
-    PostMessage(event.window, ButtonMessage(event.button, event.kind, false), MouseKeyFlags(state), point);
+    if (state.buttons == 0) state.captured = nullptr;
+    PostMessage(target.window, ButtonMessage(event.button, event.kind, false), MouseKeyFlags(state), target.point);
     return;
   }
   const UiClock::time_point now = UiClock::now();
-  const bool doubleClick = IsDoubleClick(state, event, now);
+  const bool doubleClick = IsDoubleClick(state, event, target.window, now);
   // A double click starts a new pair: the third click is a plain press again.
   state.lastDown = doubleClick ? LastDown{} : LastDown{event.window, event.button, event.x, event.y, now, true};
   state.buttons |= bit;
-  PostMessage(event.window, ButtonMessage(event.button, event.kind, doubleClick), MouseKeyFlags(state), point);
+  if (target.window != event.window) state.captured = target.window;
+  PostMessage(target.window, ButtonMessage(event.button, event.kind, doubleClick), MouseKeyFlags(state),
+              target.point);
 }
 
 void DeliverKey(InputState& state, const InputEvent& event) {
@@ -163,7 +197,10 @@ void DeliverInput(const InputEvent& event) {
       // As on Windows, the window is asked for its cursor before it sees the move.
       PostMessage(event.window, WmSetCursor, reinterpret_cast<WParam>(event.window),
                   static_cast<LParam>((uint32_t{WmMouseMove} << 16) | HtClient));
-      PostMessage(event.window, WmMouseMove, MouseKeyFlags(state), MakePointLParam(event.x, event.y));
+      {
+        const MouseTarget target = MouseTargetOf(state, event);
+        PostMessage(target.window, WmMouseMove, MouseKeyFlags(state), target.point);
+      }
       return;
     case InputKind::ButtonDown:
     case InputKind::ButtonUp:
@@ -200,6 +237,8 @@ bool LastMousePosition(WindowHandle window, int& x, int& y) {
   y = mouse.y;
   return true;
 }
+
+bool IsKeyDown(uint8_t virtualKey) { return State().keysDown[virtualKey]; }
 
 void ResetInputState() {
   State() = InputState{};

@@ -33,6 +33,9 @@ void DeliverInput(const InputEvent& event);
 // the mouse was last delivered to another window or never. Any thread.
 bool LastMousePosition(WindowHandle window, int& x, int& y);
 
+// True while the key (virtual-key code) is held, as delivered so far. UI thread.
+bool IsKeyDown(uint8_t virtualKey);
+
 // Forgets held buttons and keys (at start-up and shut-down).
 void ResetInputState();
 

@@ -11,15 +11,6 @@
 namespace platform {
 namespace {
 
-// Counts as the engine waiting for the player while the box is open.
-class BoxInputWait {
- public:
-  BoxInputWait() { BeginBoxInputWait(); }
-  ~BoxInputWait() { EndBoxInputWait(); }
-  BoxInputWait(const BoxInputWait&) = delete;
-  BoxInputWait& operator=(const BoxInputWait&) = delete;
-};
-
 // Without a display: the script's prepared answer, else the one that neither retries nor ends the program.
 int AnswerWithoutDisplay(unsigned buttonSet) {
   int answer = 0;
@@ -41,7 +32,7 @@ int ShowBox(WindowHandle owner, std::string_view textUtf8, std::string_view capt
 int MessageBox(WindowHandle owner, std::string_view textUtf8, std::string_view captionUtf8, unsigned flags) {
   unsigned buttonSet = flags & MbButtonMask;
   if (buttonSet > MbRetryCancel) buttonSet = MbOk;
-  BoxInputWait wait;
+  BoxInputWaitScope wait;
   int answer = 0;
   if (IsHeadless()) {
     answer = AnswerWithoutDisplay(buttonSet);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/automation_runner.h"
+#include "platform/game_clock.h"
 #include "platform/ui_pump.h"
 #include "platform/ui_state.h"
 #include "platform/window.h"
@@ -176,7 +177,11 @@ LResult DispatchMessage(const Message& message) {
     procedure = message.window->procedure;
   }
   if (procedure == nullptr) return 0;
-  return procedure(message.window, message.message, message.wParam, message.lParam);
+  const LResult result = procedure(message.window, message.message, message.wParam, message.lParam);
+  // The message may have been the player's input or a request of the program that ends a wait on the
+  // game clock: while the clock is held nothing else would make such a wait look again.
+  WakeGameClockSleepers();
+  return result;
 }
 
 bool SetTimer(WindowHandle window, uintptr_t id, uint32_t periodMs) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/child_painter.h"
 #include "platform/memory_reuse.h"
 #include "platform/present_store.h"
 #include "platform/sdl_window.h"
@@ -13,9 +14,15 @@ namespace {
 
 constexpr int MaxFrameSide = 16384;
 
+using WindowFrames = std::vector<std::pair<WindowHandle, std::shared_ptr<const Frame>>>;
+
 struct PresentState {
+  // Held from taking a window's picture to storing it with its children drawn over it, so a picture drawn
+  // again for a child (UI thread) and a new one (frame thread) are stored in the order they were made.
+  std::mutex composeMutex;
   std::mutex mutex;
-  std::vector<std::pair<WindowHandle, std::shared_ptr<const Frame>>> pending;
+  WindowFrames pending;
+  WindowFrames bare;  // each window's last picture as presented, without its children
   std::shared_ptr<const Frame> last;
   uint64_t count = 0;
   // A frame nobody holds any more, kept to be written over by the next present instead of allocating
@@ -61,6 +68,61 @@ std::shared_ptr<Frame> FrameOfSize(int width, int height) {
   return std::shared_ptr<Frame>(frame.release(), KeepAsSpare{});
 }
 
+// Replaces the window's entry of the list (adds one when it has none).
+void StoreFor(WindowFrames& frames, WindowHandle window, std::shared_ptr<const Frame> frame) {
+  auto found = std::find_if(frames.begin(), frames.end(), [&](const auto& entry) { return entry.first == window; });
+  if (found != frames.end()) {
+    found->second = std::move(frame);  // latest wins
+  } else {
+    frames.emplace_back(window, std::move(frame));
+  }
+}
+
+struct PaintedChild {
+  std::shared_ptr<ChildPainter> painter;
+  Rect area;
+};
+
+// The visible children of the window that draw themselves, in the order they were shown.
+std::vector<PaintedChild> PaintedChildren(WindowHandle window) {
+  std::vector<std::pair<uint64_t, PaintedChild>> found;
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
+  for (Window* child : ui.windows) {
+    if (child->parent != window || !child->visible || child->painter == nullptr) continue;
+    found.emplace_back(child->shownOrder, PaintedChild{child->painter, ChildArea(*child)});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<PaintedChild> children;
+  for (auto& entry : found) children.push_back(std::move(entry.second));
+  return children;
+}
+
+// The picture as the window shows it: the bare picture itself when no child draws over it, else a copy
+// with the children drawn in.
+std::shared_ptr<const Frame> WithChildren(WindowHandle window, const std::shared_ptr<const Frame>& bare) {
+  const std::vector<PaintedChild> children = PaintedChildren(window);
+  if (children.empty()) return bare;
+  std::shared_ptr<Frame> shown = FrameOfSize(bare->width, bare->height);
+  std::copy(bare->pixels.begin(), bare->pixels.end(), shown->pixels.begin());
+  const PixelTarget target{shown->pixels.data(), shown->width, shown->height, static_cast<size_t>(shown->width)};
+  for (const PaintedChild& child : children) child.painter->Paint(target, child.area);
+  return shown;
+}
+
+// Stores the picture as the window's latest (bare and as shown) and counts it as presented.
+void StorePresented(WindowHandle window, std::shared_ptr<const Frame> bare, std::shared_ptr<const Frame> shown) {
+  {
+    PresentState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.last = shown;
+    ++state.count;
+    StoreFor(state.pending, window, std::move(shown));
+    StoreFor(state.bare, window, std::move(bare));
+  }
+  WakeUi();
+}
+
 }  // namespace
 
 void PresentFrame(WindowHandle window, const uint32_t* pixels, int width, int height, int pitchBytes) {
@@ -72,20 +134,35 @@ void PresentFrame(WindowHandle window, const uint32_t* pixels, int width, int he
     const uint32_t* source = pixels + static_cast<size_t>(row) * pitchPixels;
     std::copy(source, source + width, frame->pixels.begin() + static_cast<ptrdiff_t>(row) * width);
   }
+  PresentState& state = State();
+  std::lock_guard compose(state.composeMutex);
+  std::shared_ptr<const Frame> shown = WithChildren(window, frame);
+  StorePresented(window, std::move(frame), std::move(shown));
+}
+
+void PresentChildrenAgain(WindowHandle topLevel) {
+  PresentState& state = State();
+  std::lock_guard compose(state.composeMutex);
+  std::shared_ptr<const Frame> bare;
   {
-    PresentState& state = State();
     std::lock_guard lock(state.mutex);
-    state.last = frame;
-    ++state.count;
-    auto found = std::find_if(state.pending.begin(), state.pending.end(),
-                              [&](const auto& entry) { return entry.first == window; });
-    if (found != state.pending.end()) {
-      found->second = frame;  // latest wins
-    } else {
-      state.pending.emplace_back(window, frame);
-    }
+    for (const auto& [window, frame] : state.bare)
+      if (window == topLevel) bare = frame;
   }
-  WakeUi();
+  if (bare == nullptr) return;
+  std::shared_ptr<const Frame> shown = WithChildren(topLevel, bare);
+  StorePresented(topLevel, std::move(bare), std::move(shown));
+}
+
+void ChildPictureChanged(WindowHandle child) {
+  WindowHandle topLevel = nullptr;
+  {
+    UiState& ui = Ui();
+    std::lock_guard lock(ui.mutex);
+    for (WindowHandle walk = child; walk != nullptr && IsWindowLocked(ui, walk); walk = walk->parent)
+      topLevel = walk;
+  }
+  if (topLevel != nullptr && topLevel != child) PresentChildrenAgain(topLevel);
 }
 
 void RepaintWindow(WindowHandle window) {
@@ -120,12 +197,14 @@ void ForgetWindowFrames(WindowHandle window) {
   PresentState& state = State();
   std::lock_guard lock(state.mutex);
   std::erase_if(state.pending, [&](const auto& entry) { return entry.first == window; });
+  std::erase_if(state.bare, [&](const auto& entry) { return entry.first == window; });
 }
 
 void ResetPresentedFrames() {
   PresentState& state = State();
   std::lock_guard lock(state.mutex);
   state.pending.clear();
+  state.bare.clear();
   state.last.reset();
   state.count = 0;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/saturate.h"
+
 namespace platform {
 
 PicturePlacement LetterboxPlacement(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
@@ -28,7 +30,17 @@ int32_t ToPictureAxis(int output, int start, int extent, int picture) {
   const int64_t scaled = offset * picture;
   int64_t result = scaled / extent;
   if (scaled % extent != 0 && scaled < 0) --result;  // round toward minus infinity
-  return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(result);
+}
+
+// One axis: start + ceil(point × extent / picture), the first output pixel whose left (or top) edge lies in
+// the picture pixel, which ToPictureAxis takes back to it.
+int32_t ToOutputAxis(int point, int start, int extent, int picture) {
+  if (picture <= 0) return SaturateToInt32(static_cast<int64_t>(start) + point);
+  const int64_t scaled = static_cast<int64_t>(point) * extent;
+  int64_t result = scaled / picture;
+  if (scaled % picture != 0 && scaled > 0) ++result;  // round toward plus infinity
+  return SaturateToInt32(start + result);
 }
 
 }  // namespace
@@ -37,6 +49,12 @@ Point OutputPointToPicture(const PicturePlacement& placement, int pictureWidth, 
                            int outputY) {
   return Point{ToPictureAxis(outputX, placement.x, placement.width, pictureWidth),
                ToPictureAxis(outputY, placement.y, placement.height, pictureHeight)};
+}
+
+Point PicturePointToOutput(const PicturePlacement& placement, int pictureWidth, int pictureHeight, int pictureX,
+                           int pictureY) {
+  return Point{ToOutputAxis(pictureX, placement.x, placement.width, pictureWidth),
+               ToOutputAxis(pictureY, placement.y, placement.height, pictureHeight)};
 }
 
 }  // namespace platform

@@ -25,5 +25,10 @@ PicturePlacement LetterboxPlacement(int outputWidth, int outputHeight, int pictu
 // outside the picture (below 0 or at its size and beyond).
 Point OutputPointToPicture(const PicturePlacement& placement, int pictureWidth, int pictureHeight, int outputX,
                            int outputY);
+// The other way: the first output pixel (from the top left) that shows a picture pixel, which
+// OutputPointToPicture takes back to that pixel wherever each picture pixel covers an output pixel of its
+// own (the picture shown at its size or larger). Points outside the picture land outside the placement.
+Point PicturePointToOutput(const PicturePlacement& placement, int pictureWidth, int pictureHeight, int pictureX,
+                           int pictureY);
 
 }  // namespace platform

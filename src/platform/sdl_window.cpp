@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/icon.h"
 #include "platform/present_scaling.h"
 #include "platform/present_store.h"
+#include "platform/window_manager.h"
 
 namespace platform {
 namespace {
@@ -26,6 +28,18 @@ void PlaceWindowed(Window& window) {
   SDL_SetWindowBordered(window.sdlWindow, Bordered(window) ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowSize(window.sdlWindow, std::max(1, window.width), std::max(1, window.height));
   SDL_SetWindowPosition(window.sdlWindow, window.x, window.y);
+}
+
+// Full screen where no window manager runs: a window without a frame over the whole desktop.
+void CoverDesktop(Window& window) {
+  SDL_Rect desktop{0, 0, 0, 0};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window.sdlWindow));
+  if (SDL_GetDisplayBounds(display, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+    desktop = {0, 0, std::max(1, window.width), std::max(1, window.height)};
+  }
+  SDL_SetWindowBordered(window.sdlWindow, SDL_FALSE);
+  SDL_SetWindowPosition(window.sdlWindow, desktop.x, desktop.y);
+  SDL_SetWindowSize(window.sdlWindow, desktop.w, desktop.h);
 }
 
 // The display mode of a full screen with a mode change: SDL's record of the listed mode.
@@ -63,6 +77,7 @@ bool OpenSdlWindow(Window& window) {
     window.sdlWindow = nullptr;
     return false;
   }
+  UpdateSdlWindowIcon(window);
   if (window.fullScreen != FullScreenForm::Windowed) (void)ApplySdlFullScreen(window);
   // A picture presented while the window had no SDL window yet is shown now.
   if (window.shownFrame != nullptr) {
@@ -92,6 +107,22 @@ void UpdateSdlWindowTitle(Window& window) {
   if (window.sdlWindow != nullptr) SDL_SetWindowTitle(window.sdlWindow, window.title.c_str());
 }
 
+void UpdateSdlWindowIcon(Window& window) {
+  if (window.sdlWindow == nullptr) return;
+  // SDL keeps an icon once set: "none" is a single transparent pixel.
+  static const Icon noIcon{1, 1, {0}};
+  const Icon* icon = window.bigIcon != nullptr ? window.bigIcon : window.smallIcon;
+  if (icon == nullptr || icon->width <= 0 || icon->height <= 0 ||
+      icon->pixels.size() < static_cast<size_t>(icon->width) * static_cast<size_t>(icon->height))
+    icon = &noIcon;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon->pixels.data()), icon->width,
+                                                            icon->height, 32, icon->width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window.sdlWindow, surface);
+  SDL_FreeSurface(surface);
+}
+
 void UpdateSdlWindowPlacement(Window& window) {
   if (window.sdlWindow == nullptr) return;
   // In full screen the window covers the screen; its placement applies when it leaves full screen.
@@ -107,6 +138,14 @@ bool ApplySdlFullScreen(Window& window) {
   if (window.sdlWindow == nullptr) return true;
   if (window.fullScreen == FullScreenForm::Windowed) {
     PlaceWindowed(window);
+    RedrawSdlWindow(window);
+    return true;
+  }
+  if (!HasWindowManager(window.sdlWindow)) {
+    // Nobody would carry out the request (and the window would keep its size while being drawn for the
+    // screen's): the window covers the desktop by itself, and the picture is letterboxed in it.
+    window.fullScreen = FullScreenForm::Desktop;
+    CoverDesktop(window);
     RedrawSdlWindow(window);
     return true;
   }
@@ -147,9 +186,30 @@ void ShowFrameInWindow(Window& window, std::shared_ptr<const Frame> frame) {
     window.textureHeight = window.texture != nullptr ? picture.height : 0;
     if (window.texture == nullptr) return;
   }
-  SDL_UpdateTexture(window.texture, nullptr, picture.pixels.data(), picture.width * 4);
+  const uint32_t* shown = picture.pixels.data();
+  if (window.overlay) {
+    window.overlaid.assign(picture.pixels.begin(), picture.pixels.end());
+    window.overlay(window.overlaid.data(), picture.width, picture.height);
+    shown = window.overlaid.data();
+  }
+  SDL_UpdateTexture(window.texture, nullptr, shown, picture.width * 4);
   RedrawSdlWindow(window);
 }
+
+void SetWindowOverlay(Window& window, std::function<void(uint32_t* pixels, int width, int height)> overlay) {
+  window.overlay = std::move(overlay);
+  if (!window.overlay) window.overlaid = {};
+  if (window.shownFrame == nullptr && window.overlay && window.width > 0 && window.height > 0) {
+    auto black = std::make_shared<Frame>();
+    black->width = window.width;
+    black->height = window.height;
+    black->pixels.assign(static_cast<size_t>(window.width) * static_cast<size_t>(window.height), 0);
+    window.shownFrame = std::move(black);
+  }
+  RefreshWindowOverlay(window);
+}
+
+void RefreshWindowOverlay(Window& window) { ShowFrameInWindow(window, window.shownFrame); }
 
 void RedrawSdlWindow(Window& window) {
   if (window.renderer == nullptr) return;
@@ -187,6 +247,19 @@ void WindowToGamePoint(const Window& window, int windowX, int windowY, int& game
   const Point point = OutputPointToPicture(placement, window.width, window.height, windowX, windowY);
   gameX = point.x;
   gameY = point.y;
+}
+
+void GameToWindowPoint(const Window& window, int gameX, int gameY, int& windowX, int& windowY) {
+  windowX = gameX;
+  windowY = gameY;
+  if (window.sdlWindow == nullptr) return;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(window.sdlWindow, &windowWidth, &windowHeight);
+  const PicturePlacement placement = LetterboxPlacement(windowWidth, windowHeight, window.width, window.height);
+  const Point point = PicturePointToOutput(placement, window.width, window.height, gameX, gameY);
+  windowX = point.x;
+  windowY = point.y;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/ui_state.h"
@@ -13,6 +14,8 @@ bool OpenSdlWindow(Window& window);
 void HideSdlWindow(Window& window);
 void CloseSdlWindow(Window& window);
 void UpdateSdlWindowTitle(Window& window);
+// Shows the window's big icon, else its small one; with neither, an empty icon.
+void UpdateSdlWindowIcon(Window& window);
 // Applies the window's client placement and frame (not while it is full screen).
 void UpdateSdlWindowPlacement(Window& window);
 // Applies the window's full-screen form (window.fullScreen, window.fullScreenMode); a mode change that
@@ -26,6 +29,11 @@ void RestoreSdlWindow(Window& window);
 void ShowFrameInWindow(Window& window, std::shared_ptr<const Frame> frame);
 // Shows the kept frame again (after the window was exposed or resized).
 void RedrawSdlWindow(Window& window);
+// Sets (or, with an empty function, removes) what is drawn over every picture the window shows, and shows
+// the kept picture again with it (a black one of the window's size when none was shown yet).
+void SetWindowOverlay(Window& window, std::function<void(uint32_t* pixels, int width, int height)> overlay);
+// Shows the kept picture again with the overlay drawn anew (what it draws has changed).
+void RefreshWindowOverlay(Window& window);
 
 // The window of an SDL window id, or null.
 Window* FindWindowBySdlId(uint32_t sdlWindowId);
@@ -33,5 +41,8 @@ Window* FindWindowBySdlId(uint32_t sdlWindowId);
 // Converts a point in the SDL window to the game picture's pixels (client coordinates at the game's
 // resolution), following the scaling and letterboxing of RedrawSdlWindow.
 void WindowToGamePoint(const Window& window, int windowX, int windowY, int& gameX, int& gameY);
+// The other way: a point of the SDL window that shows the game picture's pixel, which WindowToGamePoint
+// takes back to that pixel.
+void GameToWindowPoint(const Window& window, int gameX, int gameY, int& windowX, int& windowY);
 
 }  // namespace platform

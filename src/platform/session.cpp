@@ -1,5 +1,6 @@
 // Session notifications. The desktop's lock and console events reach the program as WmWtsSessionChange;
-// here they come from the automation's "session" command (no system source is listened to).
+// they come from the login manager's Lock and Unlock signals where a system bus and a session exist, and
+// from the automation's "session" command.
 #include "platform/session.h"
 
 #include <algorithm>
@@ -15,18 +16,26 @@ constexpr LParam CurrentSessionId = 1;
 }
 
 bool RegisterSessionNotification(WindowHandle window) {
-  UiState& ui = Ui();
-  std::lock_guard lock(ui.mutex);
-  if (!IsWindowLocked(ui, window)) return false;
-  if (std::find(ui.sessionWindows.begin(), ui.sessionWindows.end(), window) == ui.sessionWindows.end())
-    ui.sessionWindows.push_back(window);
+  {
+    UiState& ui = Ui();
+    std::lock_guard lock(ui.mutex);
+    if (!IsWindowLocked(ui, window)) return false;
+    if (std::find(ui.sessionWindows.begin(), ui.sessionWindows.end(), window) == ui.sessionWindows.end())
+      ui.sessionWindows.push_back(window);
+  }
+  StartSessionSignals();
   return true;
 }
 
 void UnregisterSessionNotification(WindowHandle window) {
-  UiState& ui = Ui();
-  std::lock_guard lock(ui.mutex);
-  std::erase(ui.sessionWindows, window);
+  bool last = false;
+  {
+    UiState& ui = Ui();
+    std::lock_guard lock(ui.mutex);
+    std::erase(ui.sessionWindows, window);
+    last = ui.sessionWindows.empty();
+  }
+  if (last) StopSessionSignals();
 }
 
 void DeliverSessionEvent(int event) {

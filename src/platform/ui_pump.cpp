@@ -7,7 +7,9 @@
 
 #include "platform/automation_runner.h"
 #include "platform/cursor_display.h"
+#include "platform/edit_composition.h"
 #include "platform/input.h"
+#include "platform/modal_event_scope.h"
 #include "platform/present_store.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_window.h"
@@ -23,6 +25,7 @@ constexpr uint32_t SdlPollMs = 5;
 struct ModalHandler {
   uint32_t sdlWindowId = 0;
   std::function<void(const SDL_Event&)> handler;
+  ModalEvents events = ModalEvents::All;
 };
 
 std::vector<ModalHandler>& ModalHandlers() {
@@ -36,6 +39,7 @@ uint32_t EventWindowId(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: return event.key.windowID;
     case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_TEXTEDITING: return event.edit.windowID;
     case SDL_MOUSEMOTION: return event.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return event.button.windowID;
@@ -49,6 +53,7 @@ bool IsInputEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -143,6 +148,10 @@ void HandleSdlEvent(const SDL_Event& event) {
       input.kind = InputKind::Text;
       input.textUtf8 = event.text.text;
       DeliverInput(input);
+      ShowEditComposition({});  // what was composed has been committed
+      return;
+    case SDL_TEXTEDITING:
+      ShowEditComposition(event.edit.text);
       return;
     default:
       return;
@@ -155,7 +164,8 @@ void PollSdlEvents() {
     std::vector<ModalHandler>& modal = ModalHandlers();
     if (!modal.empty()) {
       const uint32_t id = EventWindowId(event);
-      if (id != 0 && id == modal.back().sdlWindowId) {
+      if (id != 0 && id == modal.back().sdlWindowId &&
+          (modal.back().events == ModalEvents::All || IsInputEvent(event))) {
         const auto handler = modal.back().handler;  // a copy: the handler may end the scope
         handler(event);
         continue;
@@ -215,8 +225,9 @@ void WaitForUiWork(uint32_t maxMs) {
   ui.wake.wait_until(lock, until, [&] { return ui.wakeCount != seen; });
 }
 
-ModalEventScope::ModalEventScope(uint32_t sdlWindowId, std::function<void(const SDL_Event&)> handler) {
-  ModalHandlers().push_back(ModalHandler{sdlWindowId, std::move(handler)});
+ModalEventScope::ModalEventScope(uint32_t sdlWindowId, std::function<void(const SDL_Event&)> handler,
+                                 ModalEvents events) {
+  ModalHandlers().push_back(ModalHandler{sdlWindowId, std::move(handler), events});
 }
 
 ModalEventScope::~ModalEventScope() { ModalHandlers().pop_back(); }

@@ -2,9 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-
-union SDL_Event;
 
 namespace platform {
 
@@ -18,15 +15,5 @@ void StepAutomationWhenIdle();
 // Waits until another thread wakes the UI thread, a timer or automation deadline comes, or maxMs passes
 // (shorter with a real display, where SDL events are polled).
 void WaitForUiWork(uint32_t maxMs);
-
-// While alive, SDL events of the given SDL window go to the handler, and input for every other window is
-// dropped (the modal box's owner is disabled). Scopes nest; the innermost one wins.
-class ModalEventScope {
- public:
-  ModalEventScope(uint32_t sdlWindowId, std::function<void(const SDL_Event&)> handler);
-  ~ModalEventScope();
-  ModalEventScope(const ModalEventScope&) = delete;
-  ModalEventScope& operator=(const ModalEventScope&) = delete;
-};
 
 }  // namespace platform

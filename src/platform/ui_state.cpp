@@ -3,6 +3,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/saturate.h"
+
 namespace platform {
 
 UiState& Ui() {
@@ -35,6 +37,11 @@ bool IsUiThread() {
 
 bool IsWindowLocked(const UiState& ui, WindowHandle window) {
   return window != nullptr && ui.windows.count(window) != 0;
+}
+
+Rect ChildArea(const Window& child) {
+  return Rect{child.x, child.y, SaturateToInt32(int64_t{child.x} + child.width),
+              SaturateToInt32(int64_t{child.y} + child.height)};
 }
 
 bool IsTopLevel(const Window& window) { return (window.style & WsChild) == 0; }

@@ -27,6 +27,7 @@ struct SDL_Texture;
 namespace platform {
 
 struct Frame;
+class ChildPainter;
 
 using UiClock = std::chrono::steady_clock;
 
@@ -34,6 +35,8 @@ struct Window {
   WindowProcedure procedure = nullptr;
   uint32_t classStyle = 0;
   CursorHandle classCursor;
+  const Icon* bigIcon = nullptr;    // WmSetIcon's icons (platform/icon.h); the big one starts as the class's
+  const Icon* smallIcon = nullptr;
   uint32_t style = 0;
   std::string title;
   // Client area in screen pixels; its size is the game's resolution that mouse coordinates refer to.
@@ -46,6 +49,9 @@ struct Window {
   bool minimized = false;   // MinimizeWindow; ShowWindow brings it back
   uint64_t shownOrder = 0;  // when it was last shown; the latest visible top-level window takes injected input
   void* userData = nullptr;
+  // A child that draws itself into its parent's presented pictures (the edit control), or null. Set when
+  // the child is created; read under the mutex and used through a copy of the pointer.
+  std::shared_ptr<ChildPainter> painter;
   // Only for shown top-level windows with a real display.
   SDL_Window* sdlWindow = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -53,6 +59,10 @@ struct Window {
   int textureWidth = 0;
   int textureHeight = 0;
   std::shared_ptr<const Frame> shownFrame;  // re-shown when the window is exposed
+  // Drawn over each picture the window shows (an open menu), into a copy of the picture: 0x00RRGGBB
+  // pixels, width × height, rows packed. UI thread.
+  std::function<void(uint32_t* pixels, int width, int height)> overlay;
+  std::vector<uint32_t> overlaid;  // the copy the overlay was drawn into
   // Full screen: how the window covers the screen, and the display mode of a mode change. Kept also
   // while the window has no SDL window (headless, or not shown yet); an SDL window takes it when made.
   FullScreenForm fullScreen = FullScreenForm::Windowed;
@@ -111,6 +121,10 @@ bool HasRealDisplay();
 // Wakes the UI thread's wait.
 void WakeUi();
 void WakeUiLocked(UiState& ui);
+
+// A child's client area in its parent's client coordinates; the far edges saturate at the 32-bit limit, so
+// a child placed or sized at the extremes never overflows. The caller holds ui.mutex.
+Rect ChildArea(const Window& child);
 
 // True for a live window; the caller holds ui.mutex.
 bool IsWindowLocked(const UiState& ui, WindowHandle window);

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/child_painter.h"
+#include "platform/edit.h"
+#include "platform/icon.h"
 #include "platform/present_store.h"
 #include "platform/sdl_window.h"
 #include "platform/ui_state.h"
@@ -27,6 +30,17 @@ void Unlink(WindowHandle window) {
   std::erase_if(ui.timers, [&](const Timer& timer) { return timer.window == window; });
   std::erase(ui.sessionWindows, window);
   if (ui.focus == window) ui.focus = nullptr;
+}
+
+// Moves the point by the client area's screen position, times sign.
+bool OffsetByClientOrigin(WindowHandle window, Point& point, int sign) {
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
+  if (!IsWindowLocked(ui, window)) return false;
+  if (window->fullScreen != FullScreenForm::Windowed) return true;
+  point.x += sign * window->x;
+  point.y += sign * window->y;
+  return true;
 }
 
 }  // namespace
@@ -54,13 +68,20 @@ WindowHandle CreateWindow(std::string_view className, std::string_view titleUtf8
   {
     std::lock_guard lock(ui.mutex);
     const auto found = ui.classes.find(std::string(className));
-    if (found == ui.classes.end() || (parent != nullptr && !IsWindowLocked(ui, parent))) {
+    WindowClass windowClass;
+    if (found != ui.classes.end()) {
+      windowClass = found->second;
+    } else if (className == EditClassName) {
+      windowClass = EditWindowClass();  // the system's own class, there without registration
+    }
+    if (windowClass.procedure == nullptr || (parent != nullptr && !IsWindowLocked(ui, parent))) {
       delete window;
       return nullptr;
     }
-    window->procedure = found->second.procedure;
-    window->classStyle = found->second.style;
-    window->classCursor = found->second.cursor;
+    window->procedure = windowClass.procedure;
+    window->classStyle = windowClass.style;
+    window->classCursor = windowClass.cursor;
+    window->bigIcon = windowClass.icon;
     window->style = style & ~WsVisible;
     window->title = std::string(titleUtf8);
     window->x = x;
@@ -107,10 +128,18 @@ bool DestroyWindow(WindowHandle window) {
     std::lock_guard lock(ui.mutex);
     if (!IsWindowLocked(ui, window)) return true;  // destroyed again from its own WmDestroy
   }
+  WindowHandle parent = nullptr;
+  bool painted = false;
+  {
+    std::lock_guard lock(ui.mutex);
+    parent = window->parent;
+    painted = window->painter != nullptr && window->visible;
+  }
   Unlink(window);
   ForgetWindowFrames(window);
   CloseSdlWindow(*window);
   delete window;
+  if (painted) PresentChildrenAgain(parent);  // the parent's picture without the child
   return true;
 }
 
@@ -128,10 +157,14 @@ bool ShowWindow(WindowHandle window, int showCommand) {
   UiState& ui = Ui();
   bool wasVisible = false;
   bool openSdl = false;
+  bool paintedChild = false;
+  WindowHandle parent = nullptr;
   {
     std::lock_guard lock(ui.mutex);
     if (!IsWindowLocked(ui, window)) return false;
     wasVisible = window->visible;
+    paintedChild = window->painter != nullptr && !IsTopLevel(*window);
+    parent = window->parent;
     if (showCommand == SwHide) {
       window->visible = false;
       if (ui.focus == window) ui.focus = nullptr;
@@ -156,6 +189,7 @@ bool ShowWindow(WindowHandle window, int showCommand) {
     OpenSdlWindow(*window);
     if (restore) RestoreSdlWindow(*window);
   }
+  if (paintedChild) PresentChildrenAgain(parent);
   return wasVisible;
 }
 
@@ -248,6 +282,10 @@ bool GetClientRect(WindowHandle window, Rect& rect) {
   return true;
 }
 
+bool ClientToScreen(WindowHandle window, Point& point) { return OffsetByClientOrigin(window, point, 1); }
+
+bool ScreenToClient(WindowHandle window, Point& point) { return OffsetByClientOrigin(window, point, -1); }
+
 void SetWindowUserData(WindowHandle window, void* data) {
   UiState& ui = Ui();
   std::lock_guard lock(ui.mutex);
@@ -261,11 +299,36 @@ void* GetWindowUserData(WindowHandle window) {
 }
 
 WindowHandle SetFocus(WindowHandle window) {
+  if (!IsUiThread()) {
+    LResult result = 0;
+    if (!OnUiThread([&] { return reinterpret_cast<LResult>(SetFocus(window)); }, result)) return nullptr;
+    return reinterpret_cast<WindowHandle>(result);
+  }
+  UiState& ui = Ui();
+  WindowHandle previous = nullptr;
+  WindowHandle next = nullptr;
+  {
+    std::lock_guard lock(ui.mutex);
+    previous = ui.focus;
+    next = IsWindowLocked(ui, window) ? window : nullptr;
+    ui.focus = next;
+  }
+  if (previous == next) return previous;
+  if (previous != nullptr) (void)SendMessage(previous, WmKillFocus, reinterpret_cast<WParam>(next), 0);
+  if (next != nullptr) (void)SendMessage(next, WmSetFocus, reinterpret_cast<WParam>(previous), 0);
+  return previous;
+}
+
+WindowProcedure SetWindowProcedure(WindowHandle window, WindowProcedure procedure) {
   UiState& ui = Ui();
   std::lock_guard lock(ui.mutex);
-  WindowHandle previous = ui.focus;
-  ui.focus = IsWindowLocked(ui, window) ? window : nullptr;
-  return previous;
+  if (!IsWindowLocked(ui, window) || procedure == nullptr) return nullptr;
+  return std::exchange(window->procedure, procedure);
+}
+
+LResult CallWindowProc(WindowProcedure procedure, WindowHandle window, uint32_t message, WParam wParam,
+                       LParam lParam) {
+  return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
 }
 
 WindowHandle GetFocus() {
@@ -287,6 +350,7 @@ LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LPar
     SetCursor(std::move(classCursor));
     return 1;
   }
+  if (message == WmSetIcon) return SetWindowIcon(window, wParam, reinterpret_cast<const Icon*>(lParam));
   return 0;
 }
 

@@ -109,11 +109,14 @@ constexpr uint32_t CsDblClks = 0x0008;           // the window receives double-c
 constexpr int SwHide = 0;
 constexpr int SwShow = 5;
 
+struct Icon;
+
 struct WindowClass {
   std::string name;                 // class name, compared exactly
   WindowProcedure procedure = nullptr;
   uint32_t style = 0;
   CursorHandle cursor;  // shown over the client area of the class's windows; null: the standard arrow
+  const Icon* icon = nullptr;  // the big icon of the class's windows (platform/icon.h); null: none
 };
 
 struct Message {
@@ -161,12 +164,13 @@ bool GetMessage(Message& message);
 // UI thread: like GetMessage without waiting; false when nothing is queued. A posted quit is left for
 // GetMessage to take.
 bool PeekMessage(Message& message);
-// Translates key messages into WmChar where a character results (no-op for now: WmChar comes from text
-// input events directly).
+// Translates key messages into WmChar where a character results. Does nothing: WmChar comes from text
+// input events directly.
 void TranslateMessage(const Message& message);
 LResult DispatchMessage(const Message& message);
 // The default handling: WmClose destroys the window; WmSetCursor over the client area shows the class's
-// cursor and returns 1.
+// cursor and returns 1; WmSetIcon makes lParam (a const Icon*, null for none) the window's big or small
+// icon (wParam IconBig or IconSmall, platform/icon.h) and returns the one it replaces.
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 
 // UI thread: serves every message that other threads have sent and are waiting on. Modal loops call this.
@@ -192,12 +196,23 @@ bool GetWindowTitle(WindowHandle window, std::string& titleUtf8);
 // Client size and position in screen pixels.
 bool SetWindowPosition(WindowHandle window, int x, int y, int width, int height);
 bool GetClientRect(WindowHandle window, Rect& rect);
+// A point of the window's client area in screen pixels and back (a full-screen window's client area
+// starts at the screen's corner). False when the window is gone. Any thread.
+bool ClientToScreen(WindowHandle window, Point& point);
+bool ScreenToClient(WindowHandle window, Point& point);
+// Subclassing: the window's procedure becomes `procedure` from the next message on; returns the one it
+// had (null when the window is gone, which then stays unchanged). Any thread.
+WindowProcedure SetWindowProcedure(WindowHandle window, WindowProcedure procedure);
+// Hands a message to a procedure taken by SetWindowProcedure (nothing and 0 for a null procedure).
+LResult CallWindowProc(WindowProcedure procedure, WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 // Per-window user data (the window object that owns it).
 void SetWindowUserData(WindowHandle window, void* data);
 void* GetWindowUserData(WindowHandle window);
 
 // Keyboard focus: the window that receives key and character messages while its top-level window has
 // the input. Null (the default) sends them to the top-level window itself. Returns the previous focus.
+// A change of focus sends WmKillFocus to the window losing it (wParam: the new one) and then WmSetFocus to
+// the window taking it (wParam: the old one), on the UI thread; from another thread the call waits for it.
 WindowHandle SetFocus(WindowHandle window);
 WindowHandle GetFocus();
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/codepage.h"
+#include "platform/file_dialog.h"
 
 namespace resources {
 namespace {
@@ -14,12 +15,17 @@ constexpr std::string_view japaneseArchives[] = {"data01.mvc", "data02.mvc", "da
 constexpr std::string_view chineseArchives[] = {"tamzo1.mvc", "data01.mvc", "data02.mvc", "data03.mvc",
                                                 "tamzo2.mvc"};
 
+constexpr platform::SaveFileDialogTexts japaneseFileDialog{"ファイル名:", "キャンセル",
+                                                           " は既に存在します。\n上書きしますか?"};
+constexpr platform::SaveFileDialogTexts chineseFileDialog{"文件名:", "取消", " 已存在。\n要替换它吗?"};
+
 }  // namespace
 
 void SelectEdition(Edition edition) {
   currentEdition = edition;
-  platform::SelectCodePage(edition == Edition::Chinese ? platform::CodePage::Gb2312
-                                                       : platform::CodePage::ShiftJis);
+  const bool chinese = edition == Edition::Chinese;
+  platform::SelectCodePage(chinese ? platform::CodePage::Gb2312 : platform::CodePage::ShiftJis);
+  platform::SetSaveFileDialogTexts(chinese ? &chineseFileDialog : &japaneseFileDialog);
 }
 
 Edition CurrentEdition() { return currentEdition; }

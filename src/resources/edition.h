@@ -13,7 +13,7 @@ namespace resources {
 
 enum class Edition { Japanese, Chinese };
 
-// Selects the edition and, with it, the platform's code page.
+// Selects the edition and, with it, the platform's code page and the save-file dialog's texts.
 void SelectEdition(Edition edition);
 Edition CurrentEdition();
 

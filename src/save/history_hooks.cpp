@@ -1,12 +1,19 @@
-// The text history's side of the history section: filled by the text history when its ring lands.
+// The history ring's entries handed to the history section of a save file, and taken back from it.
 #include "save/history_section.h"
+#include "script/script_context.h"
 
 namespace save {
 
-// Filled by the text history (HistoryRing: its entries from startIndex up to writeIndex).
-std::vector<HistoryEntryImage> HistoryEntriesToSave(script::ScriptContext&) { return {}; }
+std::vector<HistoryEntryImage> HistoryEntriesToSave(script::ScriptContext& context) {
+  const text::HistoryRing& ring = *context.historyRing;
+  std::vector<HistoryEntryImage> images;
+  images.reserve(static_cast<size_t>(ring.ShownCount()));
+  for (int32_t i = 0; i < ring.ShownCount(); ++i) images.push_back(HistoryEntryToImage(ring.Shown(i)));
+  return images;
+}
 
-// Filled by the text history (HistoryRing: the slot at writeIndex replaced, writeIndex advanced).
-void RestoreHistoryEntry(script::ScriptContext&, const HistoryEntryImage&) {}
+void RestoreHistoryEntry(script::ScriptContext& context, const HistoryEntryImage& entry) {
+  context.historyRing->Append(HistoryEntryFromImage(entry));
+}
 
 }  // namespace save

@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "resources/popup_menu_texts.h"
 #include "save/save_file_edits.h"
+#include "save/save_file_reader.h"
 #include "save/save_file_writer.h"
 #include "save/save_slot_files.h"
 #include "script/script_context.h"
@@ -33,9 +34,13 @@ bool SaveWithEngineHeld(script::ScriptContext& context, int32_t slot, const std:
   }
   const std::string comment = GameWindowTitle();
   bool saved = false;
-  if (InsideChoiceOrMenu(context)) {
-    // The state from before the choice or the menu: without it there is nothing to put the comment on.
+  // Without the copy there is nothing to put the comment on: the slot keeps what it had.
+  if (context.activeChoiceKind == 1 || context.activeChoiceKind == 2) {
+    // The state at the start of the choice.
     saved = CopySaveSlot(0, slot) && AppendSaveSlotComment(slot, comment);
+  } else if (InsideChoiceOrMenu(context)) {
+    // A menu script runs over the state the player saw when it began, which its checkpoint holds.
+    saved = CopyFileToSaveSlot(CheckpointFileName, slot) && AppendSaveSlotComment(slot, comment);
   } else {
     saved = SaveToSlotWithComment(slot, context, comment);
   }
@@ -53,6 +58,9 @@ void SaveFromPopupMenu(int32_t slot) {
 
 void LoadFromPopupMenu(int32_t slot) {
   if (!PlayerSaysOk(resources::LoadConfirmText)) return;
+  // A label may be older than the folder: a slot that cannot be loaded is refused here, before the wait
+  // the player is in is ended for it.
+  if (!SaveSlotLoadable(slot)) return;
   core::SystemRecord& record = core::systemRecord;
   record.loadSlot = slot;
   record.loadRequest = 1;

@@ -23,7 +23,8 @@ constexpr uint32_t EngineParkServeMs = 10;
 
 // Item 48000 + slot: only while saves are enabled. The pause event is reset, the player is asked
 // "セーブします。よろしいですか？"; on OK, with the engine thread held, the live state is saved into the
-// slot with the window title as its comment, or, inside a choice or a menu script, slot 0 is copied onto
+// slot with the window title as its comment; inside a choice slot 0 (the state at the start of the
+// choice), inside a menu script the checkpoint "savedata.---" (the state when it began), is copied onto
 // the slot and the comment appended to it. The pause event is set again in every case. When the engine
 // thread does not park within EngineParkWaitMs nothing is saved (a line on standard error says so).
 void SaveFromPopupMenu(int32_t slot);
@@ -32,9 +33,10 @@ void SaveFromPopupMenu(int32_t slot);
 // or the save failed.
 bool SaveWithEngineHeld(script::ScriptContext& context, int32_t slot, const std::function<void()>& serve);
 
-// Item 49000 + slot: the player is asked "ロードします。よろしいですか？"; on OK the load of the slot is
-// requested and every listener of the game window hears WmDestroy, which ends the command that waits; the
-// engine thread loads between frames.
+// Item 49000 + slot: the player is asked "ロードします。よろしいですか？"; on OK, when the slot's file can be
+// read and passes the load's checks (else the load's refusal box says why and nothing changes), the load
+// of the slot is requested and every listener of the game window hears WmDestroy, which ends the command
+// that waits; the engine thread loads between frames.
 void LoadFromPopupMenu(int32_t slot);
 
 }  // namespace save

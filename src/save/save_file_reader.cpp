@@ -12,10 +12,10 @@
 #include "resources/edition.h"
 #include "resources/save_texts.h"
 #include "save/history_section.h"
-#include "save/image_section.h"
 #include "save/save_file_writer.h"
 #include "save/save_slot_files.h"
 #include "save/save_slot_header.h"
+#include "save/state_image.h"
 #include "script/script_context.h"
 #include "window/game_window.h"
 
@@ -76,7 +76,7 @@ bool ReadSaveFile(std::string_view path, script::ScriptContext& context) {
   }
   std::string reason = CheckSaveFile(file, path);
   const SaveSlotHeader header = DecodeSaveSlotHeader(file);
-  if (reason.empty() && !RestoreStateImage(context, file, header.stateImage.offset, reason) && reason.empty())
+  if (reason.empty() && !ResumeStateImage(context, file, header.stateImage.offset, reason) && reason.empty())
     reason = "the state image cannot be read";
   if (!reason.empty()) {
     ShowRefusal(path, reason);
@@ -117,5 +117,18 @@ bool ReadSaveFile(std::string_view path, script::ScriptContext& context) {
 }
 
 bool LoadFromSlot(int32_t slot, script::ScriptContext& context) { return ReadSaveFile(SaveSlotFileName(slot), context); }
+
+bool SaveSlotLoadable(int32_t slot) {
+  const std::string path = SaveSlotFileName(slot);
+  std::vector<uint8_t> file;
+  if (!ReadSaveFileBytes(path, file)) {
+    ShowRefusal(path, "the file cannot be read");
+    return false;
+  }
+  const std::string reason = CheckSaveFile(file, path);
+  if (reason.empty()) return true;
+  ShowRefusal(path, reason);
+  return false;
+}
 
 }  // namespace save

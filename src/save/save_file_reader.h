@@ -29,5 +29,8 @@ std::string CheckSaveFile(std::span<const uint8_t> file, std::string_view path);
 bool ReadSaveFile(std::string_view path, script::ScriptContext& context);
 // LoadFromSlot: ReadSaveFile on the slot's file.
 bool LoadFromSlot(int32_t slot, script::ScriptContext& context);
+// True when the slot's file can be read and passes CheckSaveFile; otherwise the refusal box of a load is
+// shown and false. Any thread; the running state is not touched.
+bool SaveSlotLoadable(int32_t slot);
 
 }  // namespace save

@@ -8,10 +8,10 @@
 #include "platform/codepage.h"
 #include "platform/window.h"
 #include "save/history_section.h"
-#include "save/image_section.h"
 #include "save/save_slot_files.h"
 #include "save/save_slot_header.h"
 #include "save/save_thumbnail.h"
+#include "save/state_image.h"
 #include "script/script_context.h"
 #include "text/mode_icons.h"
 #include "window/game_window.h"
@@ -69,7 +69,7 @@ bool BuildSaveFile(std::string_view path, script::ScriptContext& context, std::o
   header.thumbnail.length = SectionLengthFrom(file, header.thumbnail.offset);
 
   header.stateImage.offset = static_cast<uint32_t>(file.size());
-  if (!AppendStateImage(context, file)) {
+  if (!WriteStateImage(context, file)) {
     std::fprintf(stderr, "save: the state image could not be written\n");
     return false;
   }

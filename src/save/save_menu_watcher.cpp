@@ -9,11 +9,25 @@
 #include "platform/sync.h"
 #include "save/save_slot_files.h"
 #include "save/save_slot_preview.h"
+#include "text/text_markup.h"
 
 namespace save {
 namespace {
 
 constexpr size_t MenuCommentSize = 256;
+// Bytes of a whole label at most.
+constexpr size_t MenuLabelLimit = 255;
+
+// The text cut to at most `limit` bytes, before a character that would not fit whole.
+std::string CutToCharacters(const std::string& text, size_t limit) {
+  size_t kept = 0;
+  while (kept < text.size()) {
+    const size_t length = text::CharacterLength(text, kept);
+    if (kept + length > limit) break;
+    kept += length;
+  }
+  return text.substr(0, kept);
+}
 
 }  // namespace
 
@@ -41,7 +55,11 @@ std::string SaveSlotMenuLabel(int32_t slot, bool& fileExists) {
 SaveMenuWatcher::~SaveMenuWatcher() { StopWatching(); }
 
 bool SaveMenuWatcher::StartWatching() {
-  for (auto& entry : cache) entry.fill(0);
+  stopRequested = 0;
+  for (auto& entry : cache) entry.clear();
+  primed.fill(false);
+  // The first labels are there before the player can open a menu.
+  Relabel();
   return Start(Run);
 }
 
@@ -55,16 +73,17 @@ void SaveMenuWatcher::Relabel() {
   for (int32_t slot = 1; slot <= window::SlotMenuSlotCount; ++slot) {
     bool fileExists = false;
     std::string label = SaveSlotMenuLabel(slot, fileExists);
-    std::array<char, CachedLabelBytes> head{};
-    std::memcpy(head.data(), label.data(), std::min(label.size(), head.size()));
-    auto& cached = cache[static_cast<size_t>(slot - 1)];
-    if (head == cached) continue;
-    cached = head;
     if (fileExists) {
       std::string comment;
       (void)ReadSaveSlotComment(slot, comment, MenuCommentSize);
       label += comment;
     }
+    label = CutToCharacters(label, MenuLabelLimit);
+    // The whole label is compared, so a new comment within the same minute shows too.
+    std::string& cached = cache[static_cast<size_t>(slot - 1)];
+    if (primed[static_cast<size_t>(slot - 1)] && label == cached) continue;
+    primed[static_cast<size_t>(slot - 1)] = true;
+    cached = label;
     sink(slot, label, fileExists);
   }
 }

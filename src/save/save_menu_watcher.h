@@ -2,8 +2,9 @@
 // save and load slot items whenever the files in the save folder change (names, sizes, write times).
 //
 // A label shows the slot number and the date of its file ("01:[ 2026/12/13 22:30 ]    ", then the first
-// comment line), or dashes for an empty slot. Only labels whose first 32 bytes changed are written again.
-// The first pass runs when the thread starts; when the folder cannot be watched the labels are written
+// comment line; 255 bytes at most, cut before a character that would not fit whole), or dashes for an
+// empty slot. Only labels that changed (date or comment) are written again.
+// The first pass runs when the watcher starts; when the folder cannot be watched the labels are written
 // once and the thread waits for its stop. The watched folder is the one the slot files are in (the save
 // directory, or the working directory when none is set).
 #pragma once
@@ -31,20 +32,21 @@ class SaveMenuWatcher : public core::WorkerThread {
   explicit SaveMenuWatcher(LabelSink sink = window::SetSlotMenuLabel) : sink(sink) {}
   ~SaveMenuWatcher() override;
 
-  // Starts the thread with empty label caches; false when it cannot be started.
+  // Labels every slot (on the calling thread, so the menus show the slots from the start), then starts
+  // the thread; false when it cannot be started.
   [[nodiscard]] bool StartWatching();
   // Asks the thread to stop, wakes it and waits up to 1000 ms for it.
   void StopWatching();
 
  private:
-  static constexpr size_t CachedLabelBytes = 32;
   static int Run(core::WorkerThread* self);
-  // Writes every label whose first 32 bytes changed.
+  // Writes every label that changed, and every label on the first pass.
   void Relabel();
 
   LabelSink sink;
   platform::DirectoryWatch watch;
-  std::array<std::array<char, CachedLabelBytes>, window::SlotMenuSlotCount> cache{};
+  std::array<std::string, window::SlotMenuSlotCount> cache;  // the label each slot was given last
+  std::array<bool, window::SlotMenuSlotCount> primed{};      // the slot has been given a label
 };
 
 extern SaveMenuWatcher saveMenuWatcher;

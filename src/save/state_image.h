@@ -1,5 +1,6 @@
-// The state image: the section of a save file that holds the game state proper (ScriptContext's
-// WriteStateImage and ReadStateImage are defined on this floor, in state_image_*.cpp).
+// The state image: the section of a save file that holds the game state proper. WriteStateImage and
+// ReadStateImage are ScriptContext's state image (script/script_context.h), which reaches them through the
+// hooks of script/script_hooks.h.
 //
 // Layout, little-endian, every offset an absolute position in the save file: a 332-byte StateImageHeader,
 // then the `Flag` table, the `String` texts and their index, one record per sound, per layer (with its
@@ -132,7 +133,28 @@ struct StateImage {
 [[nodiscard]] bool ParseStateImage(std::span<const uint8_t> file, uint32_t headerOffset, script::KeptScripts* kept,
                                    StateImage& out, std::string& error);
 
+// True when the game can resume the parsed image's script: it holds a frame, the running frame (the last)
+// stands on an instruction of its code and each frame below it inside its code or at its end. A save is
+// always made while a script runs; an image that breaks this would end the game at once, as if the player
+// had quit. False, with the reason in `error`, otherwise.
+[[nodiscard]] bool StateImageCanResume(const StateImage& image, std::string& error);
+
 // Replaces the running state of the context with a parsed image. Engine thread, with no frame running.
 void ApplyStateImage(script::ScriptContext& context, StateImage&& image);
+
+// Appends the context's state image at the end of `file`. Every offset inside it is a position in `file`,
+// which is the whole save file being built in memory (the image is serialised under the locks into memory
+// and the file is written afterwards, outside every lock). True on success. Runs on the engine thread, or
+// on another thread while the engine thread is held parked (window/engine_park_scope.h).
+[[nodiscard]] bool WriteStateImage(script::ScriptContext& context, std::vector<uint8_t>& file);
+// Checks the whole state image whose header starts at `headerOffset` in `file` (ParseStateImage) and only
+// when it is sound replaces the running state with it (ApplyStateImage). False, with the running state
+// untouched and the reason in `error`, when it is refused. Engine thread.
+[[nodiscard]] bool ReadStateImage(script::ScriptContext& context, std::span<const uint8_t> file,
+                                  uint32_t headerOffset, std::string& error);
+// ReadStateImage for a save the game resumes (a slot loaded): the image must also pass
+// StateImageCanResume before anything changes.
+[[nodiscard]] bool ResumeStateImage(script::ScriptContext& context, std::span<const uint8_t> file,
+                                    uint32_t headerOffset, std::string& error);
 
 }  // namespace save

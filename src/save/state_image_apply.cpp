@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
+#include "commands/sound/voice_history.h"
 #include "core/system_record.h"
 #include "graphics/engine_lock.h"
 #include "graphics/graphic_layer.h"
 #include "graphics/layer_manager.h"
 #include "graphics/particle_state.h"
-#include "platform/clock.h"
+#include "platform/game_clock.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
 #include "save/state_image.h"
 #include "script/wait_loops.h"
-#include "sound/commands/voice_history.h"
 #include "sound/sound_manager.h"
 #include "window/game_window.h"
 
@@ -79,12 +80,8 @@ void ApplyFrames(script::ScriptContext& context, StateImage& image) {
 void ApplyParticles(const StateImage& image) {
   const StateImageHeader& header = image.header;
   graphics::ParticleState& particles = graphics::particleState;
-  {
-    graphics::EngineLockHold hold(graphics::engineLock);
-    graphics::particleSurface.Free();
-    if (image.particleName.has_value() && !image.particleName->empty())
-      (void)graphics::particleSurface.LoadFile(*image.particleName);
-  }
+  graphics::LoadParticleGraphic(image.particleName.value_or(std::string()));
+  graphics::EngineLockHold hold(graphics::engineLock);
   particles.spawnLeft = header.particleLeft;
   particles.spawnTop = header.particleTop;
   particles.spawnRight = header.particleRight;
@@ -112,23 +109,17 @@ void ApplyChoiceSettings(core::SystemRecord& record, const StateImageHeader& hea
   record.selectPositionStepY = settings[9];
 }
 
-// Copies a name into a cursor file name buffer, cut to fit with its zero.
-void StoreCursorName(std::array<char, core::CursorFileNameSize>& buffer, const std::string& name) {
-  buffer.fill('\0');
-  std::memcpy(buffer.data(), name.data(), std::min(name.size(), buffer.size() - 1));
-}
-
 void ApplyCursors(const StateImage& image) {
   core::SystemRecord& record = core::systemRecord;
   if (image.normalCursor.has_value()) {
-    StoreCursorName(record.normalCursorFile, *image.normalCursor);
+    core::StoreCursorFileName(record.normalCursorFile, *image.normalCursor);
     record.ReloadCursors();
     (void)platform::SetCursor(record.NormalCursor());
     if (window::gameWindow.window != nullptr)
       (void)platform::SendMessage(window::gameWindow.window, platform::WmSetCursor, 0, 1);
   }
   if (image.selectCursor.has_value()) {
-    StoreCursorName(record.selectCursorFile, *image.selectCursor);
+    core::StoreCursorFileName(record.selectCursorFile, *image.selectCursor);
     record.ReloadCursors();
   }
 }
@@ -159,7 +150,7 @@ void ApplyStateImage(script::ScriptContext& context, StateImage&& image) {
   ApplyChoiceSettings(record, header);
   context.selectFunctionMask = header.selectFunctionMask;
   context.mouseSelectFunctionMask = header.mouseSelectFunctionMask;
-  const uint32_t now = platform::TimeGetTime();
+  const uint32_t now = platform::GameTime();  // the script timers count the game clock
   for (int i = 0; i < SavedTimerCount; ++i)
     record.scriptTimers[static_cast<size_t>(i)] = script::ScriptTimerFromSaved(header.timers[i], now);
   record.tteRegister = header.tteRegister;
@@ -173,15 +164,21 @@ void ApplyStateImage(script::ScriptContext& context, StateImage&& image) {
   if (record.saveDataIntoMouseCursor != 0) ApplyCursors(image);
 }
 
-}  // namespace save
-
-namespace script {
-
-bool ScriptContext::ReadStateImage(std::span<const uint8_t> file, uint32_t headerOffset, std::string& error) {
-  save::StateImage image;
-  if (!save::ParseStateImage(file, headerOffset, &keptScripts, image, error)) return false;
-  save::ApplyStateImage(*this, std::move(image));
+bool ReadStateImage(script::ScriptContext& context, std::span<const uint8_t> file, uint32_t headerOffset,
+                    std::string& error) {
+  StateImage image;
+  if (!ParseStateImage(file, headerOffset, &context.keptScripts, image, error)) return false;
+  ApplyStateImage(context, std::move(image));
   return true;
 }
 
-}  // namespace script
+bool ResumeStateImage(script::ScriptContext& context, std::span<const uint8_t> file, uint32_t headerOffset,
+                      std::string& error) {
+  StateImage image;
+  if (!ParseStateImage(file, headerOffset, &context.keptScripts, image, error)) return false;
+  if (!StateImageCanResume(image, error)) return false;
+  ApplyStateImage(context, std::move(image));
+  return true;
+}
+
+}  // namespace save

@@ -106,4 +106,23 @@ bool ParseStateImage(std::span<const uint8_t> file, uint32_t headerOffset, scrip
   return ReadChain(header.firstFrameOffset, header.frameCount, "frame", out.frames, error, readFrame);
 }
 
+// A frame below the running one may stand at its end: its call was its last instruction.
+bool StateImageCanResume(const StateImage& image, std::string& error) {
+  const std::vector<script::FrameSaveData>& frames = image.frames;
+  if (frames.empty()) {
+    error = "the state image holds no frame of script";
+    return false;
+  }
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const int64_t pc = frames[i].record.pc;
+    const int64_t codeCount = frames[i].hasScript ? frames[i].script.CodeCount() : 0;
+    const bool running = i + 1 == frames.size();
+    if (pc < 0 || pc > codeCount || (running && pc == codeCount)) {
+      error = "the frame of \"" + frames[i].name + "\" stands outside its code";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace save

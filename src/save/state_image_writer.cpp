@@ -6,16 +6,16 @@
 #include <limits>
 #include <mutex>
 
+#include "commands/sound/voice_history.h"
 #include "core/system_record.h"
 #include "graphics/engine_lock.h"
 #include "graphics/graphic_layer.h"
 #include "graphics/layer_manager.h"
 #include "graphics/particle_state.h"
 #include "platform/byte_fields.h"
-#include "platform/clock.h"
+#include "platform/game_clock.h"
 #include "save/state_image.h"
 #include "script/wait_loops.h"
-#include "sound/commands/voice_history.h"
 #include "window/game_window.h"
 
 namespace save {
@@ -79,53 +79,49 @@ void WriteChoiceSettings(const core::SystemRecord& record, StateImageHeader& hea
 
 }  // namespace
 
-}  // namespace save
-
-namespace script {
-
-bool ScriptContext::WriteStateImage(std::vector<uint8_t>& file) {
+bool WriteStateImage(script::ScriptContext& context, std::vector<uint8_t>& file) {
   const size_t at = file.size();
   core::SystemRecord& record = core::systemRecord;
-  save::StateImageHeader header;
+  StateImageHeader header;
   file.resize(at + sizeof(header));  // the header's place; written once its offsets are known
-  header.textLayerNumber = textLayer != nullptr ? textLayer->number : 0;
-  header.cdTrack = cdTrack;
-  header.cdLoop = cdLoop;
+  header.textLayerNumber = context.textLayer != nullptr ? context.textLayer->number : 0;
+  header.cdTrack = context.cdTrack;
+  header.cdLoop = context.cdLoop;
 
-  header.flagOffset = save::Position(file);
-  header.flagSize = save::FlagTableSize;
-  const auto* flagBytes = reinterpret_cast<const uint8_t*>(Flag.data());
-  file.insert(file.end(), flagBytes, flagBytes + Flag.size() * sizeof(int32_t));
-  save::WriteStrings(String, file, header);
+  header.flagOffset = Position(file);
+  header.flagSize = FlagTableSize;
+  const auto* flagBytes = reinterpret_cast<const uint8_t*>(context.Flag.data());
+  file.insert(file.end(), flagBytes, flagBytes + context.Flag.size() * sizeof(int32_t));
+  WriteStrings(context.String, file, header);
 
-  sound::WriteSoundSaveRecords(*soundManager, file, header.firstSoundOffset, header.soundCount);
-  save::WriteLayers(layerManager, file, header);
-  if (bottomFrame != nullptr) header.firstFrameOffset = save::Position(file);
+  sound::WriteSoundSaveRecords(*context.soundManager, file, header.firstSoundOffset, header.soundCount);
+  WriteLayers(context.layerManager, file, header);
+  if (context.bottomFrame != nullptr) header.firstFrameOffset = Position(file);
   const bool withScripts = record.saveDataWithoutScriptData == 0;
-  for (ScriptFrame* frame = bottomFrame; frame != nullptr; frame = frame->callee) {
+  for (script::ScriptFrame* frame = context.bottomFrame; frame != nullptr; frame = frame->callee) {
     (void)frame->WriteSaveRecord(file, withScripts);
     ++header.frameCount;
   }
 
   header.saveEnabled = record.saveEnabled != 0 ? 1 : 0;
   header.loadEnabled = record.loadEnabled != 0 ? 1 : 0;
-  header.selectTransitionKind = selectTransitionKind;
-  header.selectTransitionTime = selectTransitionTime;
-  save::WriteParticles(file, header);
-  save::WriteChoiceSettings(record, header);
-  header.selectFunctionMask = selectFunctionMask;
-  header.mouseSelectFunctionMask = mouseSelectFunctionMask;
-  const uint32_t now = platform::TimeGetTime();
-  for (int i = 0; i < save::SavedTimerCount; ++i)
-    header.timers[i] = ScriptTimerToSaved(record.scriptTimers[static_cast<size_t>(i)], now);
+  header.selectTransitionKind = context.selectTransitionKind;
+  header.selectTransitionTime = context.selectTransitionTime;
+  WriteParticles(file, header);
+  WriteChoiceSettings(record, header);
+  header.selectFunctionMask = context.selectFunctionMask;
+  header.mouseSelectFunctionMask = context.mouseSelectFunctionMask;
+  const uint32_t now = platform::GameTime();  // the script timers count the game clock
+  for (int i = 0; i < SavedTimerCount; ++i)
+    header.timers[i] = script::ScriptTimerToSaved(record.scriptTimers[static_cast<size_t>(i)], now);
   header.tteRegister = record.tteRegister;
   header.drawStopped = window::gameWindow.drawStopped != 0 ? 1 : 0;
-  const std::optional<std::string> voices = sound::PendingVoiceNames(*this);
+  const std::optional<std::string> voices = sound::PendingVoiceNames(context);
   if (voices.has_value()) platform::AppendTextPair(file, *voices, header.voiceNamesOffset, header.voiceNamesLength);
-  header.keyWaitIconOn = keyWaitIconOn;
-  header.keyWaitIconCharacter = keyWaitIconCharacter;
-  platform::AppendTextPair(file, save::NameIn(record.normalCursorFile), header.normalCursorOffset, header.normalCursorLength);
-  platform::AppendTextPair(file, save::NameIn(record.selectCursorFile), header.selectCursorOffset, header.selectCursorLength);
+  header.keyWaitIconOn = context.keyWaitIconOn;
+  header.keyWaitIconCharacter = context.keyWaitIconCharacter;
+  platform::AppendTextPair(file, NameIn(record.normalCursorFile), header.normalCursorOffset, header.normalCursorLength);
+  platform::AppendTextPair(file, NameIn(record.selectCursorFile), header.selectCursorOffset, header.selectCursorLength);
 
   // Every offset is a 32-bit file position: a state that does not fit is not written at all.
   if (file.size() > std::numeric_limits<uint32_t>::max()) {
@@ -134,8 +130,8 @@ bool ScriptContext::WriteStateImage(std::vector<uint8_t>& file) {
     return false;
   }
   platform::OverwriteBytes(file, at, header);
-  std::memcpy(stateImageHeader.data(), &header, sizeof(header));
+  std::memcpy(context.stateImageHeader.data(), &header, sizeof(header));
   return true;
 }
 
-}  // namespace script
+}  // namespace save

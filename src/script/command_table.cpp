@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "script/compiled_script.h"
-#include "script/not_built_commands.h"
+#include "script/script_hooks.h"
 
 namespace script {
 
@@ -301,12 +301,7 @@ CommandTable commandTable = {{
 std::once_flag bindOnce;
 
 void BindAll() {
-  BindCommandFamilies();
-  for (std::string_view name : NotBuiltCommandNames()) {
-    int32_t index = FindCommand(name);
-    if (index == EndOfTableIndex || commandTable[index].handler != nullptr) continue;
-    commandTable[index].handler = NotBuiltCommand;
-  }
+  if (const auto bindCommandFamilies = InstalledScriptHooks().bindCommandFamilies) bindCommandFamilies();
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // produces a value returns a CommandResult; the interpreter stores it into the pending assignment target.
 //
 // Families of commands bind their handlers with BindCommand from one binder function each, called from
-// BindCommandFamilies (shell/command_families.cpp, the one place that sees every family). Names whose
-// family has not landed yet share one handler that reports them (not_built_commands.h).
+// the bindCommandFamilies hook (script_hooks.h), which the shell fills with the one list of every family
+// (shell/command_families.cpp); every name of the table is bound by its family.
 #pragma once
 
 #include <array>
@@ -117,8 +117,10 @@ constexpr int32_t EndOfTableIndex = CommandTableSize - 1;
 
 using CommandTable = std::array<CommandEntry, CommandTableSize>;
 
-// The table with every handler bound. The first call binds the families and gives the names in the
-// not-built list their shared handler; later calls return the same table. Thread-safe.
+// The table with every handler bound. The first call binds the families (the bindCommandFamilies hook;
+// a binder only calls BindCommand, since calling GetCommandTable from a binder would wait on itself) and
+// gives the names in the not-built list their shared handler; later calls return the same table.
+// Thread-safe.
 const CommandTable& GetCommandTable();
 
 // Index of the entry with this name, or EndOfTableIndex when there is none.
@@ -131,10 +133,5 @@ int32_t FindCommand(std::string_view name);
 // Replaces the handler of the named entry and returns the old one (null when the name is not in the
 // table). For tests that watch what the interpreter hands to a command; put the old handler back after.
 CommandHandler SwapCommandHandler(std::string_view name, CommandHandler handler);
-
-// Binds every family (defined in shell/command_families.cpp, on the floor that sees every subsystem's
-// commands). Called once by GetCommandTable; a binder only calls BindCommand (calling GetCommandTable from
-// a binder would wait on itself).
-void BindCommandFamilies();
 
 }  // namespace script

@@ -1,12 +1,12 @@
 #include "script/engine_hooks.h"
 
 #include "platform/clock.h"
+#include "platform/game_clock.h"
 #include "script/script_context.h"
+#include "script/script_hooks.h"
 #include "sound/sound_manager.h"
 #include "window/engine_park_scope.h"
 #include "window/game_window.h"
-
-#include "graphics/layer_manager.h"
 
 namespace script {
 
@@ -33,31 +33,25 @@ void ParkedSleep(uint32_t ms) {
   platform::Sleep(ms);
 }
 
+void ParkedSleepUntilGameTime(uint32_t deadline) {
+  window::EngineParkScope parked;
+  (void)platform::SleepUntilGameTime(deadline);
+}
+
 void SetDrawStopped(bool stopped) { window::gameWindow.drawStopped = stopped ? 1 : 0; }
 bool IsDrawStopped() { return window::gameWindow.drawStopped != 0; }
 
-// Filled by the transition framework (GameWindow::RunTransition (1, -1, none)). Until then the picture is
-// shown at once: the freeze is lifted and the whole picture drawn again.
-void RunLoadTransition() {
-  window::GameWindow& game = window::gameWindow;
-  game.drawStopped = 0;
-  if (game.layerManager != nullptr) game.layerManager->DirtyAll();
-  (void)game.RedrawLocked();
+bool LoadFromSlot(ScriptContext& context, int32_t slot) {
+  const auto loadFromSlot = InstalledScriptHooks().loadFromSlot;
+  return loadFromSlot != nullptr && loadFromSlot(slot, context);
 }
 
-// Filled by the CD player (CdPlayer::Play, CdPlayer::Stop).
-void CdPlay(int32_t, int32_t) {}
-void CdStop() {}
+void RunLoadTransition() { (void)window::gameWindow.RunTransition(1, -1, nullptr); }
 
 // Every sound fades to silence in 500 ms and is deleted at the end of its fade; then every sound goes.
 void FadeOutAllSounds(ScriptContext& context) { context.soundManager->FadeOutAndDeleteAll(RestartFadeRatePerMs); }
 void DeleteAllSounds(ScriptContext& context) { context.soundManager->DeleteAll(); }
 
-graphics::GraphicLayer* FindLayer(graphics::GraphicLayerManager& manager, int32_t layerNumber) {
-  return manager.FindLayer(layerNumber);
-}
-
-// Filled by the history (HistoryRing::Clear).
-void ClearHistoryRing(ScriptContext&) {}
+void ClearHistoryRing(ScriptContext& context) { context.historyRing->Clear(); }
 
 }  // namespace script

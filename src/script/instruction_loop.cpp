@@ -14,9 +14,10 @@
 #include "script/assignment_command.h"
 #include "script/command_table.h"
 #include "script/engine_hooks.h"
-#include "script/not_built_commands.h"
 #include "script/player_wait.h"
 #include "script/script_context.h"
+#include "sound/cd_player.h"
+#include "text/font_face_request.h"
 #include "text/mode_icons.h"
 #include "window/engine_park_scope.h"
 
@@ -167,9 +168,10 @@ ArgumentCell CopiedTextCell(std::string& slot, std::string_view text) {
 }
 
 // Stores a command's result into the record waiting for it. Inlined where the instruction loop stores the
-// result of "=", which nearly every assignment has; StoreResult below is the same as a call.
-[[gnu::always_inline]] inline void StoreResultInline(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord,
-                                                     const CommandResult& result) {
+// result of "=", which nearly every assignment has; StoreAssignmentResult is the same as a call, which the
+// loop makes for the results of the other commands.
+[[gnu::always_inline]] inline void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord,
+                                               const CommandResult& result) {
   if (targetRecord < 0 || targetRecord >= frame.script.RecordCount()) return;
   const CodeRecord& target = frame.script.Records()[static_cast<size_t>(targetRecord)];
   // An integer result carries no text: a text target then becomes the empty text.
@@ -235,10 +237,6 @@ ArgumentCell CopiedTextCell(std::string& slot, std::string_view text) {
     case CodeRecordType::FlagName:
       return;
   }
-}
-
-void StoreResult(ScriptContext& context, ScriptFrame& frame, int32_t targetRecord, const CommandResult& result) {
-  StoreResultInline(context, frame, targetRecord, result);
 }
 
 // The table index of the `Command` record at `recordIndex`, which the frame has not cached under its own tag:
@@ -373,9 +371,9 @@ void LoadRequestedSlot(ScriptContext& context) {
   }
   if (context.drawingStoppedAtLoad == 0) RunLoadTransition();
   if (context.cdTrack != 0) {
-    CdPlay(context.cdTrack, context.cdLoop);
+    (void)sound::cdPlayer.Play(context.cdTrack, context.cdLoop);
   } else {
-    CdStop();
+    (void)sound::cdPlayer.Stop();
   }
 }
 
@@ -504,23 +502,170 @@ bool ScriptContext::IsSkipping() const {
   return GameInputCounter(PlayerInput::Skip).held == 1;
 }
 
-bool ScriptContext::RunFrame() {
-  ScriptFrame* frame = topFrame;
-  if (frame == nullptr || frame->HasEnded()) return true;
+namespace {
+
+// What RunFrame keeps from one instruction to the next.
+struct InstructionLoopState {
   const CommandTable& table = GetCommandTable();
   CellStorage storage;
   ModeInputs modeInputs;
-  // The frame keeps its tag while it is in the stack (Adopt gives it once).
-  const uint32_t commandTag = frame->commandTag;
+  uint32_t commandTag = NoCommandTag;  // the frame's tag, which it keeps while it is in the stack
+};
+
+// Before an instruction: waits while the interpreter is paused, lets new input end the modes. False when
+// the program ends meanwhile. A StrOut instruction that is still printing is not stopped half-way: a saved
+// state keeps no count of the text already out, so a save taken between two of its units would print the
+// text again after a load. It stops once its text is out.
+[[gnu::always_inline]] inline bool MayRunInstruction(ScriptContext& context, const ScriptFrame& frame,
+                                                    InstructionLoopState& state) {
+  // The event is polled first: while it is set (nearly always) neither the StrOut progress nor the wait
+  // needs a look.
+  if (!context.pauseEvent->IsSet() && !StrOutUnderWay(frame) && !WaitForPauseEvent(*context.pauseEvent)) {
+    return false;
+  }
+  CancelModesByInput(context, state.modeInputs);
+  context.runningFrameSkipMode.store(frame.frameSkipMode, std::memory_order_relaxed);
+  // A face chosen in the popup menu goes into the font slots here, where no text is being drawn.
+  if (text::FontFaceRequested()) [[unlikely]] text::ApplyRequestedFontFace();
+  return true;
+}
+
+// The read mark of the code word at `pc` goes into alreadyExecuted, and the word is marked as read.
+[[gnu::always_inline]] inline void TakeReadMark(ScriptContext& context, const ScriptFrame& frame, int32_t pc) {
+  if (frame.seenMarks != nullptr && pc >= 0 && static_cast<uint32_t>(pc) < frame.seenMarkCount) {
+    context.alreadyExecuted = core::LoadSeenMark(frame.seenMarks, static_cast<size_t>(pc));
+    // Only a change is written: a word that has run before costs no store and leaves nothing to save.
+    if (context.alreadyExecuted != 1) core::seenTextStore.SetMark(frame.seenMarks, static_cast<size_t>(pc), 1);
+  } else {
+    context.alreadyExecuted = 0;
+  }
+}
+
+// The table entry of the command record at code word `recordIndex`: the index it caches under the frame's
+// tag, else looked up. Restricted mode makes an entry that may not run the end of the table.
+[[gnu::always_inline]] inline int32_t CommandEntryIndex(const ScriptContext& context, ScriptFrame& frame,
+                                                        int32_t recordIndex, const CodeRecord& command,
+                                                        const InstructionLoopState& state) {
+  int32_t entryIndex = EndOfTableIndex;
+  const uint32_t cached = command.extra ^ state.commandTag;
+  if (cached - 1 < static_cast<uint32_t>(EndOfTableIndex)) {
+    entryIndex = static_cast<int32_t>(cached) - 1;
+  } else {
+    entryIndex = LookUpCommand(frame, recordIndex, command);
+  }
+  if (context.restrictedMode == 1 && state.table[static_cast<size_t>(entryIndex)].runsInRestrictedMode != 1) {
+    return EndOfTableIndex;
+  }
+  return entryIndex;
+}
+
+// Runs "=": it evaluates into a result on the stack, removes no frame and never repeats. The result goes
+// into the target waiting for it.
+[[gnu::always_inline]] inline void RunAssignment(ScriptContext& context, ScriptFrame& frame, int64_t countPosition,
+                                                 int32_t count, Arguments& arguments) {
+  CommandResult result;
+  // The argument words just read are handed over rather than found again.
+  const bool produced =
+      &frame == context.topFrame
+          ? EvaluateAssignmentOfWords(frame, frame.script.Code().data() + countPosition + 1, count, arguments, result)
+          : EvaluateAssignmentInPlace(context, arguments, result);
+  if (frame.pendingAssignment == 1) {
+    if (produced) StoreResult(context, frame, frame.pendingTarget, result);
+    frame.pendingAssignment = 0;
+  }
+}
+
+// Runs another command's handler. A StrOut-family instruction whose texts are not all out runs again; the
+// result goes into the target waiting for it. False when the command removed the running frame, which
+// leaves nothing to continue.
+[[gnu::always_inline]] inline bool RunHandler(ScriptContext& context, ScriptFrame& frame, int32_t pc,
+                                              int32_t entryIndex, const CommandEntry& entry, int32_t count,
+                                              Arguments& arguments) {
+  CommandResultPtr result = entry.handler(context, arguments);
+  if (!IsInStack(context, &frame)) return false;
+  if (entryIndex >= StrOutIndex && entryIndex <= StrOutNWCIndex) {
+    if (StrOutRepeats(frame, arguments, count)) {
+      frame.nextPc = pc;
+    } else {
+      frame.strOutProgress.fill(0);
+    }
+  }
+  if (frame.pendingAssignment == 1) {
+    if (result != nullptr) StoreAssignmentResult(context, frame, frame.pendingTarget, *result);
+    frame.pendingAssignment = 0;
+  }
+  if (result != nullptr) result->Destroy();
+  return true;
+}
+
+// A command instruction: [command, count, arguments...]. Its arguments become cells and its handler runs
+// on them; a command the table lacks (or that may not run in restricted mode) is passed over with its
+// arguments. False when the frame cannot go on: an argument count or word outside the code or the records
+// (the frame ends), or a command that removed the frame.
+[[gnu::always_inline]] inline bool RunCommand(ScriptContext& context, ScriptFrame& frame, int32_t pc,
+                                              const CodeRecord& command, InstructionLoopState& state) {
+  // The argument count and every argument word must lie inside the code.
+  const int64_t countPosition = static_cast<int64_t>(pc) + 1;
+  int32_t count = 0;
+  if (!ReadArgumentCount(frame, countPosition, count)) {
+    EndFrame(frame);
+    return false;
+  }
+  const int32_t recordIndex = frame.script.Code()[static_cast<size_t>(pc)];
+  const int32_t entryIndex = CommandEntryIndex(context, frame, recordIndex, command, state);
+
+  if (count > MaxArgumentCells) ShowParameterOverflowBox(count);
+  const int32_t cellCount = std::min(count, MaxArgumentCells);
+  if (!BuildCells(context, frame, pc, count, state.storage)) {
+    EndFrame(frame);
+    return false;
+  }
+
+  const CommandEntry& entry = state.table[static_cast<size_t>(entryIndex)];
+  frame.nextPc = static_cast<int32_t>(countPosition + 1 + count);
+  const bool call = !entry.name.empty() && entry.handler != nullptr && !(entryIndex == AssignIndex && count == 0);
+  if (!call) return true;
+  Arguments arguments(std::span<ArgumentCell>(state.storage.cells.data(), static_cast<size_t>(cellCount)),
+                      frame.script);
+  if (entry.handler == EvaluateAssignment) {
+    RunAssignment(context, frame, countPosition, count, arguments);
+    return true;
+  }
+  return RunHandler(context, frame, pc, entryIndex, entry, count, arguments);
+}
+
+// A one-word instruction: an assignment target waits for the result of the command after it; any other
+// word (a label, a brace) runs as nothing, except "else" right after a block that ran, which passes over the
+// alternative.
+[[gnu::always_inline]] inline void RunWord(ScriptFrame& frame, int32_t pc, const CodeRecord& instruction) {
+  if (IsAssignmentTarget(instruction.type)) {
+    frame.pendingTarget = frame.script.Code()[static_cast<size_t>(pc)];
+    frame.pendingAssignment = 1;
+  } else {
+    frame.pendingAssignment = 0;
+  }
+  frame.nextPc = pc + 1;
+  if (instruction.type != CodeRecordType::Keyword || !RecordTextIs(frame, instruction, "else")) return;
+  const CodeRecord* next = RecordAt(frame, static_cast<int64_t>(pc) + 1);
+  int32_t target = 0;
+  if (next != nullptr && next->type == CodeRecordType::Keyword && RecordTextIs(frame, *next, "{") &&
+      frame.script.ReadPoolInt(next->valueOffset, target)) {
+    // Past the end of the alternative: the block before "else" ran to its end. A target outside the
+    // code ends the frame at the next look.
+    frame.nextPc = target == INT32_MAX ? frame.codeCount : target + 1;
+  }
+}
+
+}  // namespace
+
+bool ScriptContext::RunFrame() {
+  ScriptFrame* frame = topFrame;
+  if (frame == nullptr || frame->HasEnded()) return true;
+  InstructionLoopState state;
+  state.commandTag = frame->commandTag;
 
   for (;;) {
-    // A StrOut instruction that is still printing is not stopped half-way: a saved state keeps no count of
-    // the text already out, so a save taken between two of its units would print the text again after a
-    // load. It stops once its text is out.
-    // The event is polled first: while it is set (nearly always) neither the StrOut progress nor the wait
-    // needs a look.
-    if (!pauseEvent->IsSet() && !StrOutUnderWay(*frame) && !WaitForPauseEvent(*pauseEvent)) return false;
-    CancelModesByInput(*this, modeInputs);
+    if (!MayRunInstruction(*this, *frame, state)) return false;
     if (frame->frameSkipMode == 2 && IsSkipping()) {
       EndFrame(*frame);
       return true;
@@ -528,109 +673,17 @@ bool ScriptContext::RunFrame() {
 
     const int32_t pc = frame->pc;
     PrefetchRecordAhead(*frame, pc);
-    if (frame->seenMarks != nullptr && pc >= 0 && static_cast<uint32_t>(pc) < frame->seenMarkCount) {
-      alreadyExecuted = core::LoadSeenMark(frame->seenMarks, static_cast<size_t>(pc));
-      // Only a change is written: a word that has run before costs no store and leaves nothing to save.
-      if (alreadyExecuted != 1) core::seenTextStore.SetMark(frame->seenMarks, static_cast<size_t>(pc), 1);
-    } else {
-      alreadyExecuted = 0;
-    }
-
+    TakeReadMark(*this, *frame, pc);
     const CodeRecord* instruction = RecordAt(*frame, pc);
     if (instruction == nullptr) {
       EndFrame(*frame);
       return true;
     }
-    const int32_t recordIndex = frame->script.Code()[static_cast<size_t>(pc)];
-
     if (instruction->type == CodeRecordType::Command) {
-      const CodeRecord& command = *instruction;
-      // The argument count and every argument word must lie inside the code.
-      const int64_t countPosition = static_cast<int64_t>(pc) + 1;
-      int32_t count = 0;
-      if (!ReadArgumentCount(*frame, countPosition, count)) {
-        EndFrame(*frame);
-        return true;
-      }
-
-      // The cached index counts at once only where it carries this frame's tag.
-      int32_t entryIndex = EndOfTableIndex;
-      const uint32_t cached = command.extra ^ commandTag;
-      if (cached - 1 < static_cast<uint32_t>(EndOfTableIndex)) {
-        entryIndex = static_cast<int32_t>(cached) - 1;
-      } else {
-        entryIndex = LookUpCommand(*frame, recordIndex, command);
-      }
-
-      if (count > MaxArgumentCells) ShowParameterOverflowBox(count);
-      const int32_t cellCount = std::min(count, MaxArgumentCells);
-      if (!BuildCells(*this, *frame, pc, count, storage)) {
-        EndFrame(*frame);
-        return true;
-      }
-
-      if (restrictedMode == 1 && table[static_cast<size_t>(entryIndex)].runsInRestrictedMode != 1) {
-        entryIndex = EndOfTableIndex;
-      }
-      const CommandEntry& entry = table[static_cast<size_t>(entryIndex)];
-      frame->nextPc = static_cast<int32_t>(countPosition + 1 + count);
-
-      const bool call = !entry.name.empty() && entry.handler != nullptr && !(entryIndex == AssignIndex && count == 0);
-      if (call && entry.handler == EvaluateAssignment) {
-        // "=" evaluates into a result on the stack: it removes no frame and never repeats.
-        Arguments arguments(std::span<ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)),
-                            frame->script);
-        CommandResult result;
-        // The argument words just read are handed over rather than found again.
-        const bool produced =
-            frame == topFrame
-                ? EvaluateAssignmentOfWords(*frame, frame->script.Code().data() + countPosition + 1, count,
-                                            arguments, result)
-                : EvaluateAssignmentInPlace(*this, arguments, result);
-        if (frame->pendingAssignment == 1) {
-          if (produced) StoreResultInline(*this, *frame, frame->pendingTarget, result);
-          frame->pendingAssignment = 0;
-        }
-      } else if (call) {
-        Arguments arguments(std::span<ArgumentCell>(storage.cells.data(), static_cast<size_t>(cellCount)),
-                            frame->script);
-        CommandResultPtr result = entry.handler(*this, arguments);
-        // A command that removed the running frame leaves nothing to continue here.
-        if (!IsInStack(*this, frame)) return true;
-
-        if (entryIndex >= StrOutIndex && entryIndex <= StrOutNWCIndex && entry.handler != NotBuiltCommand) {
-          if (StrOutRepeats(*frame, arguments, count)) {
-            frame->nextPc = pc;
-          } else {
-            frame->strOutProgress.fill(0);
-          }
-        }
-        if (frame->pendingAssignment == 1) {
-          if (result != nullptr) StoreResult(*this, *frame, frame->pendingTarget, *result);
-          frame->pendingAssignment = 0;
-        }
-        if (result != nullptr) result->Destroy();
-      }
+      if (!RunCommand(*this, *frame, pc, *instruction, state)) return true;
     } else {
-      if (IsAssignmentTarget(instruction->type)) {
-        frame->pendingTarget = recordIndex;
-        frame->pendingAssignment = 1;
-      } else {
-        frame->pendingAssignment = 0;
-      }
-      frame->nextPc = pc + 1;
-      if (instruction->type == CodeRecordType::Keyword && RecordTextIs(*frame, *instruction, "else")) {
-        const CodeRecord* next = RecordAt(*frame, static_cast<int64_t>(pc) + 1);
-        int32_t target = 0;
-        if (next != nullptr && next->type == CodeRecordType::Keyword && RecordTextIs(*frame, *next, "{") &&
-            frame->script.ReadPoolInt(next->valueOffset, target)) {
-          // Past the end of the alternative: the block before "else" ran to its end. A target outside the
-          // code ends the frame at the next look.
-          frame->nextPc = target == INT32_MAX ? frame->codeCount : target + 1;
-        }
-      }
+      RunWord(*frame, pc, *instruction);
     }
-
     frame->pc = frame->nextPc;
 
     if (frame->frameSkipMode == 2 && IsSkipping()) {

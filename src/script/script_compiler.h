@@ -12,13 +12,21 @@
 
 namespace script {
 
+// Which way a source text is checked and compiled. `Fast` checks and normalises it in the fused source
+// pass (SourcePass::Fused) and reads the statements and expressions that have a short form (an assignment
+// whose right-hand side has no group or call, an index of digits alone, an expression of operands and signs)
+// straight from the text; `Plain` runs the six checks one by one and sends everything through the general
+// statement and expression compilers. Both give the same tables and boxes; the tests hold them to that.
+enum class CompilerPath { Fast, Plain };
+
 // Runs the six source checks (false at the first failure, nothing output), normalises the text and
 // compiles it. Boxes shown while code is generated (unknown command, command name without argument list,
 // repeated or missing label, `if` without block, unmatched "{") inform and do not fail the compilation.
 // The result passes ValidateCompiledScript; false when it would not (or when groups nest deeper than
 // MaxSourceNesting). The text is read up to its first zero byte. `boxesShown` (optional) receives the number
 // of boxes the code generation showed.
-[[nodiscard]] bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesShown = nullptr);
+[[nodiscard]] bool CompileScriptSource(std::string_view text, CompiledScript& out, int* boxesShown = nullptr,
+                                       CompilerPath path = CompilerPath::Fast);
 
 // Whether the word is a name of the command table (exact, case-sensitive).
 bool IsCommandName(std::string_view word);

@@ -1,14 +1,15 @@
 #include "script/script_context.h"
 
+#include "graphics/layer_manager.h"
 #include "script/engine_hooks.h"
+#include "script/script_hooks.h"
 
 namespace script {
 
 ScriptContext scriptContext;
 
 ScriptContext::ScriptContext() : pauseEvent(std::make_unique<platform::Event>(platform::Event::Reset::Manual, true)) {
-  // The other start values are the member initialisers. The history ring is attached later and starts
-  // empty, so the history step of Reset has nothing to do here.
+  // The other start values are the member initialisers; the history ring starts empty.
 }
 
 ScriptContext::~ScriptContext() {
@@ -22,6 +23,16 @@ void ScriptContext::Reset() {
   selectTransitionKind = 2;
   selectTransitionTime = -1;
   keyWaitIconOn = 0;
+}
+
+bool ScriptContext::WriteStateImage(std::vector<uint8_t>& file) {
+  const auto writeStateImage = InstalledScriptHooks().writeStateImage;
+  return writeStateImage != nullptr && writeStateImage(*this, file);
+}
+
+bool ScriptContext::ReadStateImage(std::span<const uint8_t> file, uint32_t headerOffset, std::string& error) {
+  const auto readStateImage = InstalledScriptHooks().readStateImage;
+  return readStateImage != nullptr && readStateImage(*this, file, headerOffset, error);
 }
 
 ScriptFrame* ScriptContext::PushFrame() {
@@ -67,7 +78,7 @@ bool ScriptContext::CallScriptFile(std::string_view fileName) {
 bool ScriptContext::SelectTextLayer(int32_t layerNumber) {
   if (layerManager == nullptr) return false;
   textLayerNumber = layerNumber;
-  graphics::GraphicLayer* layer = FindLayer(*layerManager, layerNumber);
+  graphics::GraphicLayer* layer = layerManager->FindLayer(layerNumber);
   if (layer == nullptr) return false;
   textLayer = layer;
   return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,22 +19,18 @@
 #include "sound/sound_manager.h"
 #include "script/script_frame.h"
 #include "script/variables.h"
+#include "text/area_set_record.h"
+#include "text/history_ring.h"
 
 namespace graphics {
 class GraphicLayer;
 class GraphicLayerManager;
 }  // namespace graphics
-namespace text {
-class HistoryRing;
-struct AreaSetRecord;
-struct AreaScriptEntry;
-}  // namespace text
-
 namespace script {
 
 constexpr int32_t HistorySoundGroupCapacity = 32;
 constexpr int32_t KeyWaitLayerCapacity = 16;
-constexpr int32_t AreaButtonCount = 13;
+constexpr int32_t AreaButtonCount = text::NamedAreaButtonCount;
 // Bytes of the header of a state image.
 constexpr size_t StateImageHeaderSize = 332;
 
@@ -42,6 +39,8 @@ class ScriptContext {
   // Every sound of the game state; built before the rest of the context and destroyed after it. Reached
   // through soundManager.
   sound::SoundManager embeddedSoundManager;
+  // The text history; reached through historyRing.
+  text::HistoryRing embeddedHistoryRing;
 
  public:
   // No frames, every variable and setting at its start value, pauseEvent created and signalled.
@@ -71,7 +70,7 @@ class ScriptContext {
   // without a layer manager (nothing changed) or when the layer does not exist (textLayer kept).
   bool SelectTextLayer(int32_t layerNumber);
 
-  // --- the state image (defined on the save floor, src/save/state_image*.cpp) ---
+  // --- the state image (written and read by the save floor, through the hooks of script_hooks.h) ---
   // Appends the state image at the end of `file`. Every offset inside it is a position in `file`, which
   // is the whole save file being built in memory (the image is serialised under the locks into memory
   // and the file is written afterwards, outside every lock). True on success.
@@ -103,6 +102,9 @@ class ScriptContext {
   // --- the call stack ---
   ScriptFrame* bottomFrame = nullptr;  // the first script run; null when the stack is empty
   ScriptFrame* topFrame = nullptr;     // the frame that runs now; null when the stack is empty
+  // The frameSkipMode of the frame whose instruction ran last, for the popup menu on the UI thread, which
+  // must not follow the engine thread's frame pointers.
+  std::atomic<int32_t> runningFrameSkipMode{0};
 
   // --- text layer (not owned) ---
   graphics::GraphicLayer* textLayer = nullptr;  // target of StrOut with one argument and of LF
@@ -113,9 +115,7 @@ class ScriptContext {
   // --- state kept by other subsystems; each is created and owned by its subsystem, which attaches it
   // here at start-up (null until then), except the sounds, which the context embeds ---
   sound::SoundManager* soundManager = &embeddedSoundManager;  // every sound of the game state; never null
-  text::HistoryRing* historyRing = nullptr;      // the text history
-  text::AreaSetRecord* areaButtons = nullptr;    // AreaButtonCount script-defined buttons
-  text::AreaScriptEntry* mouseLeftScripts = nullptr;  // AreaSetMouseLeftScript / AreaSetIndicate list
+  text::HistoryRing* historyRing = &embeddedHistoryRing;  // the text history; never null
 
   // --- saving ---
   // The header of the state image written or read last (the writer builds it here).
@@ -165,6 +165,10 @@ class ScriptContext {
   int32_t keyWaitIconCharacter = 0;
   std::optional<std::string> subMenuScript;  // script name of SubMenuScript
   int32_t subMenuFlags = 0;                  // bit 0: voices keep playing
+  // The named message-window buttons (AreaSet commands), indexed by text::AreaButton.
+  std::array<text::AreaSetRecord, AreaButtonCount> areaButtons{};
+  // The button-script list (AreaSetMouseLeftScript, AreaSetIndicate), in order of first definition.
+  std::vector<text::AreaScriptEntry> mouseLeftScripts;
   // The state loaded last was saved while drawing was stopped: Run skips its load transition.
   uint8_t drawingStoppedAtLoad = 0;
   uint8_t keyWaitIconOn = 0;

@@ -1,16 +1,13 @@
 #include "script/script_loader.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "core/fetch_file.h"
-#include "core/file_access_error_box.h"
 #include "core/plugin_module.h"
+#include "core/read_game_file.h"
 #include "core/seen_text_store.h"
 #include "platform/codepage.h"
-#include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "resources/script_texts.h"
@@ -21,27 +18,6 @@
 namespace script {
 
 namespace {
-
-// Reads the script from the game folder; false (with the system error set) when it cannot be read. A
-// name that is absolute or climbs out of the game folder counts as missing.
-bool ReadFromGameFolder(std::string_view fileName, std::vector<uint8_t>& bytes) {
-  std::string path;
-  if (!platform::ResolveGamePath(fileName, path)) {
-    platform::SetLastErrorCode(ENOENT);
-    return false;
-  }
-  return platform::ReadWholeFile(fileName, bytes);
-}
-
-enum class FileAnswer { Retry, Ignore };
-
-FileAnswer ShowFileErrorBox(std::string_view fileName) {
-  const int errorCode = platform::LastErrorCode();
-  const std::string comment = platform::ErrorText(errorCode);
-  const int answer = core::FileErrorBox(fileName, core::FileAccess::Reader,
-                                         {errorCode, comment, false, platform::MbIconError});
-  return answer == platform::IdRetry ? FileAnswer::Retry : FileAnswer::Ignore;
-}
 
 void ShowConvertErrorBox(std::string_view fileName) {
   const std::string text = FormatBoxText(resources::ScriptConvertErrorFormat, ScriptBytesForBox(fileName).c_str());
@@ -126,17 +102,13 @@ bool LoadScriptFromBytes(std::string_view fileName, std::span<const uint8_t> byt
 
 bool LoadScript(std::string_view fileName, LoadedScript& out, KeptScripts* kept) {
   std::vector<uint8_t> bytes;
-  if (!core::FetchFile(fileName, bytes)) {
-    while (!ReadFromGameFolder(fileName, bytes)) {
-      if (ShowFileErrorBox(fileName) == FileAnswer::Ignore) return false;
-    }
-  }
+  if (!core::ReadGameFile(fileName, bytes, core::MissingFile::RetryBox)) return false;
   return LoadFromBytes(fileName, bytes, &bytes, out, kept);
 }
 
 bool LoadScriptIfPresent(std::string_view fileName, LoadedScript& out, KeptScripts* kept) {
   std::vector<uint8_t> bytes;
-  if (!core::FetchFile(fileName, bytes) && !ReadFromGameFolder(fileName, bytes)) return false;
+  if (!core::ReadGameFile(fileName, bytes, core::MissingFile::Silent)) return false;
   return LoadFromBytes(fileName, bytes, &bytes, out, kept);
 }
 

@@ -51,4 +51,16 @@ struct SourceCounts {
 // The counts of a text that was normalised on its own.
 SourceCounts CountSource(std::string_view normal);
 
+// Which way CheckAndNormaliseSource goes: `Fused` runs the one pass that checks and normalises together and
+// turns to the checks one by one only for a text that it finds may fail one; `Plain` runs the six checks
+// one by one and then the normalisation. Both give the same verdict, boxes and normalised text; the tests
+// hold them to that.
+enum class SourcePass { Fused, Plain };
+
+// The source checks with their boxes and the normalisation: false when a check fails. Else `normal` (room
+// for text.size() bytes) receives the normalised text, `normalSize` its length and `counts` what the
+// compiler sizes its tables from.
+[[nodiscard]] bool CheckAndNormaliseSource(std::string_view text, SourcePass pass, char* normal, size_t& normalSize,
+                                           SourceCounts& counts);
+
 }  // namespace script

@@ -6,6 +6,7 @@
 #include "core/play_time.h"
 #include "core/system_record.h"
 #include "platform/clock.h"
+#include "platform/game_clock.h"
 #include "script/engine_hooks.h"
 #include "script/family_binding.h"
 #include "script/player_wait.h"
@@ -17,8 +18,8 @@ namespace script {
 namespace {
 
 WaitHooks EngineWaitHooks(const ScriptContext& context) {
-  return WaitHooks{[]() { return platform::TimeGetTime(); },
-                   [](uint32_t ms) { ParkedSleep(ms); },
+  return WaitHooks{[]() { return platform::GameTime(); },
+                   [](uint32_t until) { ParkedSleepUntilGameTime(until); },
                    [&context]() { return HasStopRequest() || context.IsSkipping(); }};
 }
 
@@ -48,7 +49,7 @@ CommandResultPtr WaitCommand(ScriptContext& context, const Arguments& arguments)
 CommandResultPtr TimerStartCommand(ScriptContext&, const Arguments& arguments) {
   if (arguments.Count() != 1) return nullptr;
   int32_t* slot = TimerSlot(arguments.Int(0));
-  if (slot != nullptr) *slot = static_cast<int32_t>(platform::TimeGetTime());
+  if (slot != nullptr) *slot = static_cast<int32_t>(platform::GameTime());
   return nullptr;
 }
 
@@ -64,7 +65,7 @@ CommandResultPtr TimerGetCommand(ScriptContext&, const Arguments& arguments) {
   if (arguments.Count() != 1) return CommandResult::MakeInteger(0);
   const int32_t* slot = TimerSlot(arguments.Int(0));
   if (slot == nullptr) return CommandResult::MakeInteger(0);
-  return CommandResult::MakeInteger(TimerElapsed(*slot, platform::TimeGetTime()));
+  return CommandResult::MakeInteger(TimerElapsed(*slot, platform::GameTime()));
 }
 
 int32_t DateFieldValue(DateField field, bool read, const core::LocalDateTime& dateTime) {

@@ -1,6 +1,8 @@
 // Time commands: `Wait`, the script timers (`TimerStart`, `TimerWait`, `TimerGet`), the local date
 // (`Year`, `Month`, `Day`, `Hour`, `Minute`, `Second`, `Millisecond`, `Week`) and the play time
-// (`PlayTime`, `PlayTimeReset`). Times are milliseconds of platform::TimeGetTime.
+// (`PlayTime`, `PlayTimeReset`). The waits and timers count milliseconds of the game clock
+// (platform/game_clock.h), which the automation can hold; the play time counts real time
+// (platform::TimeGetTime).
 #pragma once
 
 #include "script/command_table.h"

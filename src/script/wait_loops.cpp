@@ -9,10 +9,11 @@ bool RunWait(int32_t ms, const WaitHooks& hooks) {
   const uint32_t length = static_cast<uint32_t>(ms);
   const uint32_t start = hooks.now();
   for (;;) {
-    const uint32_t elapsed = hooks.now() - start;
+    const uint32_t now = hooks.now();
+    const uint32_t elapsed = now - start;
     if (elapsed >= length) break;
     if (hooks.interrupted()) break;
-    hooks.sleep(std::min(length - elapsed, WaitStepMs));
+    hooks.sleepUntil(now + std::min(length - elapsed, WaitStepMs));
   }
   return true;
 }
@@ -21,9 +22,10 @@ void RunTimerWait(uint32_t start, int32_t ms, const WaitHooks& hooks) {
   if (ms <= 0) return;
   const uint32_t length = static_cast<uint32_t>(ms);
   for (;;) {
-    const uint32_t elapsed = hooks.now() - start;
+    const uint32_t now = hooks.now();
+    const uint32_t elapsed = now - start;
     if (length <= elapsed) return;
-    hooks.sleep(std::min(length - elapsed, WaitStepMs));
+    hooks.sleepUntil(now + std::min(length - elapsed, WaitStepMs));
     if (hooks.interrupted()) return;
   }
 }

@@ -10,7 +10,8 @@ namespace script {
 // What a wait loop needs from the outside world.
 struct WaitHooks {
   std::function<uint32_t()> now;             // the millisecond tick (wraps at 2^32)
-  std::function<void(uint32_t)> sleep;       // sleeps for the given milliseconds
+  // Sleeps until the clock reaches the given tick; it may return sooner (woken to look at the ends again).
+  std::function<void(uint32_t)> sleepUntil;
   std::function<bool()> interrupted;         // a request or a skip ends the wait early
 };
 
@@ -18,7 +19,8 @@ struct WaitHooks {
 constexpr uint32_t WaitStepMs = 100;
 
 // Waits `ms` milliseconds (nothing for 0 or less). Before each sleep the loop stops when the time
-// has passed or `interrupted` is true; it sleeps the remaining time, at most WaitStepMs at once.
+// has passed or `interrupted` is true; it sleeps the remaining time, at most WaitStepMs at once, counted
+// from the tick it has just read (so a clock that jumps meanwhile is never overslept).
 // Returns false when nothing was waited for (ms of 0 or less), true otherwise.
 bool RunWait(int32_t ms, const WaitHooks& hooks);
 

@@ -3,6 +3,7 @@
 #include "core/plugin_module.h"
 #include "core/random.h"
 #include "core/system_record.h"
+#include "graphics/display_device.h"
 #include "graphics/system_surface.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -12,7 +13,7 @@
 #include "save/save_slot_files.h"
 #include "script/engine_hooks.h"
 #include "script/script_context.h"
-#include "shell/engine_stage_hooks.h"
+#include "shell/engine_stages.h"
 #include "shell/frame_window.h"
 #include "window/game_window.h"
 
@@ -57,7 +58,7 @@ int EngineThreadMain(core::WorkerThread*) {
 }
 
 int EngineRun() {
-  core::SeedRandom(platform::TimeGetTime());
+  core::SeedRandomFromClock(platform::TimeGetTime());
   save::DeleteSaveSlot(0);
   LoadPlugin();
 
@@ -77,8 +78,9 @@ int EngineRun() {
     FreePlugin();
     return 0;
   }
-  (void)CreateDirect3DDevice(window::gameWindow.window, width, height, false, core::systemRecord.waitForVerticalSync != 0,
-                             core::systemRecord.keepDesktopResolution != 0);
+  (void)graphics::displayDevice.CreateDirect3DDevice(window::gameWindow.window, width, height, false,
+                                                     core::systemRecord.waitForVerticalSync != 0,
+                                                     core::systemRecord.keepDesktopResolution != 0);
   graphics::LoadSystemSurface();
 
   if (StartsFullScreen()) {

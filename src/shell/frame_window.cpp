@@ -3,7 +3,8 @@
 #include "core/seen_text_store.h"
 #include "core/system_record.h"
 #include "platform/session.h"
-#include "shell/engine_stage_hooks.h"
+#include "resources/program_icon.h"
+#include "shell/engine_stages.h"
 #include "text/font_slot.h"
 #include "window/window_object.h"
 
@@ -39,6 +40,7 @@ platform::WindowHandle CreateFrameWindow() {
   platform::WindowClass windowClass;
   windowClass.name = FrameWindowClassName;
   windowClass.procedure = &FrameWindowProc;
+  windowClass.icon = resources::LoadIcon(resources::ProgramIconId);
   (void)platform::RegisterWindowClass(windowClass);
   return platform::CreateWindow(FrameWindowClassName, "", platform::WsPopup, 0, 0, 0, 0, nullptr);
 }
@@ -61,12 +63,6 @@ platform::LResult FrameWindowProc(platform::WindowHandle window, uint32_t messag
       return 0;
     case core::MsgDestroyWindow:
       reinterpret_cast<window::WindowObject*>(lParam)->Destroy();
-      return 0;
-    case core::MsgMovieOpen:
-      CreateMovieGraph(window);
-      return 0;
-    case core::MsgMovieClose:
-      ReleaseMovieGraph();
       return 0;
     case core::MsgWriteSystemData:
       return core::systemRecord.SaveSystemData(text::GetFontSettings()) ? 1 : 0;

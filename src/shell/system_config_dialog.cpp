@@ -2,7 +2,6 @@
 
 #include "platform/message_box.h"
 #include "resources/system_config_dialog.h"
-#include "shell/engine_stage_hooks.h"
 
 namespace shell {
 namespace {

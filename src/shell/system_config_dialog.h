@@ -25,4 +25,9 @@ intptr_t SystemConfigDialogProc(platform::DialogHandle dialog, uint32_t message,
 // 2 for Cancel or the close button, -1 when it could not be shown.
 intptr_t ShowSystemConfigDialog(SystemConfigChoices& choices);
 
+// The "SYSTEM CONFIG" dialog before start-up; true when the player chose OK. The four values are
+// in/out copies of the stored choices.
+bool RunSystemConfigDialog(int32_t& renderMode, uint8_t& keepDesktopResolution, uint8_t& waitForVerticalSync,
+                           uint8_t& fullScreen);
+
 }  // namespace shell

@@ -14,10 +14,14 @@
 #include "platform/window.h"
 #include "resources/startup_texts.h"
 #include "save/save_slot_files.h"
-#include "shell/engine_stage_hooks.h"
+#include "shell/engine_stages.h"
 #include "shell/engine_thread.h"
 #include "shell/frame_window.h"
 #include "shell/instance_name.h"
+#include "shell/system_config_dialog.h"
+#include "sound/cd_player.h"
+#include "sound/midi_player.h"
+#include "sound/sound_device.h"
 #include "text/font_slot.h"
 
 namespace shell {
@@ -100,7 +104,7 @@ bool StartUp(int argc, char** argv) {
   core::systemRecord.frameWindow = frame;
   RegisterSessionNotification(frame);
 
-  if (!InitSoundDevice(frame))
+  if (!sound::InitSoundDevice())
     ShowBox(frame, resources::SoundDeviceText, resources::SoundDeviceCaption, platform::MbOk | platform::MbIconWarning);
   if (!InitDisplayDevice(frame, core::systemRecord.renderModeInEffect))
     ShowBox(frame, resources::DisplayDeviceText, resources::DisplayDeviceCaption,
@@ -151,11 +155,10 @@ void ShutDown() {
   platform::ReleaseInstanceLock();
 
   UnregisterSessionNotification(core::systemRecord.frameWindow);
-  ShutdownCdPlayer();
-  ShutdownSoundDevice();
-  ShutdownMidiPlayer();
+  sound::cdPlayer.Shutdown();
+  sound::ShutdownSoundDevice();
+  sound::midiPlayer.Shutdown();
   ShutdownDisplayDevice();
-  ReleaseMovieGraph();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "sound/ogg_decoder.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -14,23 +12,21 @@ namespace {
 
 constexpr size_t WaveHeaderSize = 46;
 
-ov_callbacks MemoryCallbacks() {
-  ov_callbacks callbacks{};
-  callbacks.read_func = &OggMemoryStream::Read;
-  callbacks.seek_func = [](void* stream, ogg_int64_t offset, int origin) {
-    return OggMemoryStream::Seek(stream, offset, origin);
-  };
-  callbacks.close_func = &OggMemoryStream::Close;
-  callbacks.tell_func = &OggMemoryStream::Tell;
-  return callbacks;
+platform::VorbisSource MemorySource(OggMemoryStream& stream) {
+  platform::VorbisSource source;
+  source.stream = &stream;
+  source.read = &OggMemoryStream::Read;
+  source.seek = &OggMemoryStream::Seek;
+  source.tell = &OggMemoryStream::Tell;
+  source.close = &OggMemoryStream::Close;
+  return source;
 }
 
-bool UsableInfo(const vorbis_info* info) {
-  return info != nullptr && info->channels > 0 && info->channels <= UINT16_MAX / 2 && info->rate > 0 &&
-         info->rate <= INT32_MAX;
+bool UsableInfo(const platform::VorbisSectionInfo& info) {
+  return info.channels > 0 && info.channels <= UINT16_MAX / 2 && info.rate > 0 && info.rate <= INT32_MAX;
 }
 
-platform::PcmFormat FormatOf(const vorbis_info& info) {
+platform::PcmFormat FormatOf(const platform::VorbisSectionInfo& info) {
   platform::PcmFormat format;
   format.formatTag = platform::WaveFormatPcm;
   format.channels = static_cast<uint16_t>(info.channels);
@@ -43,11 +39,11 @@ platform::PcmFormat FormatOf(const vorbis_info& info) {
 
 // Bytes of the whole stream: its sample count × channels × 2. False for an unknown (negative) count or a
 // length above the largest buffer.
-bool TotalBytes(OggVorbis_File& file, const vorbis_info& info, uint32_t& total) {
-  ogg_int64_t samples = ov_pcm_total(&file, -1);
+bool TotalBytes(platform::VorbisFile& file, const platform::VorbisSectionInfo& info, uint32_t& total) {
+  int64_t samples = file.PcmTotal();
   if (samples < 0) return false;
   uint64_t bytes = uint64_t(samples) * uint64_t(info.channels) * 2;
-  if (samples > ogg_int64_t(platform::MaxBufferBytes) || bytes > platform::MaxBufferBytes) return false;
+  if (samples > int64_t(platform::MaxBufferBytes) || bytes > platform::MaxBufferBytes) return false;
   total = static_cast<uint32_t>(bytes);
   return true;
 }
@@ -89,55 +85,47 @@ OggStreamDecoder::~OggStreamDecoder() { Close(); }
 bool OggStreamDecoder::Open(std::span<const uint8_t> image) {
   Close();
   stream = OggMemoryStream{image.data(), 0, image.size()};
-  info = nullptr;
-  auto opened = std::make_unique<OggVorbis_File>();
-  if (ov_open_callbacks(&stream, opened.get(), nullptr, 0, MemoryCallbacks()) < 0) return false;
-  file = std::move(opened);
-  info = ov_info(file.get(), -1);
-  if (!UsableInfo(info)) {
+  if (!file.Open(MemorySource(stream))) return false;
+  platform::VorbisSectionInfo info;
+  if (!file.SectionInfo(-1, info) || !UsableInfo(info)) {
     Close();
     return false;
   }
-  firstChannels = info->channels;
-  firstRate = info->rate;
+  firstChannels = info.channels;
+  firstRate = info.rate;
   return true;
 }
 
-void OggStreamDecoder::Close() {
-  if (file != nullptr) ov_clear(file.get());
-  file.reset();
-  info = nullptr;
-}
+void OggStreamDecoder::Close() { file.Close(); }
 
 bool OggStreamDecoder::GetFormat(platform::PcmFormat& format, uint32_t* totalBytes) {
-  if (file == nullptr || !UsableInfo(info)) return false;
+  if (!file.IsOpen()) return false;
+  const platform::VorbisSectionInfo info{firstChannels, firstRate};
   uint32_t total = 0;
-  if (totalBytes != nullptr && !TotalBytes(*file, *info, total)) return false;
-  format = FormatOf(*info);
+  if (totalBytes != nullptr && !TotalBytes(file, info, total)) return false;
+  format = FormatOf(info);
   if (totalBytes != nullptr) *totalBytes = total;
   return true;
 }
 
 int64_t OggStreamDecoder::Read(uint8_t* buffer, size_t length) {
-  if (file == nullptr) return 0;
+  if (!file.IsOpen()) return 0;
   size_t got = 0;
   while (got < length) {
     int section = 0;
     int ask = static_cast<int>(std::min<size_t>(length - got, INT_MAX));
-    long r = ov_read(file.get(), reinterpret_cast<char*>(buffer + got), ask, 0, 2, 1, &section);
+    long r = file.Read(buffer + got, ask, section);
     if (r < 0) return got > 0 ? static_cast<int64_t>(got) : r;
     if (r == 0) break;
-    const vorbis_info* current = ov_info(file.get(), section);
-    if (current == nullptr || current->channels != firstChannels || current->rate != firstRate) break;
+    platform::VorbisSectionInfo current;
+    if (!file.SectionInfo(section, current) || current.channels != firstChannels || current.rate != firstRate)
+      break;
     got += static_cast<size_t>(r);
   }
   return static_cast<int64_t>(got);
 }
 
-bool OggStreamDecoder::Rewind() {
-  if (file == nullptr) return false;
-  return ov_raw_seek(file.get(), 0) == 0;
-}
+bool OggStreamDecoder::Rewind() { return file.RewindToStart(); }
 
 bool DecodeOggToPcm(std::span<const uint8_t> image, platform::PcmFormat& format, std::vector<uint8_t>& pcm) {
   OggStreamDecoder decoder;

@@ -1,9 +1,9 @@
-// Ogg Vorbis decoding over libvorbisfile, from a file image in memory: the memory stream and its
+// Ogg Vorbis decoding (platform/vorbis_file.h) from a file image in memory: the memory stream and its
 // callbacks, the streaming decoder of the sound streams, a whole-file decoder to PCM, and a converter
 // into a RIFF WAVE image for the one-voice player of the fall-back mode.
 //
 // Decoded samples are always 16-bit signed little-endian, interleaved. Lengths come from the stream's
-// sample count (ov_pcm_total), so they are exact to the sample; a stream that states no length, or one
+// stated sample count, so they are exact to the sample; a stream that states no length, or one
 // whose PCM would exceed the largest buffer (platform::MaxBufferBytes), is not decoded whole. A chained
 // stream is read only as long as its sections keep the first section's channels and rate.
 #pragma once
@@ -14,14 +14,12 @@
 #include <vector>
 
 #include "platform/audio.h"
-
-struct OggVorbis_File;
-struct vorbis_info;
+#include "platform/vorbis_file.h"
 
 namespace sound {
 
-// vorbisfile's result for a gap in the data; the next read goes on after it.
-constexpr int64_t OggReadHole = -3;
+// The decoder's result for a gap in the data; the next read goes on after it.
+constexpr int64_t OggReadHole = platform::VorbisReadHole;
 
 // The data source of the decoder: an image owned by the caller, read from position onwards. Seeks
 // outside the image are refused, so no read ever leaves it.
@@ -30,7 +28,7 @@ struct OggMemoryStream {
   uint64_t position = 0;
   uint64_t size = 0;
 
-  // The callbacks of ov_open_callbacks; `stream` is the OggMemoryStream.
+  // The callbacks of the decoder's data source (platform::VorbisSource); `stream` is the OggMemoryStream.
   static size_t Read(void* destination, size_t itemSize, size_t itemCount, void* stream);
   static int Seek(void* stream, int64_t offset, int origin);  // 0, or -1 for a target outside the image
   static long Tell(void* stream);
@@ -52,16 +50,16 @@ class OggStreamDecoder {
   // channel count or rate, or (when a length is asked for) its length is unknown or above MaxBufferBytes.
   [[nodiscard]] bool GetFormat(platform::PcmFormat& format, uint32_t* totalBytes);
   // Decodes up to length bytes (whole frames). The bytes read; 0 at the end of the stream; a negative
-  // vorbisfile error when an error came before any byte.
+  // decoder error (such as OggReadHole) when an error came before any byte.
   int64_t Read(uint8_t* buffer, size_t length);
   // Back to the start of the stream.
   bool Rewind();
-  bool IsOpen() const { return file != nullptr; }
+  bool IsOpen() const { return file.IsOpen(); }
 
  private:
   OggMemoryStream stream;
-  std::unique_ptr<OggVorbis_File> file;
-  vorbis_info* info = nullptr;
+  platform::VorbisFile file;
+  // The first section's shape: the stream's format, and what later sections must keep to be read on.
   int firstChannels = 0;
   long firstRate = 0;
 };

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "core/fetch_file.h"
+#include "core/read_game_file.h"
 #include "core/text_utils.h"
-#include "platform/file.h"
 
 namespace sound {
 
@@ -15,10 +14,7 @@ SoundFileKind SoundFileKindOf(std::span<const uint8_t> image) {
 }
 
 bool ReadSoundFile(std::string_view name, std::vector<uint8_t>& image) {
-  if (core::FetchFile(name, image)) return true;
-  std::string path;
-  if (!platform::ResolveGamePath(name, path)) return false;
-  return platform::ReadWholeFile(name, image);
+  return core::ReadGameFile(name, image, core::MissingFile::Silent);
 }
 
 bool IsPlayList(std::string_view name) { return core::FindCharDbcs(name, '\t') != std::string_view::npos; }

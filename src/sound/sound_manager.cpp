@@ -104,9 +104,18 @@ SoundObject* SoundManager::FindSound(int32_t number) {
 }
 
 bool SoundManager::DeleteSound(int32_t number) {
+  (void)DeleteFirstSound([number](const SoundObject& sound) { return sound.number == number; });
+  return true;
+}
+
+bool SoundManager::DeleteSoundWithSerial(uint64_t serial) {
+  return DeleteFirstSound([serial](const SoundObject& sound) { return sound.serial == serial; });
+}
+
+bool SoundManager::DeleteFirstSound(const std::function<bool(const SoundObject&)>& matches) {
   std::lock_guard guard(soundLock);
-  auto at = std::find_if(sounds.begin(), sounds.end(), [number](const auto& s) { return s->number == number; });
-  if (at == sounds.end()) return true;
+  auto at = std::find_if(sounds.begin(), sounds.end(), [&matches](const auto& s) { return matches(*s); });
+  if (at == sounds.end()) return false;
   std::unique_ptr<SoundObject> sound = std::move(*at);
   sounds.erase(at);
   (void)sound->Stop();

@@ -71,6 +71,9 @@ class SoundManager {
   SoundObject* FindSound(int32_t number);
   // Unlinks, stops and destroys the first sound with the number; the caller holds soundLock.
   bool DeleteSound(int32_t number);
+  // Unlinks, stops and destroys the sound with that serial (another sound may share its number); true when
+  // it was listed.
+  bool DeleteSoundWithSerial(uint64_t serial);
   // Destroys every sound of the list and of the one-shot ring.
   void DeleteAll();
   // Destroys every sound that finished a fade with deleteAfterFade, and every sound with
@@ -128,6 +131,8 @@ class SoundManager {
   const std::array<SoundGroup, SoundGroupCount>& Groups() const { return groups; }
 
  private:
+  // Unlinks, stops and destroys the first listed sound that matches; false when none does.
+  bool DeleteFirstSound(const std::function<bool(const SoundObject&)>& matches);
   SoundGroup* Group(int32_t group);
   void JoinFadeTimer();
   void EndGroupFade(SoundGroup& group);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/saturate.h"
 #include "resources/edition.h"
 #include "text/text_markup.h"
 #include "text/text_sprite_rendering.h"
@@ -15,9 +16,6 @@ FontSlot fontSlots[core::FontSlotCount];
 namespace {
 
 bool SameFont(const core::LogFont& a, const core::LogFont& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// A product of font sizes, kept inside 32 bits.
-int32_t Scaled(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -47,7 +45,7 @@ bool FontSlot::CreateCanvas(int width, int height) {
 }
 
 bool FontSlot::ResetCanvas() {
-  const int32_t height = Scaled(int64_t{superSampleFactor} * logFont.lfHeight);
+  const int32_t height = platform::SaturateToInt32(int64_t{superSampleFactor} * logFont.lfHeight);
   const int32_t width = int64_t{superSampleFactor} * logFont.lfWidth != 0 ? height : 0;
   return CreateCanvas(width, height);
 }
@@ -59,8 +57,8 @@ platform::Font& FontSlot::FontAt(int32_t factor) {
   const char* face = logFont.lfFaceName.data();
   platform::FontSpec spec;
   spec.faceName = platform::ToUtf8(std::string_view(face, strnlen(face, logFont.lfFaceName.size())));
-  spec.height = std::max(Scaled(int64_t{logFont.lfHeight} * factor), 0);
-  spec.width = std::max(Scaled(int64_t{logFont.lfWidth} * factor / 2), 0);
+  spec.height = std::max(platform::SaturateToInt32(int64_t{logFont.lfHeight} * factor), 0);
+  spec.width = std::max(platform::SaturateToInt32(int64_t{logFont.lfWidth} * factor / 2), 0);
   spec.weight = logFont.lfWeight;
   spec.codePage = platform::CurrentCodePage();
   (void)font.Open(spec);  // without any face the font stays closed: it measures 0 and draws nothing
@@ -84,7 +82,7 @@ bool FontSlot::Measure(std::string_view text, TextSize& size) {
   if (text.empty()) return false;
   std::string copied = StripMarkup(text, MeasureLimit);
   if (cellWidth >= 1) {
-    size.width = Scaled(static_cast<int64_t>(copied.size()) * cellWidth / 2);
+    size.width = platform::SaturateToInt32(static_cast<int64_t>(copied.size()) * cellWidth / 2);
     size.height = linePitch;
     return true;
   }
@@ -131,6 +129,17 @@ void InitFontSlots() {
 FontSlot* FindFontSlot(int32_t slot) {
   if (slot < 0 || slot >= core::FontSlotCount) return nullptr;
   return &fontSlots[slot];
+}
+
+void StoreFaceName(core::LogFont& font, std::string_view face) {
+  size_t kept = 0;
+  while (kept < face.size()) {
+    const size_t length = CharacterLength(face, kept);
+    if (kept + length > core::FaceNameSize - 1) break;
+    kept += length;
+  }
+  font.lfFaceName.fill('\0');
+  std::copy_n(face.begin(), kept, font.lfFaceName.begin());
 }
 
 }  // namespace text

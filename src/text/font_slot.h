@@ -124,4 +124,8 @@ extern FontSlot fontSlots[core::FontSlotCount];
 // The slot of that number, or null outside 0 to 9.
 FontSlot* FindFontSlot(int32_t slot);
 
+// Stores a face name (code-page bytes) in a LOGFONT: at most 31 bytes, cut before a character that would
+// not fit whole.
+void StoreFaceName(core::LogFont& font, std::string_view face);
+
 }  // namespace text

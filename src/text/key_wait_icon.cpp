@@ -42,6 +42,7 @@ graphics::Sprite* ShowKeyWaitIcon(graphics::GraphicLayer& layer, graphics::Surfa
   const platform::Point at = KeyWaitIconPosition(layer);
   auto icon = std::make_unique<graphics::Sprite>();
   if (!icon->SetFromCharacter(&source, character, at.x, at.y, LoopingAnimation, 1)) return nullptr;
+  icon->heldByWait = 1;
   graphics::Sprite* shown = icon.get();
   graphics::EngineLockHold hold(graphics::engineLock);
   if (!layer.AttachSprite(std::move(icon))) return nullptr;

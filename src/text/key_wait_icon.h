@@ -26,8 +26,8 @@ namespace text {
 platform::Point KeyWaitIconPosition(const graphics::GraphicLayer& layer);
 
 // A new sprite of the character of the source graphic (the system graphic) at the layer's icon position,
-// playing its frames in a loop, visible, attached to the layer. Null when the graphic has no such
-// character or the layer takes no more sprites.
+// playing its frames in a loop, visible, attached to the layer, held by the wait (saves leave it out).
+// Null when the graphic has no such character or the layer takes no more sprites.
 graphics::Sprite* ShowKeyWaitIcon(graphics::GraphicLayer& layer, graphics::Surface& source, int32_t character);
 
 // The sprite, when some layer of the manager still holds it; null for a sprite that is no longer there

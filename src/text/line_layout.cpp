@@ -1,11 +1,11 @@
 #include "text/line_layout.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "core/system_record.h"
 #include "graphics/graphic_layer.h"
+#include "platform/saturate.h"
 #include "text/font_slot.h"
 #include "text/text_markup.h"
 #include "text/text_sprite_rendering.h"
@@ -41,8 +41,6 @@ bool NoTextArea(const graphics::GraphicLayer& layer) {
   const platform::Rect& area = layer.textRect;
   return area.left == 0 && area.top == 0 && area.right == 0 && area.bottom == 0;
 }
-
-int32_t Clamped(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The content of a tag of `tagLength` bytes that begins with a three-byte opening, at most
 // MarkupContentLimit bytes.
@@ -81,8 +79,8 @@ size_t ParseRubyMarkup(graphics::GraphicLayer& layer, std::string_view rest) {
   const int32_t cursorY = layer.cursorY;
   const platform::Point preWrap = layer.preWrapPosition;
   const uint8_t areaFull = layer.textAreaFull;
-  layer.cursorX = Clamped(int64_t{cursorX} - int64_t{count} * unit / 2 - size.width / 2);
-  layer.cursorY = Clamped(int64_t{cursorY} - size.height);
+  layer.cursorX = platform::SaturateToInt32(int64_t{cursorX} - int64_t{count} * unit / 2 - size.width / 2);
+  layer.cursorY = platform::SaturateToInt32(int64_t{cursorY} - size.height);
   for (size_t at = 0; at < ruby.size();) {
     const size_t length = CharacterLength(ruby, at);
     if (length == 1 && at + 1 == ruby.size() && platform::IsLeadByte(static_cast<uint8_t>(ruby[at]))) break;

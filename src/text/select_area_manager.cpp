@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "core/system_record.h"
 #include "platform/automation.h"
+#include "platform/game_clock.h"
 #include "text/select_area_points.h"
 #include "window/engine_park_scope.h"
 #include "window/game_window.h"
@@ -209,9 +211,15 @@ bool SelectAreaManager::MustStopWaiting() const {
 }
 
 bool SelectAreaManager::WaitForDecision(int32_t ms) {
-  using Clock = std::chrono::steady_clock;
+  // A timed wait ends at a time of the game clock; steps of a held clock wake it. The wake takes the
+  // manager's lock first, so no step falls between the look at the clock and the sleep.
   const bool timed = ms >= 0;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timed ? ms : 0);
+  const uint32_t deadline = platform::GameTime() + static_cast<uint32_t>(timed ? ms : 0);
+  std::optional<platform::EngineClockWait> clockWait;
+  if (timed) clockWait.emplace([this] {
+    { std::lock_guard wakeGuard(lock); }
+    wakeWaiter.notify_all();
+  });
   std::unique_lock guard(lock);
   for (;;) {
     if (signalled) return true;
@@ -229,11 +237,12 @@ bool SelectAreaManager::WaitForDecision(int32_t ms) {
       decided = nullptr;
       return true;
     }
-    Clock::duration slice = RequestPollPeriod;
+    std::chrono::milliseconds slice = RequestPollPeriod;
     if (timed) {
-      const Clock::time_point now = Clock::now();
-      if (now >= deadline) return false;
-      slice = std::min<Clock::duration>(slice, deadline - now);
+      const platform::GameClockReading now = platform::ReadGameClock();
+      if (platform::GameTimeReached(now.ms, deadline)) return false;
+      if (!platform::GameClockHeld()) slice = std::min(slice, std::chrono::milliseconds(deadline - now.ms));
+      clockWait->Sleeping(now.generation);
     }
     {
       // Only waiting here: the popup menu's save may hold the engine thread meanwhile. The manager's lock
@@ -242,6 +251,7 @@ bool SelectAreaManager::WaitForDecision(int32_t ms) {
       wakeWaiter.wait_for(guard, slice);
       guard.unlock();
     }
+    if (timed) clockWait->Woken();
     guard.lock();
   }
 }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/codepage.h"
+#include "platform/saturate.h"
 
 namespace text {
 
@@ -64,7 +65,7 @@ int32_t ParseMarkupCount(std::string_view text) {
     value = std::min<int64_t>(value * base + digit, int64_t{INT32_MAX} + 1);
   }
   if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  return platform::SaturateToInt32(value);
 }
 
 }  // namespace text

@@ -1,11 +1,15 @@
-// The program's game window: the close question, Esc and Alt+Enter, the screen-mode commands, display
+// The program's game window: the popup menu's messages, the close question, Esc and Alt+Enter, display
 // changes, activation on a 256-colour desktop, and the cursor that hides while the mouse rests.
 #include "core/system_record.h"
 #include "core/ui_messages.h"
 #include "graphics/display_device.h"
 #include "platform/message_box.h"
+#include "platform/midi.h"
 #include "resources/startup_texts.h"
+#include "sound/midi_player.h"
 #include "window/game_window.h"
+#include "window/popup_menu.h"
+#include "window/popup_menu_hooks.h"
 
 namespace window {
 
@@ -53,15 +57,47 @@ void EngineWindow::SwitchScreenMode(bool on) {
   SetFullScreen(on);
 }
 
+bool EngineWindow::HandleMenuMessage(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
+                                     platform::LParam lParam) {
+  const PopupMenuHooks& hooks = InstalledPopupMenuHooks();
+  switch (message) {
+    case platform::WmInitMenuPopup:
+      RefreshPopupMenuStates(*this, hooks.frameSkipMode != nullptr ? hooks.frameSkipMode() : 0);
+      return true;
+    case core::MsgSaveMenu:
+      TrackMenuAtClientPoint(handle, saveSlotMenu, wParam, lParam);
+      return true;
+    case core::MsgLoadMenu:
+      TrackMenuAtClientPoint(handle, loadSlotMenu, wParam, lParam);
+      return true;
+    case core::MsgFontMenu:
+      TrackMenuAtClientPoint(handle, fontMenu, wParam, lParam);
+      return true;
+    case platform::WmCommand:
+      return RunPopupMenuCommand(*this, handle, static_cast<uint32_t>(wParam & 0xFFFF), lParam);
+    default:
+      return false;
+  }
+}
+
 platform::LResult EngineWindow::HandleMessage(platform::WindowHandle handle, uint32_t message,
                                               platform::WParam wParam, platform::LParam lParam) {
+  if (HandleMenuMessage(handle, message, wParam, lParam)) return 0;
   switch (message) {
+    case platform::WmCreate:
+      // The menus come with the window; the slot items are labelled as soon as the watcher runs.
+      if (BuildPopupMenus(*this)) {
+        if (auto start = InstalledPopupMenuHooks().startSaveMenuWatcher) start();
+      }
+      break;
     case platform::WmClose:
       if (!AskToQuit(handle)) return 0;
       core::systemRecord.quitRequested = 1;
       (void)Destroy();
       return 0;
     case platform::WmDestroy:
+      if (auto stop = InstalledPopupMenuHooks().stopSaveMenuWatcher) stop();
+      DestroyPopupMenus(*this);
       core::systemRecord.quitRequested = 1;
       platform::PostQuitMessage(0);
       break;
@@ -92,18 +128,10 @@ platform::LResult EngineWindow::HandleMessage(platform::WindowHandle handle, uin
         (void)platform::PostMessage(handle, core::MsgHideCursor, 0, 0);
       }
       return 0;
-    case platform::WmCommand:
-      switch (wParam & 0xFFFF) {
-        case core::CmdFullScreen:
-          SwitchScreenMode(true);
-          return 0;
-        case core::CmdWindowed:
-          SwitchScreenMode(false);
-          return 0;
-        default:
-          break;
-      }
-      break;
+    case platform::MmMciNotify:
+      // A MIDI piece has played to its end: it starts again, unless it was stopped or replaced meanwhile.
+      if (wParam == platform::MciNotifySuccessful) sound::midiPlayer.Replay(handle, static_cast<uint64_t>(lParam));
+      return 0;
     default:
       break;
   }

@@ -1,5 +1,7 @@
 #include "window/game_window.h"
 
+#include <utility>
+
 #include "core/system_record.h"
 #include "core/ui_messages.h"
 #include "platform/codepage.h"
@@ -49,10 +51,12 @@ platform::LResult GameWindow::HandleMessage(platform::WindowHandle handle, uint3
       if (suspended.load() != 0) break;
       platform::RepaintWindow(handle);
       return 0;
-    case platform::WmSetCursor:
-      if (classCursor == nullptr || (lParam & 0xFFFF) != platform::HtClient) break;
-      (void)platform::SetCursor(classCursor);
+    case platform::WmSetCursor: {
+      platform::CursorHandle cursor = ClassCursor();
+      if (cursor == nullptr || (lParam & 0xFFFF) != platform::HtClient) break;
+      (void)platform::SetCursor(std::move(cursor));
       return 0;
+    }
     case platform::WmEnterMenuLoop:
       EnterMenuLoop(wParam);
       break;
@@ -81,6 +85,17 @@ platform::LResult GameWindow::HandleMessage(platform::WindowHandle handle, uint3
       return Confirm(handle, wParam, lParam, platform::MbYesNo);
     case core::MsgSaveFileDialog:
       return platform::GetSaveFileName(*reinterpret_cast<platform::SaveFileRequest*>(wParam)) ? 1 : 0;
+    case platform::WmRButtonDown:
+      CountInput(message, wParam, lParam);
+      // With a popup menu the right click opens it (still counted as a right click) and goes no further,
+      // unless the game has switched the menu off (a sub-menu script, or a hidden message window).
+      if (platform::MenuHandle menu = popupMenu.load(); menu != nullptr && !core::PopupMenuSwitchedOff(core::systemRecord)) {
+        platform::Point at{static_cast<int32_t>(lParam & 0xFFFF), static_cast<int32_t>((lParam >> 16) & 0xFFFF)};
+        (void)platform::ClientToScreen(handle, at);
+        (void)platform::TrackPopupMenu(menu, 0, at.x, at.y, handle);
+        return 0;
+      }
+      break;
     default:
       CountInput(message, wParam, lParam);
       break;

@@ -18,8 +18,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "graphics/game_picture.h"
+#include "platform/menu.h"
 #include "platform/parking_gate.h"
 #include "window/input_counter.h"
 #include "window/input_listener.h"
@@ -73,10 +75,21 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
   // not consume the press.
   bool InputCutsShort() const;
 
+  // The screen transitions (game_window_transitions.cpp), engine thread only, each blocking until it has
+  // ended. RunTransition: kind 1..32 over the rectangle (null: the whole picture, clipped to it), `ms` the
+  // step time or any negative number for the kind's default; the picture is frozen meanwhile, and the
+  // whole new picture composed and presented at the end whatever happened. True when the kind ran.
+  bool RunTransition(int32_t kind, int32_t ms, const platform::Rect* rect);
+  // Rule-image transition kind 1 (hard) or 2 (soft) over `ms` milliseconds in all (negative: 1000).
+  bool RunUserTransition(int32_t kind, const graphics::Surface& rule, int32_t ms, const platform::Rect* rect);
+  // Shake or jitter kind 1..6 of the picture, `ms` per step (negative: the kind's default), amplitude in
+  // pixels.
+  bool RunEffect(int32_t kind, int32_t ms, int32_t amplitude);
+
   // Hands the picture to the platform, which shows it in the window: the whole of backSurface, as the
   // rectangle has changed in it. Nothing once destroyed, for an empty rectangle, or while the accelerated
-  // renderer presents for itself. A text box over the rectangle is told to paint itself again over the
-  // new picture. Called under the engine lock; never waits for the UI thread.
+  // renderer presents for itself. The platform draws the text box over every picture it is handed (see
+  // platform/edit.h). Called under the engine lock; never waits for the UI thread.
   void Present(const platform::Rect& rect) override;
 
   // The counted inputs (see InputCounter): skipInput uses held, middleInput held, the others count.
@@ -89,14 +102,29 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
   std::atomic<int32_t> wheelNotches{0};  // sum of wheel notches, positive away from the player
 
   std::atomic<uint8_t> inPopupMenu{0};  // a popup menu of the window is open
+  // The menu a right click opens, or null: the right click then reaches the listeners like any other
+  // click. Scripts take it away for a while and give it back (any thread).
+  std::atomic<platform::MenuHandle> popupMenu{nullptr};
+  // The menus made with the window (window/popup_menu.h): the popup menu itself (kept while a script has
+  // taken popupMenu away), the save and load slot menus attached to it, and the font-face menu. Set on the
+  // UI thread when the window is made and cleared when it goes; the save files' watcher reads the slot
+  // menus from its thread.
+  platform::MenuHandle builtPopupMenu = nullptr;
+  std::atomic<platform::MenuHandle> saveSlotMenu{nullptr};
+  std::atomic<platform::MenuHandle> loadSlotMenu{nullptr};
+  platform::MenuHandle fontMenu = nullptr;
+  int32_t fontFaceCount = 0;  // faces counted for the font menu
   // Where the engine thread parks while it only waits (before an instruction while the pause event is
   // reset, in the sleeps of the waiting commands, in the wait for the player), so that the popup menu's
   // save on the UI thread can hold it there and read the game state undisturbed.
   platform::ParkingGate engineParking;
   std::atomic<uint8_t> mayCutShort{0};  // input may cut transitions short (set by the transitions)
   std::atomic<uint8_t> cursorHidden{0};  // the cursor was hidden by MsgHideCursor
-  // The text box child window (owned), or null.
+  // The text box child window (owned), or null. The engine thread replaces it under textBoxLock; any other
+  // thread that reads it takes the lock too. Nobody holds the lock while waiting for the UI thread (a box
+  // is made and destroyed outside it).
   std::unique_ptr<WindowObject> textBoxWindow;
+  std::mutex textBoxLock;
   // The engine thread (kernel id, 0 none): it runs at the lowest priority while a popup menu is open.
   std::atomic<uint32_t> engineThreadId{0};
 
@@ -115,14 +143,16 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
   std::atomic<int32_t> listenerCount{0};  // one past the highest occupied slot when last counted
 };
 
-// The game window of the program: a captioned window that asks before it closes, leaves and enters full
-// screen on Alt+Enter and the screen-mode commands, follows display changes, and hides the mouse cursor
-// after the player's idle time (cursorAutoHideMs).
+// The game window of the program: a captioned window with the popup menu (window/popup_menu.h), that asks
+// before it closes, leaves and enters full screen on Alt+Enter and the screen-mode commands, follows
+// display changes, and hides the mouse cursor after the player's idle time (cursorAutoHideMs).
 class EngineWindow : public GameWindow {
  public:
   EngineWindow();
   platform::LResult HandleMessage(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
                                   platform::LParam lParam) override;
+  // CmdFullScreen and CmdWindowed: a switch only when the mode differs.
+  void SwitchScreenMode(bool on);
 
  private:
   // The quit question; true when the player said OK.
@@ -130,8 +160,9 @@ class EngineWindow : public GameWindow {
   void HandleDisplayChange(platform::WindowHandle handle, platform::WParam wParam, platform::LParam lParam);
   // The mouse moved: the cursor shows, and hides again after the idle time.
   void MouseActive(platform::WindowHandle handle);
-  // CmdFullScreen and CmdWindowed: a switch only when the mode differs.
-  void SwitchScreenMode(bool on);
+  // The popup menu's messages (window/popup_menu.h); false for any other message.
+  bool HandleMenuMessage(platform::WindowHandle handle, uint32_t message, platform::WParam wParam,
+                         platform::LParam lParam);
 };
 
 extern EngineWindow gameWindow;

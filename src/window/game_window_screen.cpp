@@ -15,10 +15,6 @@ namespace {
 constexpr int ScreenRestoreChecks = 50;
 constexpr uint32_t ScreenRestoreCheckMs = 200;
 
-bool Touches(const platform::Rect& a, const platform::Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 }  // namespace
 
 GameWindow::~GameWindow() {
@@ -49,12 +45,6 @@ void GameWindow::Present(const platform::Rect& rect) {
   if (handle == nullptr || !backSurface.HasColourPlane()) return;
   platform::PresentFrame(handle, backSurface.Row(0), backSurface.Width(), backSurface.Height(),
                          static_cast<int>(backSurface.Pitch()));
-  // The text box's edit control draws over the picture: it paints itself again where the picture changed.
-  if (textBoxWindow == nullptr) return;
-  platform::WindowHandle box = textBoxWindow->window;
-  const platform::Rect boxRect{textBoxWindow->x, textBoxWindow->y, textBoxWindow->x + textBoxWindow->width,
-                               textBoxWindow->y + textBoxWindow->height};
-  if (box != nullptr && Touches(boxRect, rect)) (void)platform::PostMessage(box, platform::WmPaint, 0, 0);
 }
 
 bool GameWindow::SetFullScreen(bool on) {

@@ -10,9 +10,9 @@ namespace window {
 // Slots the save and load menus list (1 to SlotMenuSlotCount).
 constexpr int32_t SlotMenuSlotCount = 10;
 
-// Sets the text (code-page bytes) of save item slot and load item slot; the load item is enabled when the
-// slot's file exists and greyed when it does not. Filled by the popup menu; until it lands the labels go
-// nowhere.
+// Sets the text (code-page bytes) of the game window's save item and load item of the slot; the load item
+// is enabled when the slot's file exists and greyed when it does not. Any thread; nothing before the
+// window's menus are made or after they have gone.
 void SetSlotMenuLabel(int32_t slot, std::string_view label, bool fileExists);
 
 }  // namespace window

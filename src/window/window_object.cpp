@@ -1,8 +1,11 @@
 #include "window/window_object.h"
 
+#include <utility>
+
 #include "core/system_record.h"
 #include "core/ui_messages.h"
 #include "platform/codepage.h"
+#include "resources/program_icon.h"
 
 namespace window {
 namespace {
@@ -20,11 +23,12 @@ platform::LResult WindowObject::HandleMessage(platform::WindowHandle handle, uin
 
 bool WindowObject::Create() {
   if (className != EditClassName) {
-    classCursor = core::systemRecord.NormalCursor();
+    SetClassCursor(core::systemRecord.NormalCursor());
     platform::WindowClass windowClass;
     windowClass.name = className;
     windowClass.procedure = &WindowObject::StaticWndProc;
-    windowClass.cursor = classCursor;
+    windowClass.cursor = ClassCursor();
+    windowClass.icon = resources::LoadIcon(resources::ProgramIconId);
     (void)platform::RegisterWindowClass(windowClass);  // a second registration of the class just fails
   }
   objectBeingCreated = this;
@@ -35,6 +39,17 @@ bool WindowObject::Create() {
   window = created;
   platform::SetWindowUserData(created, this);
   return true;
+}
+
+platform::CursorHandle WindowObject::ClassCursor() const {
+  std::lock_guard guard(classCursorLock);
+  return classCursor;
+}
+
+void WindowObject::SetClassCursor(platform::CursorHandle cursor) {
+  platform::CursorHandle replaced;  // freed outside the lock
+  std::lock_guard guard(classCursorLock);
+  replaced = std::exchange(classCursor, std::move(cursor));
 }
 
 bool WindowObject::Destroy() {

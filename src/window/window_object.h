@@ -6,15 +6,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/cursor.h"
+#include "platform/edit.h"
 #include "platform/window.h"
 
 namespace window {
 
 // The class of the standard edit control: its windows take the platform's own class, with no cursor of ours.
-constexpr const char* EditClassName = "EDIT";
+constexpr const char* EditClassName = platform::EditClassName;
 
 class WindowObject {
  public:
@@ -53,7 +55,13 @@ class WindowObject {
   int32_t y = 0;
   int32_t width = 0;   // client size in pixels
   int32_t height = 0;
-  // The cursor of the window's class and of its WmSetCursor (null: the standard arrow).
+  // The cursor of the window's class and of its WmSetCursor (null: the standard arrow). Any thread: the
+  // UI thread shows it while a script's CursorLoad replaces it on the engine thread.
+  platform::CursorHandle ClassCursor() const;
+  void SetClassCursor(platform::CursorHandle cursor);
+
+ private:
+  mutable std::mutex classCursorLock;  // guards classCursor
   platform::CursorHandle classCursor;
 };
 

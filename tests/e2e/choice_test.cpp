@@ -69,7 +69,9 @@ TEST(Choice, TheOptionChosenByClickOrByKeysRunsItsBlock) {
 }
 
 TEST(Choice, MouseButtonsAndKeySequencesAreOptionsToo) {
+  // A right click opens the popup menu while the game has one: the game takes it away for its own use.
   Game game({
+      "SubMenuScript(\"\")",
       "MouseSelect() {",
       "  MouseCase(100, 100, 300, 130) { GlobalFlag[1] = 1 }",
       "  MouseKeyCase(2) { GlobalFlag[1] = 2 }",

@@ -8,6 +8,7 @@
 
 #include "graphics/decoded_image.h"
 #include "graphics/png_decoder.h"
+#include "support/demo_game.h"
 #include "support/game_run.h"
 #include "support/temp_folder.h"
 
@@ -40,23 +41,24 @@ int PixelsNear(const graphics::DecodedImage& shot, const Band& band, int level) 
 
 TEST(DemoGame, ASecondRunSkipsWhatTheFirstReadAndStopsAtTheNewAnswer) {
   testsupport::TempFolder demo;
-  const std::string build = std::string("python3 ") + MORV_SOURCE_DIR + "/demo/build.py " + demo.path().string() +
-                            " > /dev/null";
-  ASSERT_EQ(std::system(build.c_str()), 0);
+  ASSERT_TRUE(testsupport::BuildDemoGame(demo));
   const std::string first = demo.File("first.png");
   const std::string second = demo.File("second.png");
   const std::string pass = "wait-input\nclick 300 100\n";
   const auto option = [](int y) { return "click " + std::to_string(OptionX) + " " + std::to_string(y) + "\n"; };
 
-  // First run: past the title and three pages, the first answer, its page and the last page.
+  // First run: past the opening movie, the title and three pages, the first answer, its page and the last
+  // page.
   auto run = testsupport::RunGame(
-      demo.path(), {.automation = pass + pass + pass + pass + "wait-input\nsnapshot " + first + "\n" +
+      demo.path(), {.automation = testsupport::ReachTitle + std::string("click 300 100\n") + pass + pass + pass +
+                                  "wait-input\nsnapshot " + first + "\n" +
                                   option(FirstOptionY) + pass + pass + "wait 300\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
 
-  // Second run: past the title, the pages read before pass by themselves and the choice is the next wait;
-  // the answer given before is grey; the other answer's page, which no run showed yet, waits.
-  run = testsupport::RunGame(demo.path(), {.automation = pass + "wait-input\nsnapshot " + second + "\n" +
+  // Second run: past the opening movie and the title, the pages read before pass by themselves and the choice
+  // is the next wait; the answer given before is grey; the other answer's page, which no run showed yet, waits.
+  run = testsupport::RunGame(demo.path(), {.automation = testsupport::ReachTitle + std::string("click 300 100\n") +
+                                                         "wait-input\nsnapshot " + second + "\n" +
                                                          option(SecondOptionY) + "wait-input\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
 

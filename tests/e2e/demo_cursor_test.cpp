@@ -2,11 +2,11 @@
 // archive: our cursor reader takes the generator's file, and the demo runs with it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "core/cursor_file.h"
 #include "core/fetch_file.h"
+#include "support/demo_game.h"
 #include "support/game_run.h"
 #include "support/temp_folder.h"
 
@@ -14,9 +14,7 @@ namespace {
 
 TEST(DemoGame, ShowsTheCursorItsGeneratorDrew) {
   testsupport::TempFolder demo;
-  const std::string build = std::string("python3 ") + MORV_SOURCE_DIR + "/demo/build.py " + demo.path().string() +
-                            " > /dev/null";
-  ASSERT_EQ(std::system(build.c_str()), 0);
+  ASSERT_TRUE(testsupport::BuildDemoGame(demo));
   ASSERT_FALSE(demo.Exists("arrow.cur")) << "the cursor lives in the archive only";
   {
     testsupport::WorkingDirectory inside(demo.path());
@@ -33,7 +31,8 @@ TEST(DemoGame, ShowsTheCursorItsGeneratorDrew) {
     EXPECT_EQ(image.pixels[8 * 32 + 3], 0xFFFAD660u) << "the fill inside";
     EXPECT_EQ(image.pixels[31 * 32 + 31], 0u) << "clear outside the arrow";
   }
-  const auto run = testsupport::RunGame(demo.path(), {.automation = "wait 800\nmove 100 100\nmove 120 110\nbox OK\nclose\n"});
+  const auto run = testsupport::RunGame(
+      demo.path(), {.automation = testsupport::ReachTitle + std::string("move 100 100\nmove 120 110\nbox OK\nclose\n")});
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
 }
 

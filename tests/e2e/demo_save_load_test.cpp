@@ -2,12 +2,12 @@
 // preview, and the L key loads it: the choice comes back exactly as the first run showed it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "graphics/decoded_image.h"
 #include "graphics/png_decoder.h"
+#include "support/demo_game.h"
 #include "support/game_run.h"
 #include "support/temp_folder.h"
 
@@ -20,20 +20,21 @@ constexpr int ThumbnailX = 150, ThumbnailY = 282, ThumbnailWidth = 80, Thumbnail
 
 TEST(DemoGame, TheTitleLoadsTheSaveOfAnEarlierRun) {
   testsupport::TempFolder demo;
-  const std::string build = std::string("python3 ") + MORV_SOURCE_DIR + "/demo/build.py " + demo.path().string() +
-                            " > /dev/null";
-  ASSERT_EQ(std::system(build.c_str()), 0);
+  ASSERT_TRUE(testsupport::BuildDemoGame(demo));
   const std::string pass = "wait-input\nclick 300 100\n";
 
-  // First run: past the title and the three pages; the story has saved when the choice waits.
-  auto run = testsupport::RunGame(demo.path(), {.automation = pass + pass + pass + pass + "wait-input\nsnapshot " +
+  // First run: past the opening movie, the title and the three pages; the story has saved when the choice
+  // waits.
+  auto run = testsupport::RunGame(demo.path(), {.automation = testsupport::ReachTitle + std::string("click 300 100\n") +
+                                                              pass + pass + pass + "wait-input\nsnapshot " +
                                                               demo.File("played.png") + "\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   const std::vector<uint8_t> save = demo.Read("savedata.001");
   ASSERT_GT(save.size(), 72u);
 
-  // Second run: the title shows the save's preview; L loads it.
-  run = testsupport::RunGame(demo.path(), {.automation = "wait-input\nsnapshot " + demo.File("title.png") +
+  // Second run: after the opening movie the title shows the save's preview; L loads it.
+  run = testsupport::RunGame(demo.path(), {.automation = testsupport::ReachTitle +
+                                                         std::string("snapshot ") + demo.File("title.png") +
                                                          "\nkey L\nwait-input\nsnapshot " + demo.File("loaded.png") +
                                                          "\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;

@@ -1,29 +1,37 @@
-// The bundled demo: its title screen waits for a click; then its first scene, the background and the
+// The bundled demo: its opening movie, which a click skips; its title screen, with its MIDI music, waits for
+// a click; then its first scene, the background and the
 // character that demo/'s generator drew, loaded by the demo's script from its archive and composed as the
 // alpha formula says, with the first lines of the story in the message window; every page waits for a
 // click or Return, and after the last one the demo ends by itself.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/fetch_file.h"
+#include "core/system_data.h"
 #include "graphics/decoded_image.h"
 #include "graphics/png_decoder.h"
+#include "platform/codepage.h"
+#include "support/demo_game.h"
 #include "support/game_run.h"
+#include "support/media_maker.h"
 #include "support/picture_formulas.h"
+#include "support/sound_maker.h"
 #include "support/temp_folder.h"
 
 namespace {
 
+using testsupport::ArchivedPicture;
+using testsupport::BuildDemo;
+
 // Where the demo's script puts its character.
 constexpr int CharacterX = 220;
 constexpr int CharacterY = 140;
-// The top of the message window's plate at the foot of the picture (its text and the ruby over its first
-// line stand on it).
-constexpr int StoryTop = 368;
+// The top of the message window at the foot of the picture: the tab of its buttons over the plate (the
+// text and the ruby over its first line stand on the plate).
+constexpr int StoryTop = 346;
 
 struct Box {
   int left, top, right, bottom;
@@ -47,28 +55,10 @@ int LightPixels(const std::vector<uint32_t>& pixels, const Box& box) {
   return count;
 }
 
-// A picture of the demo's archive, as our decoder reads it.
-graphics::DecodedImage ArchivedPicture(const testsupport::TempFolder& demo, const char* name) {
-  testsupport::WorkingDirectory inside(demo.path());
-  core::ResetArchives();
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(core::FetchFile(name, bytes)) << name;
-  core::ResetArchives();
-  graphics::DecodedImage image;
-  EXPECT_TRUE(graphics::DecodePng(bytes, image)) << name;
-  return image;
-}
-
-// The demo game built into the folder.
-void BuildDemo(const testsupport::TempFolder& demo) {
-  const std::string build = std::string("python3 ") + MORV_SOURCE_DIR + "/demo/build.py " + demo.path().string() +
-                            " > /dev/null";
-  ASSERT_EQ(std::system(build.c_str()), 0);
-}
 
 TEST(DemoGame, TheTitleThenTheFirstScene) {
   testsupport::TempFolder demo;
-  BuildDemo(demo);
+  ASSERT_TRUE(testsupport::BuildDemoGame(demo));
   ASSERT_FALSE(demo.Exists("scene_bg.png")) << "the pictures live in the archive only";
   const graphics::DecodedImage background = ArchivedPicture(demo, "scene_bg.png");
   const graphics::DecodedImage character = ArchivedPicture(demo, "scene_chara.png");
@@ -78,14 +68,20 @@ TEST(DemoGame, TheTitleThenTheFirstScene) {
 
   // The title waits for the player; a click shows the scene, whose first page then waits in turn.
   const auto run = testsupport::RunGame(
-      demo.path(), {.automation = "wait-input\nwait 300\nsnapshot " + demo.File("title.png") +
-                                  "\nclick 320 240\nwait-input\nwait 300\nsnapshot " + demo.File("scene.png") +
+      demo.path(), {.automation = testsupport::ReachTitle + std::string("wait-frames 2\nsnapshot ") +
+                                  demo.File("title.png") +
+                                  "\nclick 320 240\nwait-input\nwait-frames 2\nsnapshot " + demo.File("scene.png") +
                                   "\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   graphics::DecodedImage title;
   ASSERT_TRUE(graphics::DecodePng(demo.Read("title.png"), title));
   const graphics::DecodedImage titleBackground = ArchivedPicture(demo, "title_bg.png");
-  EXPECT_EQ(title.pixels[5 * 640 + 5] & 0xFFFFFF, titleBackground.pixels[5 * 640 + 5] & 0xFFFFFF);
+  // The sky, where a few petals may be falling: most of its top-left corner shows the background as it is.
+  int sky = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      if ((title.pixels[y * 640 + x] & 0xFFFFFF) == (titleBackground.pixels[y * 640 + x] & 0xFFFFFF)) ++sky;
+  EXPECT_GE(sky, 300) << "the title's background";
   EXPECT_GE(LightPixels(title.pixels, Box{180, 140, 460, 190}), 200) << "the title's letters";
   EXPECT_GE(LightPixels(title.pixels, FirstGlyph), 40) << "how to begin, in the message window";
 
@@ -120,19 +116,97 @@ TEST(DemoGame, TheTitleThenTheFirstScene) {
       << "the character's coat covers the background";
 }
 
+TEST(DemoGame, TheWheelPagesBackThroughWhatWasRead) {
+  testsupport::TempFolder demo;
+  ASSERT_TRUE(testsupport::BuildDemoGame(demo));
+  // The title, the first page, the second page; there the wheel opens the history on the first page, and
+  // a click leaves it again.
+  const auto run = testsupport::RunGame(
+      demo.path(), {.automation = testsupport::ReachTitle + std::string("click 320 240\nwait-input\nclick 320 240\nwait-input\nsnapshot ") +
+                                  demo.File("page2.png") + "\nwheel 1\nwait-input\nsnapshot " + demo.File("history.png") +
+                                  "\nclick 320 240\nwait-input\nsnapshot " + demo.File("back.png") + "\nbox OK\nclose\n"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  graphics::DecodedImage page2, history, back;
+  ASSERT_TRUE(graphics::DecodePng(demo.Read("page2.png"), page2));
+  ASSERT_TRUE(graphics::DecodePng(demo.Read("history.png"), history));
+  ASSERT_TRUE(graphics::DecodePng(demo.Read("back.png"), back));
+  // The first page's first line is longer than the second page's: its end shows only in the history.
+  const Box lineEnd = {34 + 24 * 22, 387, 34 + 24 * 23, 411};
+  EXPECT_EQ(LightPixels(page2.pixels, lineEnd), 0) << "the second page's first line ends earlier";
+  EXPECT_GE(LightPixels(history.pixels, lineEnd), 20) << "the first page, in the history";
+  EXPECT_GE(LightPixels(history.pixels, FirstGlyph), 40);
+  // Back on the second page, the message window is as it was (the key-wait icon at its right end aside).
+  int changed = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 560; ++x)
+      changed += (page2.pixels[static_cast<size_t>(y * 640 + x)] & 0xFFFFFF) !=
+                 (back.pixels[static_cast<size_t>(y * 640 + x)] & 0xFFFFFF);
+  EXPECT_EQ(changed, 0) << "the page read last comes back";
+}
+
+TEST(DemoGame, OpensWithAMovieThatAClickSkipsAndPlaysMidiMusicOnTheTitle) {
+  testsupport::TempFolder demo;
+  ASSERT_TRUE(testsupport::BuildDemoGame(demo));
+  ASSERT_TRUE(demo.Exists("opening.mpg")) << "the movie lies in the game folder";
+  testsupport::TempFolder capture;
+  // 30 pictures into the movie its fade-in is over; the click skips it; on the title only the MIDI piece
+  // plays (the story's music begins after the title).
+  const auto run = testsupport::RunGame(
+      demo.path(), {.automation = "wait-input 60000\nwait-frames 30\nsnapshot " + demo.File("movie.png") +
+                                  "\nclick 320 240\nwait-input 60000\nwait 2000\nsnapshot " + demo.File("title.png") +
+                                  "\nbox OK\nclose\n",
+                    .environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.File("out.raw")}}});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_FALSE(run.HasBox("Error | DirectShow VideoDecoderError | OK")) << run.errorOutput;
+
+  graphics::DecodedImage movie, title;
+  ASSERT_TRUE(graphics::DecodePng(demo.Read("movie.png"), movie));
+  ASSERT_TRUE(graphics::DecodePng(demo.Read("title.png"), title));
+  ASSERT_EQ(movie.width, 640);
+  // The movie's evening sky: deep blue above, orange at the horizon.
+  const uint32_t sky = movie.pixels[20 * 640 + 320] & 0xFFFFFF;
+  const uint32_t horizon = movie.pixels[470 * 640 + 320] & 0xFFFFFF;
+  EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky << ": more blue than red above";
+  EXPECT_GT((horizon >> 16) & 0xFF, 0xA0u) << std::hex << horizon << ": orange at the horizon";
+  EXPECT_GT((horizon >> 16) & 0xFF, horizon & 0xFF) << std::hex << horizon;
+  const graphics::DecodedImage titleBackground = ArchivedPicture(demo, "title_bg.png");
+  EXPECT_EQ(title.pixels[5 * 640 + 5] & 0xFFFFFF, titleBackground.pixels[5 * 640 + 5] & 0xFFFFFF)
+      << "the title follows the skipped movie";
+
+  // The movie's chime sounds first; the title's MIDI piece sounds in the last two seconds before the close.
+  const std::vector<int16_t> samples = testsupport::ReadCapture(capture.File("out.raw"));
+  const long frames = static_cast<long>(samples.size() / 2);
+  ASSERT_GT(frames, 3 * 44100L);
+  EXPECT_GE(testsupport::FirstFrameAbove(samples, 2000), 0) << "the movie's sound";
+  const long titleFrom = testsupport::LastFrameAbove(samples, 0) - 2 * 44100L;
+  ASSERT_GT(titleFrom, 0);
+  EXPECT_GT(testsupport::RmsLevel(samples, static_cast<size_t>(titleFrom), static_cast<size_t>(titleFrom + 44100)), 100.0)
+      << "the title's music";
+}
+
 TEST(DemoGame, PlaysToItsEndOnClicksAndReturn) {
   testsupport::TempFolder demo;
-  BuildDemo(demo);
+  ASSERT_TRUE(testsupport::BuildDemoGame(demo));
   // The title and three pages, each waiting for the player, the choice (made with the keys), the answer's
-  // page and the last page; after the last the demo ends by itself.
+  // page, the hero's name (the end of the offered one taken back with Backspace and a character typed),
+  // and the last page; after the last the demo ends by itself.
   const auto run = testsupport::RunGame(
-      demo.path(), {.automation = "wait-input\nkey Return\nwait-input\nclick 100 100\nwait-input\nkey Return\n"
-                                  "wait-input\nclick 500 50\nwait-input\nkey Down\nkey Return\n"
-                                  "wait-input\nclick 100 100\nwait-input\nkey Return\n",
+      demo.path(), {.automation = testsupport::ReachTitle +
+                                  std::string("key Return\nwait-input\nclick 100 100\nwait-input\nkey Return\n"
+                                              "wait-input\nclick 500 50\nwait-input\nkey Down\nkey Return\n"
+                                              "wait-input\nclick 100 100\n"
+                                              "wait-input\nkey End\nkey Back\nkey Back\ntype 蒼\nclick 100 100\n"
+                                              "wait-input\nkey Return\n"),
                     .timeoutMs = 60000});
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-  EXPECT_EQ(testsupport::GlobalFlagIn(demo.Read("System.dat"), 0), 1) << "one run of the demo";
+  core::SystemDataContents contents;
+  ASSERT_TRUE(core::ParseSystemData(demo.Read("System.dat"), contents));
+  EXPECT_EQ(contents.globalFlags[0], 1) << "one run of the demo";
+  std::string name;
+  for (const auto& [at, bytes] : contents.globalStrings)
+    if (at == 1) name = platform::ToUtf8(platform::CodePage::ShiftJis, bytes);
+  EXPECT_EQ(name, "ハ蒼") << "the hero's name as the player left it in the box";
 }
 
 }  // namespace

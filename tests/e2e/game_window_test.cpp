@@ -2,12 +2,12 @@
 // question, and Alt+Enter between the window and full screen, which "System.dat" remembers.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "graphics/decoded_image.h"
 #include "graphics/png_decoder.h"
 #include "support/game_run.h"
+#include "support/image_maker.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -22,8 +22,9 @@ constexpr size_t FullScreenOffset = 40;
 TEST(GameWindow, ThePictureHasTheGamesSizeAndStartsWhite) {
   TempFolder game;
   game.Write("default.ini", "WindowSize = 320, 200\r\n");
-  game.Write("start.mvs", "Wait(1500)\r\n");
-  const auto run = testsupport::RunGame(game.path(), {.automation = "wait 500\nsnapshot " + game.File("shot.png") + "\n"});
+  game.Write("start.mvs", "Wait(600000)\r\n");
+  const auto run = testsupport::RunGame(
+      game.path(), {.automation = "wait-frames 1\nsnapshot " + game.File("shot.png") + "\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   graphics::DecodedImage shot;
   ASSERT_TRUE(graphics::DecodePng(game.Read("shot.png"), shot));
@@ -34,10 +35,12 @@ TEST(GameWindow, ThePictureHasTheGamesSizeAndStartsWhite) {
 
 TEST(GameWindow, EscapeAsksAndOkEndsAWaitingScriptWithBothFilesWritten) {
   TempFolder game;
-  game.Write("start.mvs", "GlobalFlag[3] = 7\r\nWait(60000)\r\nGlobalFlag[3] = 8\r\n");
-  const auto started = std::chrono::steady_clock::now();
-  const auto run = testsupport::RunGame(game.path(), {.automation = "wait 300\nkey Escape\nwait 300\nbox OK\nkey Escape\n"});
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  // The script is in its long wait (or about to enter it) when the player presses Escape; the run is killed
+  // as timed out if the answer OK waited for the script.
+  game.Write("start.mvs", "GlobalFlag[3] = 7\r\nKeyWait()\r\nWait(600000)\r\nGlobalFlag[3] = 8\r\n");
+  game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));  // no box before the key wait
+  const auto run = testsupport::RunGame(
+      game.path(), {.automation = "wait-input\nclick 10 10\nkey Escape\nbox OK\nkey Escape\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(run.HasBox("確認 | 終了します。よろしいですか？ | Cancel")) << run.errorOutput;
   EXPECT_TRUE(run.HasBox("確認 | 終了します。よろしいですか？ | OK")) << run.errorOutput;
@@ -47,14 +50,17 @@ TEST(GameWindow, EscapeAsksAndOkEndsAWaitingScriptWithBothFilesWritten) {
 
 TEST(GameWindow, AltEnterSwitchesTheScreenAndTheNextStartKeepsIt) {
   TempFolder game;
-  game.Write("start.mvs", "Wait(1200)\r\n");
-  const std::string altEnter = "wait 300\nkey-down Alt\nkey Return\nkey-up Alt\n";
-  auto run = testsupport::RunGame(game.path(), {.automation = altEnter});
+  // The script waits for the player, who switches the screen and then clicks to end it.
+  game.Write("start.mvs", "KeyWait()\r\n");
+  game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));  // no box before the key wait
+  const std::string altEnter = "wait-input\nkey-down Alt\nkey Return\nkey-up Alt\n";
+  auto run = testsupport::RunGame(game.path(), {.automation = altEnter + "click 10 10\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_EQ(ReadU32(game.Read("System.dat"), FullScreenOffset), 1u) << "left in full screen";
 
   // The next start is full screen; Alt+Enter goes back to the window.
-  run = testsupport::RunGame(game.path(), {.automation = altEnter + "snapshot " + game.File("shot.png") + "\n"});
+  run = testsupport::RunGame(game.path(),
+                             {.automation = altEnter + "snapshot " + game.File("shot.png") + "\nclick 10 10\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_EQ(ReadU32(game.Read("System.dat"), FullScreenOffset), 0u);
   graphics::DecodedImage shot;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "graphics/png_decoder.h"
 #include "support/archive_writer.h"
 #include "support/game_run.h"
+#include "support/snapshot_checks.h"
 #include "support/image_maker.h"
 #include "support/picture_formulas.h"
 #include "support/temp_folder.h"
@@ -262,19 +262,7 @@ const Scene scenes[] = {
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.what; }
 
-std::string SceneName(const testing::TestParamInfo<Scene>& info) {
-  std::string name;
-  bool upper = true;
-  for (const char* c = info.param.what; *c != '\0'; ++c) {
-    if (!std::isalnum(static_cast<unsigned char>(*c))) {
-      upper = true;
-      continue;
-    }
-    name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-    upper = false;
-  }
-  return name;
-}
+std::string SceneName(const testing::TestParamInfo<Scene>& info) { return testsupport::TestNameFrom(info.param.what); }
 
 class LayerScene : public testing::TestWithParam<Scene> {
  protected:

@@ -145,7 +145,7 @@ TEST(KeyWait, TheIconAndTheWaitOnlyLayersShowWhileWaiting) {
              "KeyWaitGraphicShow()\r\n"
              "KeyWaitIcon(0)\r\n"
              "KeyWait()\r\n");
-  auto run = RunGame(game.path(), {.automation = "wait-input\nwait 300\nsnapshot " + game.File("during.png") +
+  auto run = RunGame(game.path(), {.automation = "wait-input\nwait-frames 2\nsnapshot " + game.File("during.png") +
                                                  "\nclick 320 240\nwait-input\nwait 300\nsnapshot " +
                                                  game.File("after.png") + "\nclick 320 240\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;

@@ -47,7 +47,7 @@ TEST(Modes, ReadSkipStopsAtTheFirstPageNoEarlierRunRead) {
   ASSERT_TRUE(game.Exists("Already.dat"));
 
   // Second run: the two pages read before pass by themselves; the new one waits, and the player quits there.
-  run = RunGame(game.path(), {.automation = "wait-input\nwait 300\nbox OK\nclose\n"});
+  run = RunGame(game.path(), {.automation = "wait-input\nbox OK\nclose\n"});
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(Flag(game, 1), 2) << "the run stopped at the third page";
   EXPECT_EQ(Flag(game, 0), 1) << "and never got past it";
@@ -75,19 +75,20 @@ TEST(Modes, NewInputEndsSkipModeAsItsCancelFlagSays) {
       {"but a right click does", 0, Repeated("click 10 10 right"), true},
       {"and so does the erase key", 0, Repeated("key Space"), true},
   };
-  // The script spins until skip mode ends (a timed wait would take the click for itself). The input comes
-  // more than once, so that one of them comes after the script turned skip mode on, however slowly it
-  // runs.
+  // The script spins until skip mode ends (a timed wait would take the click for itself). Once skip mode
+  // is on it shows a box (a missing picture), on which "wait-input" ends, so the input comes after that,
+  // however slowly the program runs; it comes more than once, as a player's would.
   for (const Case& c : cases) {
     TempFolder game;
     WriteGame(game, {
                         "SkipModeCancelLKey(" + std::to_string(c.cancelByClick) + ")",
                         "SkipModeSet()",
+                        "GraphicLoadHide(-100, \"sync.bmp\")",
                         "skipping:",
                         "if(SkipModeCheck()) { ScriptJump(skipping) }",
                         "GlobalFlag[1] = 1",
                     });
-    const GameRunResult run = RunGame(game.path(), {.automation = c.inputs});
+    const GameRunResult run = RunGame(game.path(), {.automation = "wait-input\n" + c.inputs});
     ASSERT_FALSE(run.timedOut) << c.what;
     EXPECT_EQ(Flag(game, 1), c.ended ? 1 : 0) << c.what;
   }

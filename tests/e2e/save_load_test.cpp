@@ -99,7 +99,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 // The scene's script. A second run finds the slot and loads it at once. Either way, after a load the saved
-// frame goes on at the save command, which saves again, and then shows the picture at the sync point (a box
+// frame goes on at the save command, which saves again, starts timer 7 (GlobalFlag[9] ends up with the time
+// since then), and then shows the picture at the sync point (a box
 // about a missing file, the wait the automation waits for; the picture stays while the automation takes
 // it). The first run, after its first sync point, plays on and loads its save back.
 std::string SceneScript(const Scene& scene) {
@@ -110,6 +111,7 @@ std::string SceneScript(const Scene& scene) {
          "}\r\n" +
          Lines(scene.build) +
          "SaveDataSave(1)\r\n"
+         "TimerStart(7)\r\n"
          "Wait(200)\r\n"
          "GraphicLoadHide(-100, \"sync.bmp\")\r\n"
          "Wait(1500)\r\n"
@@ -118,7 +120,7 @@ std::string SceneScript(const Scene& scene) {
          Lines(scene.change) +
          "SaveDataLoad(1)\r\n"
          "}\r\n" +
-         Lines(scene.record) + "Wait(500)\r\n";
+         Lines(scene.record) + "GlobalFlag[9] TimerGet(7)\r\nWait(500)\r\n";
 }
 
 std::vector<uint32_t> Snapshot(const TempFolder& game, const std::string& name) {
@@ -209,10 +211,16 @@ TEST_P(SaveAndLoad, TheSavedSceneComesBackInTheSameRunAndInANewOne) {
   for (size_t i = 0; i < scene.recorded.size(); ++i) {
     const int index = 10 + static_cast<int>(i);
     if (scene.recorded[i] == -1) {
-      // A timer started 300 ms before the save: as long again after the load, give or take the waits.
+      // A timer started at least 300 ms before the save goes on from there after the load: it reads the time
+      // since the load and what it had at the save, which is 300 ms and what a busy machine adds before the
+      // save. Timer 7 starts once the load's dither (16 steps of 50 ms) has shown the loaded picture, so the
+      // difference also holds that transition. A timer left running through the first run's 1.7 s after the
+      // save, or started again at the load, reads otherwise.
+      constexpr int32_t LoadDitherMs = 16 * 50;
       for (const auto* system : {&firstSystem, &secondSystem}) {
-        EXPECT_GE(GlobalFlagIn(*system, index), 500) << "GlobalFlag[" << index << "]";
-        EXPECT_LT(GlobalFlagIn(*system, index), 3000) << "GlobalFlag[" << index << "]";
+        const int32_t atTheSave = GlobalFlagIn(*system, index) - GlobalFlagIn(*system, 9);
+        EXPECT_GE(atTheSave, 299 + LoadDitherMs) << "GlobalFlag[" << index << "]";
+        EXPECT_LT(atTheSave, 1900 + LoadDitherMs) << "GlobalFlag[" << index << "]";
       }
       continue;
     }

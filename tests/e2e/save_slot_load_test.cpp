@@ -97,6 +97,10 @@ TEST_F(SaveLoad, DamagedAndHostileSlotsAreRefusedAndTheGameGoesOn) {
       {"a record count beyond the file", patched(image + 40, 0x10000000)},
       {"scene index outside the file", patched(24, 0xFFFFFFF0)},
       {"history outside the file", patched(44, 0x40000000)},
+      // A save is made while a script runs: without a frame, or with its frame outside its code, the game
+      // would end at once as if the player had quit.
+      {"no frame record", patched(image + 44, 0)},
+      {"a frame's pc outside its code", patched(ReadU32(good, image + 44) + 40, static_cast<uint32_t>(-5))},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(game.path() / "System.dat");

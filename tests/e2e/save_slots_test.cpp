@@ -3,9 +3,11 @@
 // must leave the slot whole.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <utime.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -268,11 +270,23 @@ TEST(SaveSlots, PreviewsShowTheDateAndTheTextsOfTheSlot) {
   EXPECT_EQ(below, 0);
 }
 
+// Which version of a file is there: its inode and modification time, so that a file replaced by another
+// of the same size reads differently; empty while it is missing.
+std::string FileVersion(const std::string& path) {
+  struct stat status{};
+  if (stat(path.c_str(), &status) != 0) return {};
+  return std::to_string(status.st_ino) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+         std::to_string(status.st_mtim.tv_nsec);
+}
+
 TEST(SaveSlots, AProcessKilledWhileSavingKeepsTheSlotWhole) {
   // The script saves into the same slot without end, each save carrying a scene index text of 2 MiB so that
-  // writing takes most of the time; the process is killed at moments that fall anywhere in a save. The slot
-  // must always be one whole save, the first or a later one.
-  for (int killAfterMs : {1500, 1730, 1970}) {
+  // writing takes most of the time. The slot file tells when each save ends: once the first two are there,
+  // their distance is how long a save takes on this machine now, and the process is killed a quarter, a
+  // half and three quarters of it after the second, inside a later save however fast or busy the machine
+  // is. The slot must always be one whole save, the first or a later one.
+  using Clock = std::chrono::steady_clock;
+  for (int quarters : {1, 2, 3}) {
     TempFolder game;
     game.Write("start.mvs",
                "String[1] = \"x\"\r\n"
@@ -286,11 +300,26 @@ TEST(SaveSlots, AProcessKilledWhileSavingKeepsTheSlotWhole) {
                "Flag[1] = Flag[1] + 1\r\n"
                "SaveDataSave(1, \"again\")\r\n"
                "ScriptJump(again)\r\n");
-    const testsupport::GameRunResult run = testsupport::RunGame(game.path(), {.timeoutMs = killAfterMs});
-    ASSERT_TRUE(run.timedOut) << "killed while it saved: " << run.errorOutput;
-    ASSERT_TRUE(game.Exists("savedata.001")) << killAfterMs;
+    const std::string slotPath = game.File("savedata.001");
+    std::string version;
+    int saves = 0;
+    Clock::time_point firstEnd, secondEnd;
+    testsupport::GameRunOptions options;
+    options.timeoutMs = 120000;
+    options.killWhen = [&] {
+      const Clock::time_point now = Clock::now();
+      const std::string seen = FileVersion(slotPath);
+      if (!seen.empty() && seen != version && saves < 2) {
+        version = seen;
+        (++saves == 1 ? firstEnd : secondEnd) = now;
+      }
+      return saves == 2 && now >= secondEnd + (secondEnd - firstEnd) * quarters / 4;
+    };
+    const testsupport::GameRunResult run = testsupport::RunGame(game.path(), options);
+    ASSERT_TRUE(run.killed) << "two saves within the time limit: " << run.errorOutput;
+    ASSERT_TRUE(game.Exists("savedata.001"));
     const std::vector<uint8_t> slot = game.Read("savedata.001");
-    EXPECT_EQ(Malformation(slot), "") << "killed after " << killAfterMs << " ms";
+    EXPECT_EQ(Malformation(slot), "") << "killed " << quarters << " quarters of a save after one ended";
     EXPECT_EQ(ReadU32(slot, Scene + 4), (1u << 21) + 1);
     const std::string comment = TextSection(slot, Comment);
     EXPECT_TRUE(comment == std::string("first\0", 6) || comment == std::string("again\0", 6)) << comment;

@@ -1,15 +1,18 @@
 // Start-up and shutdown of the real program, headless, in fixture game folders.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/codepage.h"
 #include "platform/instance_lock.h"
 #include "shell/instance_name.h"
 #include "support/game_run.h"
+#include "support/image_maker.h"
 
 namespace {
 
@@ -173,30 +176,43 @@ namespace {
 TEST(Startup, ASecondRunningCopyInTheSameFolderIsRefusedWhileOneElsewhereStarts) {
   TempFolder game;
   TempFolder other;
-  // The first copy stays in its script for a few seconds.
-  game.Write("start.mvs", "Wait(4000)\r\n");
-  auto first = std::async(std::launch::async, [&] { return RunGame(game.path()); });
-  // Wait until the first copy has written its start-up "System.dat", so it holds the lock.
-  for (int i = 0; i < 300 && !game.Exists("System.dat"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The first copy stays in its script until the other two have run; then it is killed.
+  game.Write("start.mvs", "Wait(600000)\r\n");
+  std::atomic<bool> othersDone = false;
+  auto first = std::async(std::launch::async, [&] {
+    return RunGame(game.path(), {.timeoutMs = 180000, .killWhen = [&] { return othersDone.load(); }});
+  });
+  // The first copy writes its start-up "System.dat" once it holds the lock.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!game.Exists("System.dat") && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto second = RunGame(game.path());
   auto elsewhere = RunGame(other.path());
+  othersDone = true;
   auto firstResult = first.get();
 
+  EXPECT_TRUE(firstResult.killed) << "the first copy ran all along: " << firstResult.errorOutput;
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_TRUE(HasBox(second, "２重起動 Error | 同一アプリケーションが既に起動されています | OK")) << second.errorOutput;
   EXPECT_FALSE(HasBoxWithCaption(elsewhere, "２重起動 Error")) << elsewhere.errorOutput;
-  EXPECT_EQ(firstResult.exitCode, 0);
+  EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.errorOutput;
   EXPECT_FALSE(HasBoxWithCaption(firstResult, "２重起動 Error"));
 }
 
 TEST(Startup, KillingTheProgramNeverLeavesAnUnreadableSystemData) {
-  for (int delayMs : {50, 150, 300, 500, 700, 900}) {
+  // The program writes "System.dat" as it starts and again as it ends, 200 ms later: it is killed at moments
+  // measured from the first write, which fall before, into and after the second.
+  using Clock = std::chrono::steady_clock;
+  for (int delayMs : {0, 2, 10, 50, 150, 200, 220, 260, 320}) {
     TempFolder game;
     game.Write("start.mvs", "Wait(200)\r\n");
-    auto run = RunGame(game.path(), {.timeoutMs = delayMs});
-    if (!game.Exists("System.dat")) continue;
-    EXPECT_EQ(game.Read("System.dat").size(), DefaultSystemDataSize) << "killed after " << delayMs << " ms";
+    std::optional<Clock::time_point> written;
+    auto run = RunGame(game.path(), {.killWhen = [&] {
+                                       if (!written && game.Exists("System.dat")) written = Clock::now();
+                                       return written && Clock::now() >= *written + std::chrono::milliseconds(delayMs);
+                                     }});
+    ASSERT_FALSE(run.timedOut) << run.errorOutput;
+    EXPECT_EQ(game.Read("System.dat").size(), DefaultSystemDataSize) << "killed " << delayMs << " ms after it was written";
   }
 }
 
@@ -206,16 +222,15 @@ namespace {
 
 TEST(Startup, ClosingTheWindowWritesTheFilesAndRemovesTheTemporarySaves) {
   TempFolder game;
-  game.Write("start.mvs", "GlobalFlag[9] = 99\r\nWait(20000)\r\n");
+  // The window is closed while the script waits for a long time: the wait ends at once.
+  game.Write("start.mvs", "GlobalFlag[9] = 99\r\nKeyWait()\r\nWait(600000)\r\n");
+  game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));  // no box before the key wait
   game.Write("savedata.000", "select point");
   game.Write("savedata.---", "checkpoint");
-  auto started = std::chrono::steady_clock::now();
-  auto run = RunGame(game.path(), {.automation = "wait 800\nbox OK\nclose\n"});
-  auto elapsed = std::chrono::steady_clock::now() - started;
+  auto run = RunGame(game.path(), {.automation = "wait-input\nclick 10 10\nbox OK\nclose\n"});
 
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(HasBox(run, "確認 | 終了します。よろしいですか？ | OK")) << run.errorOutput;
-  EXPECT_LT(elapsed, std::chrono::seconds(10));
   EXPECT_FALSE(game.Exists("savedata.000"));
   EXPECT_FALSE(game.Exists("savedata.---"));
   EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 9), 99);
@@ -224,8 +239,9 @@ TEST(Startup, ClosingTheWindowWritesTheFilesAndRemovesTheTemporarySaves) {
 
 TEST(Startup, CancellingTheCloseQuestionKeepsTheGameRunning) {
   TempFolder game;
-  game.Write("start.mvs", "Wait(1500)\r\nGlobalFlag[4] = 5\r\n");
-  auto run = RunGame(game.path(), {.automation = "wait 300\nclose\n"});
+  game.Write("start.mvs", "KeyWait()\r\nGlobalFlag[4] = 5\r\n");
+  game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));  // no box before the key wait
+  auto run = RunGame(game.path(), {.automation = "wait-input\nclose\nclick 10 10\n"});
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(HasBox(run, "確認 | 終了します。よろしいですか？ | Cancel")) << run.errorOutput;
   EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 4), 5) << "the script went on to its end";

@@ -1,27 +1,26 @@
 // The real program on a real X server (Xvfb, started here on a display number it picks itself): the game
 // window appears centred with the game's size and title, and a screenshot of it shows exactly the picture
-// the automation's snapshot wrote.
-#include <fcntl.h>
+// the automation's snapshot wrote; the title and the icon that scripts give the window show on the desktop.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "graphics/decoded_image.h"
 #include "graphics/png_decoder.h"
 #include "support/game_run.h"
 #include "support/image_maker.h"
+#include "support/poll_until.h"
 #include "support/temp_folder.h"
+#include "support/virtual_screen.h"
 
 namespace {
 
@@ -30,82 +29,10 @@ constexpr int ScreenHeight = 768;
 constexpr int GameWidth = 320;
 constexpr int GameHeight = 240;
 
-// An X server of its own for the test, on the first free display (Xvfb picks it and tells it back).
-class VirtualScreen {
- public:
-  VirtualScreen() {
-    int report[2];
-    if (pipe(report) != 0) return;
-    server = fork();
-    if (server == 0) {
-      close(report[0]);
-      const int devNull = open("/dev/null", O_RDWR);
-      dup2(devNull, 0);
-      dup2(devNull, 1);
-      dup2(devNull, 2);
-      const std::string fd = std::to_string(report[1]);
-      const std::string screen = std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(report[1]);
-    std::string number;
-    pollfd wait{report[0], POLLIN, 0};
-    char byte = 0;
-    while (poll(&wait, 1, 20000) == 1 && read(report[0], &byte, 1) == 1 && byte != '\n') number += byte;
-    close(report[0]);
-    if (!number.empty()) display = ":" + number;
-  }
-  ~VirtualScreen() {
-    if (server <= 0) return;
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-  }
-  VirtualScreen(const VirtualScreen&) = delete;
-  VirtualScreen& operator=(const VirtualScreen&) = delete;
-
-  std::string display;  // empty when the server did not start
-
- private:
-  pid_t server = -1;
-};
-
-// What a command prints on standard output.
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-    pclose(pipe);
-  }
-  return text;
-}
-
-struct ShownWindow {
-  std::string id;
-  std::string line;  // xwininfo's line for it: id, name, class, geometry
-  int width = 0, height = 0, x = 0, y = 0;
-};
-
-// The program's top-level window as the X server lists it (its class is the program's name).
-std::optional<ShownWindow> FindGameWindow(const std::string& display) {
-  std::istringstream lines(Output("xwininfo -display " + display + " -root -tree"));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("(\"morv\" ") == std::string::npos) continue;
-    ShownWindow window;
-    window.line = line;
-    std::istringstream words(line);
-    words >> window.id;
-    const size_t geometry = line.find(")  ");
-    if (geometry == std::string::npos ||
-        std::sscanf(line.c_str() + geometry + 3, "%dx%d+%d+%d", &window.width, &window.height, &window.x, &window.y) != 4)
-      continue;
-    return window;
-  }
-  return std::nullopt;
-}
+using testsupport::CommandOutput;
+using testsupport::FindGameWindow;
+using testsupport::ShownWindow;
+using testsupport::VirtualScreen;
 
 std::vector<uint8_t> Bmp(int width, int height) {
   BmpPicture picture;
@@ -117,38 +44,50 @@ std::vector<uint8_t> Bmp(int width, int height) {
 }
 
 TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
-  VirtualScreen screen;
+  VirtualScreen screen(ScreenWidth, ScreenHeight);
   ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start (scripts/install-deps installs it)";
 
   testsupport::TempFolder game;
   game.Write("default.ini", "WindowSize = 320, 240\r\n");
   game.Write("system.mvg", Bmp(4, 4));
   game.Write("scene.bmp", Bmp(GameWidth, GameHeight));
-  game.Write("start.mvs", "GraphicLoad(1, \"scene.bmp\")\r\nWait(8000)\r\n");
+  // The scene is drawn and then the script waits for the player, so the snapshot is taken at a key wait;
+  // the run is killed once the screen has been looked at.
+  game.Write("start.mvs", "GraphicLoad(1, \"scene.bmp\")\r\nWait(100)\r\nKeyWait()\r\n");
   const std::string snapshot = game.File("snapshot.png");
 
+  std::atomic<bool> looked = false;
   testsupport::GameRunOptions options;
-  options.automation = "wait 1500\nsnapshot " + snapshot + "\n";
+  options.automation = "wait-input 60000\nsnapshot " + snapshot + "\n";
   options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
+  options.timeoutMs = 180000;
+  options.killWhen = [&] { return looked.load(); };
   // The display's own libraries (D-Bus, X) keep a few allocations until the end; leaks are checked by
   // every headless run.
   const char* asan = std::getenv("ASAN_OPTIONS");
   options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
   auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
 
-  for (int i = 0; i < 3000 && !game.Exists("snapshot.png"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(game.Exists("snapshot.png"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the UI thread shows what was presented
-  const std::optional<ShownWindow> window = FindGameWindow(screen.display);
-  std::string shown;
-  if (window) {
-    shown = game.File("screen.png");
-    EXPECT_EQ(std::system(("import -display " + screen.display + " -window " + window->id + " png:" + shown).c_str()), 0);
-  }
+  (void)testsupport::PollUntil([&] { return game.Exists("snapshot.png"); }, std::chrono::seconds(120));
+  // The UI thread shows what was presented soon after: the window is looked at until it shows the snapshot.
+  graphics::DecodedImage expected, got;
+  std::optional<ShownWindow> window;
+  const std::string shown = game.File("screen.png");
+  (void)testsupport::PollUntil(
+      [&] {
+        window = FindGameWindow(screen.display);
+        return window && graphics::DecodePng(game.Read("snapshot.png"), expected) &&
+               std::system(("import -display " + screen.display + " -window " + window->id + " png:" + shown).c_str()) == 0 &&
+               graphics::DecodePng(game.Read("screen.png"), got) && got.pixels.size() == expected.pixels.size() &&
+               std::equal(got.pixels.begin(), got.pixels.end(), expected.pixels.begin(),
+                          [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); });
+      },
+      std::chrono::seconds(120), std::chrono::milliseconds(50));
+  looked = true;
   const auto run = running.get();
-  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
-  ASSERT_TRUE(window.has_value()) << Output("xwininfo -display " + screen.display + " -root -tree");
+  ASSERT_TRUE(game.Exists("snapshot.png")) << run.errorOutput;
+  EXPECT_TRUE(run.killed) << "still running when the screen was looked at: " << run.errorOutput;
+  ASSERT_TRUE(window.has_value()) << CommandOutput("xwininfo -display " + screen.display + " -root -tree");
 
   EXPECT_EQ(window->width, GameWidth) << window->line;
   EXPECT_EQ(window->height, GameHeight) << window->line;
@@ -156,7 +95,6 @@ TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
   EXPECT_EQ(window->y, (ScreenHeight - GameHeight) / 2) << window->line;
   EXPECT_NE(window->line.find("(has no name)"), std::string::npos) << "the game's title is empty: " << window->line;
 
-  graphics::DecodedImage expected, got;
   ASSERT_TRUE(graphics::DecodePng(game.Read("snapshot.png"), expected));
   ASSERT_TRUE(graphics::DecodePng(game.Read("screen.png"), got));
   ASSERT_EQ(got.width, expected.width);
@@ -169,6 +107,169 @@ TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(expected.pixels[GameWidth * 10 + 20] & 0xFFFFFF, static_cast<uint32_t>((60 << 16) | (50 << 8) | 30))
       << "the scene's picture, not an empty window";
+}
+
+// The screen's picture (the root window) as a decoded image; empty when it cannot be taken.
+graphics::DecodedImage RootScreenshot(const std::string& display, const std::string& file) {
+  graphics::DecodedImage image;
+  std::remove(file.c_str());
+  if (std::system(("import -display " + display + " -window root png:" + file + " 2>/dev/null").c_str()) != 0)
+    return image;
+  FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return image;
+  std::vector<uint8_t> bytes;
+  for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(in);
+  if (!graphics::DecodePng(bytes, image)) image = {};
+  return image;
+}
+
+// Full screen on an X server that has no window manager (a bare session, as cabinets and kiosks run):
+// the window covers the screen and the picture fills it with its shape kept (black bars beside it), a click
+// on the screen lands on the picture's pixel under it, and back in the window the picture is one to one.
+TEST(XServer, FullScreenWithoutAWindowManagerFillsTheScreen) {
+  constexpr int Wide = 1280, High = 720;  // the picture scales by 3 and sits 160 pixels from the left
+  constexpr int Scale = 3, Left = (Wide - GameWidth * Scale) / 2;
+  VirtualScreen screen(Wide, High);
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+
+  testsupport::TempFolder game;
+  game.Write("default.ini", "WindowSize = 320, 240\r\n");
+  game.Write("system.mvg", Bmp(4, 4));
+  game.Write("scene.bmp", Bmp(GameWidth, GameHeight));
+  // Left half and right half of the picture are the two options.
+  game.Write("start.mvs",
+             "GraphicLoad(1, \"scene.bmp\")\r\n"
+             "MouseSelect() {\r\n"
+             "  MouseCase(0, 0, 160, 240) { GlobalFlag[1] = 1 }\r\n"
+             "  MouseCase(160, 0, 320, 240) { GlobalFlag[1] = 2 }\r\n"
+             "}\r\n"
+             "KeyWait()\r\n");
+  testsupport::GameRunOptions options;
+  // The snapshots are the game's picture, the same in every screen form; the test compares the screen with
+  // them.
+  options.automation = "wait-input 120000\nkey-down Alt\nkey Return\nkey-up Alt\nsnapshot " + game.File("full.png") +
+                       "\nwait-input 120000\nkey-down Alt\nkey Return\nkey-up Alt\nsnapshot " +
+                       game.File("windowed.png") + "\n";
+  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  options.timeoutMs = 300000;
+  auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
+
+  // Waits (up to two minutes) until the condition holds.
+  auto waitFor = [](auto condition) {
+    return testsupport::PollUntil(condition, std::chrono::minutes(2), std::chrono::milliseconds(100));
+  };
+  ASSERT_TRUE(waitFor([&] { return game.Exists("full.png"); }));
+  graphics::DecodedImage snapshot;
+  ASSERT_TRUE(graphics::DecodePng(game.Read("full.png"), snapshot));
+  auto pictureAt = [&](int x, int y) { return snapshot.pixels[static_cast<size_t>(y) * GameWidth + x] & 0xFFFFFF; };
+  // The centre of each picture pixel on the screen.
+  auto screenAt = [](const graphics::DecodedImage& shot, int x, int y) {
+    return shot.pixels[static_cast<size_t>(y * Scale + 1) * Wide + static_cast<size_t>(Left + x * Scale + 1)] & 0xFFFFFF;
+  };
+  graphics::DecodedImage shot;
+  const bool shown = waitFor([&] {
+    shot = RootScreenshot(screen.display, game.File("root.png"));
+    return shot.width == Wide && shot.height == High && screenAt(shot, 319, 239) == pictureAt(319, 239) &&
+           screenAt(shot, 0, 0) == pictureAt(0, 0);
+  });
+  EXPECT_TRUE(shown) << "the picture fills the screen's height: " << CommandOutput("xwininfo -display " + screen.display + " -root -tree");
+  if (shown) {
+    int wrong = 0;
+    for (int y = 0; y < GameHeight; y += 7)
+      for (int x = 0; x < GameWidth; x += 5)
+        if (screenAt(shot, x, y) != pictureAt(x, y) && ++wrong <= 5)
+          ADD_FAILURE() << "picture " << x << ", " << y << ": snapshot " << std::hex << pictureAt(x, y) << ", screen "
+                        << screenAt(shot, x, y);
+    EXPECT_EQ(wrong, 0);
+    for (int y : {0, High / 2, High - 1}) {
+      EXPECT_EQ(shot.pixels[static_cast<size_t>(y) * Wide + 10] & 0xFFFFFF, 0u) << "a black bar on the left";
+      EXPECT_EQ(shot.pixels[static_cast<size_t>(y) * Wide + Wide - 10] & 0xFFFFFF, 0u) << "and on the right";
+    }
+  }
+  // A click at picture (240, 120) on the screen: the right-hand option.
+  const std::string click = "xdotool mousemove " + std::to_string(Left + 240 * Scale) + " " +
+                            std::to_string(120 * Scale) + " click 1";
+  EXPECT_EQ(std::system(("DISPLAY=" + screen.display + " " + click).c_str()), 0);
+
+  ASSERT_TRUE(waitFor([&] { return game.Exists("windowed.png"); }));
+  std::optional<ShownWindow> window;
+  EXPECT_TRUE(waitFor([&] {
+    window = FindGameWindow(screen.display);
+    return window && window->width == GameWidth && window->height == GameHeight;
+  })) << CommandOutput("xwininfo -display " + screen.display + " -root -tree");
+  // A click in the window ends the last page.
+  if (window) {
+    const std::string inside = "xdotool mousemove " + std::to_string(window->x + 10) + " " + std::to_string(window->y + 10) +
+                               " click 1";
+    EXPECT_TRUE(waitFor([&] {
+      (void)std::system(("DISPLAY=" + screen.display + " " + inside).c_str());
+      return running.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+    }));
+  }
+  const auto run = running.get();
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_EQ(testsupport::GlobalFlagIn(game.Read("System.dat"), 1), 2) << "the click chose the right-hand option";
+  EXPECT_EQ(testsupport::ReadU32(game.Read("System.dat"), 40), 0u) << "left in the window";
+}
+
+// The window's title and icon as the desktop reads them.
+std::string WindowProperties(const std::string& display, const std::string& id) {
+  return CommandOutput("xprop -display " + display + " -id " + id + " -notype WM_NAME _NET_WM_ICON 2>&1");
+}
+
+// Waits (at most 120 s) until the properties of the game window hold every text; its last reading.
+std::string WaitForProperties(const std::string& display, std::optional<ShownWindow>& window,
+                              const std::vector<std::string>& texts) {
+  std::string properties;
+  (void)testsupport::PollUntil(
+      [&] {
+        // Looked up again each time: the first window the server lists may not yet be the one that shows.
+        if (const auto found = FindGameWindow(display)) window = found;
+        if (!window) return false;
+        properties = WindowProperties(display, window->id);
+        return std::all_of(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return properties.find(text) != std::string::npos; });
+      },
+      std::chrono::seconds(120));
+  return properties;
+}
+
+TEST(XServer, TheWindowShowsTheScriptsTitleAndTheProgramsIcon) {
+  VirtualScreen screen(ScreenWidth, ScreenHeight);
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+
+  testsupport::TempFolder game;
+  game.Write("default.ini", "WindowSize = 320, 240\r\n");
+  game.Write("system.mvg", Bmp(4, 4));
+  // The script goes on when the test has seen each state (it makes the files "go1" and "go2").
+  game.Write("start.mvs",
+             "WindowNameSet(\"First title\")\r\n"
+             "first:\r\nWait(20)\r\nif(FileExistCheck(\"go1\") = 0) {\r\n  ScriptJump(first)\r\n}\r\n"
+             "WindowIconChange(1)\r\nWindowNameSet(\"Second title\")\r\n"
+             "second:\r\nWait(20)\r\nif(FileExistCheck(\"go2\") = 0) {\r\n  ScriptJump(second)\r\n}\r\n"
+             "WindowIconChange(212)\r\n");
+  testsupport::GameRunOptions options;
+  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
+  options.timeoutMs = 300000;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
+
+  std::optional<ShownWindow> window;
+  const std::string first = WaitForProperties(screen.display, window, {"First title", "Icon (32 x 32)"});
+  game.Write("go1", "");
+  const std::string second = WaitForProperties(screen.display, window, {"Second title", "Icon (1 x 1)"});
+  game.Write("go2", "");
+  const auto run = running.get();
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  ASSERT_TRUE(window.has_value()) << CommandOutput("xwininfo -display " + screen.display + " -root -tree");
+  EXPECT_NE(first.find("First title"), std::string::npos) << first;
+  EXPECT_NE(first.find("Icon (32 x 32)"), std::string::npos) << "the program's icon from the start: " << first;
+  EXPECT_NE(second.find("Second title"), std::string::npos) << second;
+  EXPECT_NE(second.find("Icon (1 x 1)"), std::string::npos) << "another id leaves no icon to see: " << second;
 }
 
 }  // namespace

@@ -104,17 +104,20 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     if (done == child) break;
     const bool overLimit =
         options.memoryLimitMb > 0 && ResidentKb(child) > int64_t{options.memoryLimitMb} * 1024;
-    if (overLimit || std::chrono::steady_clock::now() > deadline) {
+    const bool wanted = !overLimit && options.killWhen && options.killWhen();
+    if (overLimit || wanted || std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       wait4(child, &status, 0, &usage);
       result.overMemoryLimit = overLimit;
-      result.timedOut = !overLimit;
+      result.killed = wanted;
+      result.timedOut = !overLimit && !wanted;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A run that is to be killed at a moment inside what it does is watched closely.
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.killWhen ? 1 : 10));
   }
   result.peakMemoryKb = usage.ru_maxrss;
-  if (!result.timedOut && !result.overMemoryLimit && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (!result.timedOut && !result.overMemoryLimit && !result.killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   result.errorOutput = scratch.ReadText("stderr.txt");
   // A sanitizer build of the program reports what it finds on standard error; whatever the test checks,
   // such a report fails it.

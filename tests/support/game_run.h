@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,11 +24,16 @@ struct GameRunOptions {
   // size passes it; in builds without sanitizers (which reserve vast address ranges for their shadow
   // memory) the program's address space is also limited to it with setrlimit before it starts.
   int memoryLimitMb = 0;
+  // Asked about once a millisecond while the program runs: once it answers true, the program is killed
+  // (GameRunResult::killed). For a test that must end a run at a moment it finds from what the program
+  // does, such as a file appearing, rather than at a fixed time.
+  std::function<bool()> killWhen;
 };
 
 struct GameRunResult {
   int exitCode = -1;      // the process's exit status; -1 when it was killed or timed out
   bool timedOut = false;
+  bool killed = false;    // ended by GameRunOptions::killWhen
   bool overMemoryLimit = false;  // killed for passing memoryLimitMb
   int64_t peakMemoryKb = 0;      // the program's largest resident size
   std::string errorOutput;  // everything the program wrote to standard error

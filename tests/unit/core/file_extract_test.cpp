@@ -1,7 +1,7 @@
 // ExtractArchiveFile and the commands FileExtract, FileExtractDialog and FileExistCheck: the files they
 // write, the box for a missing entry and the refusals.
+#include "commands/core/file_extract_commands.h"
 #include "core/file_extract.h"
-#include "core/commands/file_extract_commands.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -91,7 +91,7 @@ TEST(SystemRecordTest, ResetGivesEveryFieldItsStartValue) {
       {"spriteWithoutGraphicAttribute",
        [](auto& r) { return static_cast<int64_t>(r.spriteWithoutGraphicAttribute.size()); }, 0},
       {"playTimeSeconds", [](auto& r) { return r.playTimeSeconds; }, 0},
-      {"cursorAutoHideMs", [](auto& r) { return r.cursorAutoHideMs; }, 0},
+      {"cursorAutoHideMs", [](auto& r) { return r.cursorAutoHideMs.load(); }, 0},
       {"autoModeCancelLKey", [](auto& r) { return r.autoModeCancelLKey; }, 1},
       {"alreadySkipModeCancelLKey", [](auto& r) { return r.alreadySkipModeCancelLKey; }, 1},
       {"skipModeCancelLKey", [](auto& r) { return r.skipModeCancelLKey; }, 1},

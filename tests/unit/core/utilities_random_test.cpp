@@ -22,6 +22,14 @@ TEST(RandomTest, SeedRepeatsTheSequence) {
   EXPECT_NE(core::Random15(), first[0]);
 }
 
+TEST(RandomTest, TheClocksSeedingGivesWayToAGivenSeed) {
+  core::SeedRandom(12345);
+  const int expected = core::Random15();
+  core::SeedRandom(12345);
+  core::SeedRandomFromClock(999);  // the engine thread starting after "seed 12345"
+  EXPECT_EQ(core::Random15(), expected);
+}
+
 TEST(RandomTest, DrawsCoverFifteenBits) {
   core::SeedRandom(7);
   int lowest = INT_MAX;

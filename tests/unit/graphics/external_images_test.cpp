@@ -63,7 +63,7 @@ struct ExternalCase {
   // variant into another one.
   const char* shape;
   Alpha alpha;
-  // Decoder does not accept this yet: the decode is expected to fail.
+  // The decoder refuses this variant: the decode is expected to fail.
   bool knownRefusal = false;
   // Red, green, blue, alpha: the width of the BMP bit fields that ImageMagick reads unspread (0 for the
   // others). ImageMagick spreads 5- and 6-bit fields over 0..255 by repeating their bits, as our decoder
@@ -448,7 +448,7 @@ TEST_P(ExternalImageFiles, DecodeAsImageMagickReadsThem) {
   Surface surface;
   bool loaded = surface.LoadFromMemory(bytes);
   if (c.knownRefusal) {
-    // Decoder does not accept this yet.
+    // The decoder refuses this variant.
     EXPECT_FALSE(decoded) << "the decoder now takes " << write << ": compare its pixels instead";
     EXPECT_FALSE(loaded);
     return;

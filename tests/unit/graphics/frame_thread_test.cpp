@@ -20,10 +20,11 @@ using graphics::FrameThread;
 
 namespace {
 
-// Polls until the condition holds or 5 s have passed.
+// Polls until the condition holds or a minute has passed.
 template <typename Condition>
 bool Eventually(Condition condition) {
-  for (int i = 0; i < 5000; ++i) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < limit) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

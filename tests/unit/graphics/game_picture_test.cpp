@@ -118,6 +118,42 @@ TEST_F(GamePictureTest, ParticleLayersAreLeftOutWhileTransitionsAreOff) {
   graphics::particleState.layers[0] = -1;
 }
 
+TEST_F(GamePictureTest, TheParticleFreePictureBelongsToTheFreezeOfItsDrawStop) {
+  // A petal layer 40 under a layer 50 that covers the left half of the picture with black.
+  GraphicLayer* petals = picture.layerManager->CreateLayer(40);
+  GiveFlatGraphic(*petals, Width, Height, 0x00FF0000);
+  petals->SetVisible(1);
+  petals->EnsureWorkSurface(Width, Height);
+  GraphicLayer* cover = picture.layerManager->CreateLayer(50);
+  GiveFlatGraphic(*cover, Width / 2, Height, 0);
+  cover->SetVisible(1);
+  graphics::particleState.layers[0] = 40;
+  graphics::particleState.mode = graphics::ParticleMode::Petals;
+
+  picture.ComposeParticleFreePicture();
+  const graphics::Surface& free = picture.particleFreeSurface;
+  EXPECT_EQ(free.Row(5)[Width - 1], ground->graphic.Row(5)[Width - 1]) << "no petal layer in it";
+  EXPECT_EQ(free.Row(5)[0], 0u) << "the layer above it is";
+  EXPECT_EQ(petals->workSurface.Row(5)[Width - 1], 0x00FFFFFFu) << "nothing above covers the right half";
+  EXPECT_EQ(petals->workSurface.Row(5)[0], 0u) << "the black layer covers the left half";
+
+  EXPECT_EQ(picture.ParticleFreePicture(), nullptr) << "not before its freeze";
+  picture.Freeze(true);
+  EXPECT_EQ(picture.ParticleFreePicture(), &free);
+  EXPECT_FALSE(picture.ComposeAndPresent()) << "frozen";
+  EXPECT_EQ(picture.ParticleFreePicture(), &free);
+  picture.drawStopped = 0;  // the freeze ends and a picture is composed
+  picture.layerManager->DirtyAll();
+  EXPECT_TRUE(picture.ComposeAndPresent());
+  picture.drawStopped = 1;  // a later freeze made without DrawStop's composition
+  EXPECT_EQ(picture.ParticleFreePicture(), nullptr);
+  picture.Freeze(false);
+  EXPECT_EQ(picture.ParticleFreePicture(), nullptr);
+  picture.drawStopped = 0;
+  graphics::particleState.mode = graphics::ParticleMode::Off;
+  graphics::particleState.layers[0] = -1;
+}
+
 // Frame after frame, the picture built from dirty rectangles equals the whole scene composed afresh: no
 // scaled or rotated copy, moving layer or sprite leaves a trail where it was. Each scene animates one thing
 // only, since a plain layer that moves dirties the whole picture.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "graphics/layer_manager.h"
 #include "graphics/particle_state.h"
@@ -51,9 +53,21 @@ TEST_F(TickTest, AMoveToStopsClampedAtTheTarget) {
 
 TEST_F(TickTest, MovementSetUpFollowsTheTarget) {
   layer->MoveTo(100, 0);
-  layer->StartMoveTo(1000, 20, 0);  // toward a smaller target: the start is kept inside by one pixel
+  layer->StartMoveTo(1000, 20, 0);  // toward a smaller target: from the target up to where it stands
   EXPECT_EQ(layer->moveBounds.minX, 20);
-  EXPECT_EQ(layer->moveBounds.maxX, 101);
+  EXPECT_EQ(layer->moveBounds.maxX, 100);
+
+  // Bounds come from the exact position: a layer at a negative fractional position moves on.
+  layer->x = -0.5;
+  layer->StartMoveTo(105, 10, 0);
+  EXPECT_EQ(layer->moveBounds.minX, -1);
+  EXPECT_EQ(layer->moveBounds.maxX, 10);
+  Run(50);
+  EXPECT_TRUE(layer->IsMoving());
+  EXPECT_DOUBLE_EQ(layer->x, 4.5);
+  Run(55);
+  EXPECT_EQ(layer->x, 10);
+  EXPECT_FALSE(layer->IsMoving());
 
   layer->MoveTo(0, 0);
   layer->StartMoveToward(100, 10, 300, 400);  // 500 pixels away at 10 pixels per 100 ms
@@ -149,6 +163,49 @@ TEST_F(TickTest, ARotationStopsOnItsTargetOrTurnsWithoutEnd) {
   layer->StopRotation();
   Run(100);
   EXPECT_DOUBLE_EQ(layer->rotation, 4992);
+}
+
+// A motion ends at the very tick that brings it to its target, however its time was cut into ticks, so a
+// wait for it ends at that millisecond: not a tick later, and not a millisecond sooner.
+TEST_F(TickTest, EveryMotionEndsExactlyWhenItsTimeIsUp) {
+  struct Motion {
+    const char* what;
+    std::function<void(GraphicLayer&)> start;
+    std::function<bool(const GraphicLayer&)> running;
+    std::function<double(const GraphicLayer&)> value;
+    double end;
+  };
+  const Motion motions[] = {
+      {"move to", [](GraphicLayer& l) { l.StartMoveTo(1000, 100, 50); },
+       [](const GraphicLayer& l) { return l.IsMoving(); }, [](const GraphicLayer& l) { return l.y; }, 50},
+      {"move towards", [](GraphicLayer& l) { l.StartMoveToward(100, 10, 60, 80); },
+       [](const GraphicLayer& l) { return l.IsMoving(); }, [](const GraphicLayer& l) { return l.x; }, 60},
+      {"drift", [](GraphicLayer& l) { l.StartDrift(0.3, 0, {0, 0, 300, 10}, MoveMode::StopAtBound); },
+       [](const GraphicLayer& l) { return l.IsMoving(); }, [](const GraphicLayer& l) { return l.x; }, 300},
+      {"fade", [](GraphicLayer& l) { l.StartFade(700, 1000); },
+       [](const GraphicLayer& l) { return l.IsFading(); }, [](const GraphicLayer& l) { return l.transmittance; }, 700},
+      {"scale", [](GraphicLayer& l) { l.StartScaleScroll(0.3, 1.7, 1000); },
+       [](const GraphicLayer& l) { return l.scaleScrolling == 1; }, [](const GraphicLayer& l) { return l.scaleY; }, 1.7},
+      {"rotation", [](GraphicLayer& l) { l.StartRotation(700, 1000, RotationMode::ToTarget); },
+       [](const GraphicLayer& l) { return l.rotationMode != RotationMode::None; },
+       [](const GraphicLayer& l) { return l.rotation; }, 700},
+  };
+  const std::vector<std::vector<uint32_t>> cuttings = {{1000}, {999, 1}, {300, 700}, std::vector<uint32_t>(1000, 1),
+                                                       {7, 993}};
+  for (const Motion& motion : motions) {
+    for (const std::vector<uint32_t>& ticks : cuttings) {
+      GraphicLayerManager fresh;
+      GraphicLayer& l = *fresh.CreateLayer(1);
+      l.visible = 1;
+      motion.start(l);
+      for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_TRUE(motion.running(l)) << motion.what << ", before tick " << i << " of " << ticks.size();
+        (void)fresh.Tick(ticks[i]);
+      }
+      EXPECT_FALSE(motion.running(l)) << motion.what << " in " << ticks.size() << " ticks";
+      EXPECT_EQ(motion.value(l), motion.end) << motion.what << " in " << ticks.size() << " ticks";
+    }
+  }
 }
 
 // Every timed animation given 0 ms (or less) completes at once: the tick never meets an infinite speed.

@@ -83,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"session unlock", AutomationOp::Session, WtsSessionUnlock, 0, 0, L, ""},
         GoodLine{"session console-connect", AutomationOp::Session, WtsConsoleConnect, 0, 0, L, ""},
         GoodLine{"session console-disconnect", AutomationOp::Session, WtsConsoleDisconnect, 0, 0, L, ""},
+        GoodLine{"clock hold", AutomationOp::ClockHold, 0, 0, 0, L, ""},
+        GoodLine{"clock step 250", AutomationOp::ClockStep, 250, 0, 0, L, ""},
+        GoodLine{"clock step 0", AutomationOp::ClockStep, 0, 0, 0, L, ""},
+        GoodLine{"clock run", AutomationOp::ClockRun, 0, 0, 0, L, ""},
+        GoodLine{"seed 42", AutomationOp::Seed, 42, 0, 0, L, ""},
+        GoodLine{"seed 0", AutomationOp::Seed, 0, 0, 0, L, ""},
+        GoodLine{"seed 4294967295", AutomationOp::Seed, 4294967295, 0, 0, L, ""},
         GoodLine{"  click 3 4\r", AutomationOp::Click, 0, 3, 4, L, ""}));
 
 struct BadLine {
@@ -134,7 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"dialog 1 2", "unexpected \"2\""},
                       BadLine{"snapshot", "missing file name"},
                       BadLine{"close now", "unexpected"},
-                      BadLine{"session reboot", "bad event"}));
+                      BadLine{"seed", "missing seed"},
+                      BadLine{"seed -1", "bad seed"},
+                      BadLine{"seed 4294967296", "bad seed"},
+                      BadLine{"seed 7 8", "unexpected \"8\""},
+                      BadLine{"session reboot", "bad event"},
+                      BadLine{"clock", "missing clock action"},
+                      BadLine{"clock stop", "bad clock action \"stop\""},
+                      BadLine{"clock step", "missing milliseconds"},
+                      BadLine{"clock step -5", "bad milliseconds"},
+                      BadLine{"clock hold 5", "unexpected \"5\""},
+                      BadLine{"clock run now", "unexpected"}));
 
 TEST(AutomationScriptTest, SkipsBlankAndCommentLinesAndCountsLines) {
   const char* script =

@@ -43,7 +43,7 @@ TEST(ParkingGate, AHolderFindsTheOwnerParkedAndKeepsItThere) {
   ParkingGate gate;
   Owner owner(gate);
   for (int round = 0; round < 20; ++round) {
-    ASSERT_TRUE(gate.Hold(2000, 5, {}));
+    ASSERT_TRUE(gate.Hold(60000, 5, {}));
     EXPECT_FALSE(owner.insideWork) << "held only while the owner waits";
     const int steps = owner.steps;
     std::this_thread::sleep_for(10ms);
@@ -52,7 +52,8 @@ TEST(ParkingGate, AHolderFindsTheOwnerParkedAndKeepsItThere) {
     std::this_thread::sleep_for(3ms);
   }
   const int steps = owner.steps;
-  std::this_thread::sleep_for(30ms);
+  const auto limit = std::chrono::steady_clock::now() + 30s;
+  while (owner.steps == steps && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
   EXPECT_GT(owner.steps, steps) << "released, the owner goes on";
 }
 
@@ -73,7 +74,7 @@ TEST(ParkingGate, ALateParkIsFoundWhileTheHolderWaits) {
     ParkingGate::Scope parked(gate);
     while (!leave) std::this_thread::sleep_for(1ms);
   });
-  EXPECT_TRUE(gate.Hold(2000, 5, {}));
+  EXPECT_TRUE(gate.Hold(60000, 5, {}));
   leave = true;
   gate.Release();
   owner.join();

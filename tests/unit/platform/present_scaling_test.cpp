@@ -76,5 +76,37 @@ TEST(PresentScaling, EveryOutputPixelOfThePictureMapsInsideIt) {
   }
 }
 
+// A pointer put on a picture pixel (the script's MousePointSet) lands where a click reads that pixel back,
+// in every form the picture is shown at its size or larger; points off the picture stay off it.
+TEST(PresentScaling, APicturePointPutOnTheOutputReadsBackAsItself) {
+  struct Output {
+    const char* what;
+    PicturePlacement placement;
+  };
+  const Output outputs[] = {
+      {"one to one", {0, 0, 640, 480}},
+      {"letterboxed on a wide desktop", LetterboxPlacement(1920, 1080, 640, 480)},
+      {"letterboxed with an odd scale", LetterboxPlacement(1366, 768, 640, 480)},
+      {"a window a pixel larger", LetterboxPlacement(641, 481, 640, 480)},
+      {"stretched", {0, 0, 1280, 500}},
+  };
+  for (const Output& output : outputs) {
+    for (int y = -3; y < 483; y += 5) {
+      for (int x = -3; x < 643; ++x) {
+        const Point shown = PicturePointToOutput(output.placement, 640, 480, x, y);
+        const Point back = OutputPointToPicture(output.placement, 640, 480, shown.x, shown.y);
+        ASSERT_EQ(back.x, x) << output.what << " at " << x << ", " << y;
+        ASSERT_EQ(back.y, y) << output.what << " at " << x << ", " << y;
+      }
+    }
+  }
+  const Point corner = PicturePointToOutput(LetterboxPlacement(1920, 1080, 640, 480), 640, 480, 0, 0);
+  EXPECT_EQ(corner.x, 240) << "the picture's first pixel begins where the bar ends";
+  EXPECT_EQ(corner.y, 0);
+  const Point next = PicturePointToOutput(LetterboxPlacement(1920, 1080, 640, 480), 640, 480, 1, 1);
+  EXPECT_EQ(next.x, 243) << "2.25 output pixels on: the first whole output pixel of the second picture pixel";
+  EXPECT_EQ(next.y, 3);
+}
+
 }  // namespace
 }  // namespace platform

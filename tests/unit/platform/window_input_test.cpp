@@ -23,15 +23,6 @@ constexpr LParam Point(int x, int y) {
 
 class WindowInputTest : public UiTest {
  protected:
-  // Runs the script (which must end by closing the window) through the UI loop.
-  static void RunScript(const std::string& script) {
-    std::vector<AutomationCommand> commands;
-    AutomationParseError error;
-    ASSERT_TRUE(ParseAutomationScript(script, commands, error)) << error.reason;
-    StartAutomation(std::move(commands));
-    RunLoop();
-  }
-
   // The input messages received, without the window's life messages.
   static std::vector<testing_support::Received> Input() {
     return Only({WmMouseMove, WmLButtonDown, WmLButtonUp, WmLButtonDblClk, WmRButtonDown, WmRButtonUp,
@@ -177,9 +168,41 @@ TEST_F(WindowInputTest, KeysGoToTheFocusWindowInsideTheTarget) {
   const WindowHandle child = CreateWindow(testing_support::RecordingClass, "", WsChild | WsVisible, 0, 0, 5, 5, top);
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(SetFocus(child), nullptr);
-  RunScript("key A\nclick 1 1\nclose\n");
+  // The click lands beside the child: the mouse does not follow the focus.
+  RunScript("key A\nclick 50 50\nclose\n");
   for (const auto& received : Only({WmKeyDown, WmKeyUp})) EXPECT_EQ(received.window, child);
   for (const auto& received : Only({WmLButtonDown, WmClose})) EXPECT_EQ(received.window, top);
+}
+
+TEST_F(WindowInputTest, TheMouseGoesToTheChildUnderItAndStaysWithItWhileAButtonIsHeld) {
+  const WindowHandle top = MakeWindow();
+  const WindowHandle child =
+      CreateWindow(testing_support::RecordingClass, "", WsChild | WsVisible, 100, 50, 40, 20, top);
+  ASSERT_NE(child, nullptr);
+  RunScript("click 110 60\npress 120 65\nmove 300 300\nrelease 300 300\nclick 300 300\nclose\n");
+  struct Routed {
+    uint32_t message;
+    WindowHandle window;
+    LParam lParam;
+  };
+  const std::vector<Routed> expected = {
+      {WmLButtonDown, child, Point(10, 10)}, {WmLButtonUp, child, Point(10, 10)},
+      {WmLButtonDown, child, Point(20, 15)}, {WmMouseMove, child, Point(200, 250)},
+      {WmLButtonUp, child, Point(200, 250)}, {WmLButtonDown, top, Point(300, 300)},
+      {WmLButtonUp, top, Point(300, 300)}};
+  const auto received = Only({WmLButtonDown, WmLButtonUp, WmMouseMove});
+  std::vector<Routed> buttons;
+  for (const auto& message : received) {
+    // Moves only where the pointer left the child while the button was held.
+    if (message.message == WmMouseMove && message.lParam != Point(200, 250)) continue;
+    buttons.push_back({message.message, message.window, message.lParam});
+  }
+  ASSERT_EQ(buttons.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(buttons[i].message, expected[i].message) << i;
+    EXPECT_EQ(buttons[i].window, expected[i].window) << i;
+    EXPECT_EQ(buttons[i].lParam, expected[i].lParam) << i;
+  }
 }
 
 TEST_F(WindowInputTest, HeldKeyRepeatsWithThePreviousStateBit) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation_runner.h"
+#include "platform/automation_script.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -60,6 +62,15 @@ class UiTest : public ::testing::Test {
     Message message;
     while (GetMessage(message)) DispatchMessage(message);
     return static_cast<int>(message.wParam);
+  }
+
+  // Runs the automation script (which must end by closing the window) through the UI loop.
+  static void RunScript(const std::string& script) {
+    std::vector<AutomationCommand> commands;
+    AutomationParseError error;
+    ASSERT_TRUE(ParseAutomationScript(script, commands, error)) << error.reason;
+    StartAutomation(std::move(commands));
+    RunLoop();
   }
 
   // The recorded messages of these numbers only.

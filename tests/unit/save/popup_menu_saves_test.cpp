@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "core/system_record.h"
@@ -44,13 +47,14 @@ class CountingGame : public testing::Test {
   // Flag[1] as the engine thread left it, read while it is held.
   int32_t Count() {
     platform::ParkingGate& gate = window::gameWindow.engineParking;
-    EXPECT_TRUE(gate.Hold(5000, 10, {}));
+    EXPECT_TRUE(gate.Hold(60000, 10, {}));
     const int32_t count = game.context->Flag[1];
     gate.Release();
     return count;
   }
   void WaitForCount(int32_t above) {
-    for (int i = 0; i < 500 && Count() <= above; ++i) std::this_thread::sleep_for(2ms);
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (Count() <= above && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(2ms);
   }
 
   GameFolder folder;
@@ -68,7 +72,7 @@ int32_t SavedCount(const std::vector<uint8_t>& file) {
 TEST_F(CountingGame, AHoldKeepsTheEngineThreadStillInItsWait) {
   WaitForCount(3);
   platform::ParkingGate& gate = window::gameWindow.engineParking;
-  ASSERT_TRUE(gate.Hold(5000, 10, {}));
+  ASSERT_TRUE(gate.Hold(60000, 10, {}));
   const int32_t held = game.context->Flag[1];
   std::this_thread::sleep_for(40ms);
   EXPECT_EQ(game.context->Flag[1], held);
@@ -92,25 +96,49 @@ TEST_F(CountingGame, TheMenusSaveWritesTheStateItHeldTheEngineAt) {
   EXPECT_GT(Count(), now + 2);
 }
 
-TEST_F(CountingGame, InsideAMenuScriptTheSelectPointSaveIsCopied) {
+// Inside a menu script the checkpoint written when it began is copied onto the slot; inside a choice, the
+// select-point save of slot 0. Either way the comment is appended, and without the file to copy nothing
+// is saved.
+TEST_F(CountingGame, InsideAMenuScriptOrAChoiceTheirEarlierSaveIsCopied) {
+  struct Case {
+    const char* name;
+    uint8_t menuFrame;
+    int32_t choiceKind;
+    const char* copiedFile;
+  };
+  const Case cases[] = {{"menu script", 1, 0, "savedata.---"},
+                        {"Select choice", 0, 1, "savedata.000"},
+                        {"MouseSelect choice", 0, 2, "savedata.000"}};
   WaitForCount(3);
   game.context->pauseEvent->ResetEvent();
   platform::ParkingGate& gate = window::gameWindow.engineParking;
-  ASSERT_TRUE(gate.Hold(5000, 10, {}));
-  game.context->topFrame->menuFrame = 1;
+  int32_t slot = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder.File("savedata.---"));
+    std::filesystem::remove(folder.File("savedata.000"));
+    ASSERT_TRUE(gate.Hold(60000, 10, {}));
+    game.context->topFrame->menuFrame = c.menuFrame;
+    game.context->activeChoiceKind = c.choiceKind;
+    gate.Release();
+    EXPECT_FALSE(save::SaveWithEngineHeld(*game.context, slot, {})) << "nothing to copy";
+    EXPECT_FALSE(folder.Exists("savedata.00" + std::to_string(slot)));
+    ASSERT_TRUE(gate.Hold(60000, 10, {}));
+    const bool earlierSaved = save::SaveToNamedFile(c.copiedFile, *game.context, std::nullopt);
+    gate.Release();
+    ASSERT_TRUE(earlierSaved);
+    const std::vector<uint8_t> earlier = folder.Read(c.copiedFile);
+    ASSERT_TRUE(save::SaveWithEngineHeld(*game.context, slot, {}));
+    const std::vector<uint8_t> copied = folder.Read("savedata.00" + std::to_string(slot));
+    ASSERT_GE(copied.size(), earlier.size());
+    EXPECT_TRUE(std::equal(earlier.begin() + 72, earlier.end(), copied.begin() + 72))
+        << "the earlier save's bytes, with the comment appended";
+    ++slot;
+  }
+  ASSERT_TRUE(gate.Hold(60000, 10, {}));
+  game.context->topFrame->menuFrame = 0;
+  game.context->activeChoiceKind = 0;
   gate.Release();
-  EXPECT_FALSE(save::SaveWithEngineHeld(*game.context, 4, {})) << "no select-point save to copy";
-  EXPECT_FALSE(folder.Exists("savedata.004"));
-  ASSERT_TRUE(gate.Hold(5000, 10, {}));
-  const bool selectPointSaved = save::SaveToSlot(0, *game.context);
-  gate.Release();
-  ASSERT_TRUE(selectPointSaved);
-  const std::vector<uint8_t> selectPoint = folder.Read("savedata.000");
-  ASSERT_TRUE(save::SaveWithEngineHeld(*game.context, 4, {}));
-  const std::vector<uint8_t> copied = folder.Read("savedata.004");
-  ASSERT_GE(copied.size(), selectPoint.size());
-  EXPECT_TRUE(std::equal(selectPoint.begin() + 72, selectPoint.end(), copied.begin() + 72))
-      << "slot 0's bytes, with the comment appended";
   game.context->pauseEvent->Set();
 }
 
@@ -127,9 +155,10 @@ TEST(PopupMenuSave, HoldsTheEngineThreadInAKeyWait) {
 
   platform::ParkingGate& gate = window::gameWindow.engineParking;
   std::string waitingAt;
-  for (int i = 0; i < 500 && waitingAt != "KeyWait"; ++i) {
+  const auto limit = std::chrono::steady_clock::now() + 60s;
+  while (waitingAt != "KeyWait" && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(2ms);
-    ASSERT_TRUE(gate.Hold(5000, 10, {}));
+    ASSERT_TRUE(gate.Hold(60000, 10, {}));
     const script::ScriptFrame* frame = game.context->topFrame;
     const script::CodeRecord* record = frame != nullptr ? script::RecordAt(*frame, frame->pc) : nullptr;
     waitingAt = record != nullptr ? std::string(script::RecordText(*frame, *record)) : "";

@@ -9,7 +9,12 @@
 #include "graphics/layer_manager.h"
 #include "save/save_file_reader.h"
 #include "save/save_file_writer.h"
+#include "save/history_section.h"
 #include "save/save_slot_files.h"
+#include "script/script_context.h"
+#include "support/game_run.h"
+#include "support/script_writer.h"
+#include "text/history_ring.h"
 #include "unit/save/save_file_image.h"
 #include "unit/save/save_fixture.h"
 
@@ -19,12 +24,20 @@ using savetest::BuildSaveFileImage;
 using savetest::PutU32;
 using savetest::SaveFileParts;
 
-// A history section of entries {item count, voice names or none}.
+// A history section of entries {item count, voice names or none}; every item is the character "A" of font
+// slot 1 on layer 10.
 std::vector<uint8_t> History(const std::vector<std::pair<uint32_t, std::optional<std::string>>>& entries) {
   std::vector<uint8_t> bytes;
   for (const auto& [count, voices] : entries) {
     std::vector<uint8_t> entry(4 + count * 28 + 4, 0x11);
     PutU32(entry, 0, count);
+    for (uint32_t i = 0; i < count; ++i) {
+      PutU32(entry, 4 + i * 28, 10);
+      PutU32(entry, 8 + i * 28, 3);
+      entry[20 + i * 28] = 'A';
+      entry[21 + i * 28] = 0;
+      PutU32(entry, 24 + i * 28, 1);
+    }
     PutU32(entry, 4 + count * 28, voices ? static_cast<uint32_t>(voices->size() + 1) : 0);
     bytes.insert(bytes.end(), entry.begin(), entry.end());
     if (voices) {
@@ -99,6 +112,48 @@ TEST_F(SaveFileReaderTest, ChecksRefuseDamagedAndHostileFiles) {
        },
        false},
       {"history length past the end", patched(savetest::HistoryPair + 4, 0x40000000), false},
+      {"a history item of a kind the history does not keep",
+       [] {
+         SaveFileParts parts;
+         parts.history = History({{3, std::nullopt}});
+         PutU32(parts.history, 4 + 28 + 4, 6);
+         return BuildSaveFileImage(parts);
+       },
+       false},
+      {"a history character in a font slot that does not exist",
+       [] {
+         SaveFileParts parts;
+         parts.history = History({{3, std::nullopt}});
+         PutU32(parts.history, 4 + 2 * 28 + 20, 10);
+         return BuildSaveFileImage(parts);
+       },
+       false},
+      {"a history character in a negative font slot",
+       [] {
+         SaveFileParts parts;
+         parts.history = History({{1, std::nullopt}});
+         PutU32(parts.history, 4 + 20, 0xFFFFFFFF);
+         return BuildSaveFileImage(parts);
+       },
+       false},
+      {"more history items than a page can hold",
+       [] {
+         SaveFileParts parts;
+         parts.history = History({{16001, std::nullopt}});
+         return BuildSaveFileImage(parts);
+       },
+       false},
+      {"a full page of history items", [] { return BuildSaveFileImage({.history = History({{16000, std::nullopt}})}); },
+       true},
+      {"line markers carry only their first 16 bytes",
+       [] {
+         SaveFileParts parts;
+         parts.history = History({{2, std::nullopt}});
+         PutU32(parts.history, 4 + 4, 7);
+         PutU32(parts.history, 4 + 20, 0x7FFFFFFF);
+         return BuildSaveFileImage(parts);
+       },
+       true},
       {"negative history text length means none",
        [] {
          SaveFileParts parts;
@@ -166,9 +221,113 @@ class SaveFileLoadTest : public savetest::SaveTest {
   void SetUp() override {
     SaveTest::SetUp();
     context->layerManager = &manager;
+    // Saves are made while a script runs: the frame stands on its second instruction.
+    script::ScriptFrame* frame = context->PushFrame();
+    frame->Adopt("start.mvs",
+                 ScriptWriter().Call("Wait", {ScriptArg::Int(10)}).Call("Wait", {ScriptArg::Int(20)}).Script(), nullptr, 0);
+    frame->pc = 3;
   }
   graphics::GraphicLayerManager manager;
 };
+
+// The history section of a save carries the ring, and a load puts it back: entries, items and voices.
+TEST_F(SaveFileLoadTest, TheHistoryRoundTripsThroughASave) {
+  text::HistoryRing& ring = *context->historyRing;
+  ring.Append({{{.layer = 10, .kind = 3, .x = 2, .y = 3, .character = {'\x82', '\xa0'}, .fontOrGlyph = 4, .colour = 0x123456},
+                {.layer = 10, .kind = 7, .x = 40, .y = 3},
+                {.layer = 11, .kind = 4, .x = -5, .y = 30, .fontOrGlyph = 9, .colour = 0xFF},
+                {.layer = 11, .kind = 5, .x = 20, .y = 30, .fontOrGlyph = 12}},
+               "v1.ogg\tv2.ogg"});
+  ring.Append({{{.layer = 10, .kind = 3, .character = {'B', 0}}}, std::nullopt});
+  ring.pendingVoiceNames = "pending.ogg";
+  ASSERT_TRUE(save::SaveToSlot(1, *context));
+
+  ring.Clear();
+  ring.Append({{{.layer = 3, .kind = 3, .character = {'Z', 0}}}, "other.ogg"});
+  ASSERT_TRUE(save::LoadFromSlot(1, *context));
+  ASSERT_EQ(ring.ShownCount(), 2);
+  const text::HistoryEntry& first = ring.Shown(0);
+  ASSERT_EQ(first.items.size(), 4u);
+  auto same = [](const text::HistoryItem& a, const text::HistoryItem& b) {
+    return a.layer == b.layer && a.kind == b.kind && a.x == b.x && a.y == b.y && a.character == b.character &&
+           a.fontOrGlyph == b.fontOrGlyph && a.colour == b.colour;
+  };
+  EXPECT_TRUE(same(first.items[0], {.layer = 10, .kind = 3, .x = 2, .y = 3, .character = {'\x82', '\xa0'},
+                                    .fontOrGlyph = 4, .colour = 0x123456}));
+  EXPECT_TRUE(same(first.items[1], {.layer = 10, .kind = 7, .x = 40, .y = 3}));
+  EXPECT_TRUE(same(first.items[2], {.layer = 11, .kind = 4, .x = -5, .y = 30, .fontOrGlyph = 9, .colour = 0xFF}));
+  EXPECT_TRUE(same(first.items[3], {.layer = 11, .kind = 5, .x = 20, .y = 30, .fontOrGlyph = 12}));
+  EXPECT_EQ(first.voiceNames, "v1.ogg\tv2.ogg");
+  EXPECT_FALSE(ring.Shown(1).voiceNames.has_value());
+  EXPECT_EQ(ring.pendingVoiceNames, "pending.ogg") << "the state image keeps the page's voices";
+
+  // Without "SaveDataIntoHistoryData" nothing is saved, and a load leaves the history empty.
+  core::systemRecord.saveDataIntoHistoryData = 0;
+  ASSERT_TRUE(save::SaveToSlot(2, *context));
+  ASSERT_TRUE(save::LoadFromSlot(2, *context));
+  EXPECT_EQ(ring.ShownCount(), 0);
+}
+
+// A section with more entries than the ring shows keeps the newest.
+TEST_F(SaveFileLoadTest, AHistoryLongerThanTheRingIsCutToItsNewest) {
+  ASSERT_TRUE(save::SaveToSlot(1, *context));
+  std::vector<uint8_t> file = folder.Read("savedata.001");
+  std::vector<save::HistoryEntryImage> entries;
+  for (int32_t i = 0; i < 2500; ++i) {
+    text::HistoryEntry entry;
+    entry.items.push_back({.layer = 10, .kind = 3, .x = i, .character = {'A', 0}});
+    entries.push_back(save::HistoryEntryToImage(entry));
+  }
+  std::vector<uint8_t> section;
+  save::AppendHistoryEntries(entries, section);
+  PutU32(file, savetest::HistoryPair, static_cast<uint32_t>(file.size()));
+  PutU32(file, savetest::HistoryPair + 4, static_cast<uint32_t>(section.size()));
+  file.insert(file.end(), section.begin(), section.end());
+  folder.Write("savedata.001", file);
+  ASSERT_TRUE(save::LoadFromSlot(1, *context));
+  const text::HistoryRing& ring = *context->historyRing;
+  ASSERT_EQ(ring.ShownCount(), 999);
+  EXPECT_EQ(ring.Shown(0).items[0].x, 2500 - 999);
+  EXPECT_EQ(ring.Shown(998).items[0].x, 2499);
+}
+
+// A save is always made while a script runs: a slot without a frame, or whose frames stand outside their
+// code, would end the game at once, and is refused before anything changes.
+TEST_F(SaveFileLoadTest, SlotsWhoseScriptCannotGoOnAreRefused) {
+  ASSERT_TRUE(save::SaveToSlot(1, *context));
+  const std::vector<uint8_t> good = folder.Read("savedata.001");
+  const uint32_t image = testsupport::ReadU32(good, savetest::ImagePair);
+  const uint32_t frame = testsupport::ReadU32(good, image + 44);
+  ASSERT_NE(frame, 0u);
+  const uint32_t codeCount = testsupport::ReadU32(good, frame + 20);
+  struct Case {
+    const char* name;
+    size_t at;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"no frame record", image + 44, 0},
+      {"no frame counted", image + 48, 0},
+      {"the frame's pc before its code", frame + 40, static_cast<uint32_t>(-5)},
+      {"the frame's pc past its code", frame + 40, codeCount + 1},
+      {"the running frame at the end of its code", frame + 40, codeCount},
+  };
+  context->Flag[1] = 5;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = good;
+    PutU32(file, c.at, c.value);
+    folder.Write("savedata.001", file);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save::LoadFromSlot(1, *context)) << c.name;
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("box: Load Error | "), std::string::npos) << c.name << ": " << output;
+    EXPECT_EQ(context->Flag[1], 5) << c.name << ": the running state is untouched";
+    ASSERT_NE(context->topFrame, nullptr) << c.name;
+    EXPECT_EQ(context->topFrame->pc, 3) << c.name;
+  }
+  folder.Write("savedata.001", good);
+  EXPECT_TRUE(save::LoadFromSlot(1, *context)) << "the slot as saved loads";
+}
 
 TEST_F(SaveFileLoadTest, ASoundLoadBringsTheRestOfTheFileAndSlotZero) {
   core::systemRecord.saveDataIntoSelectPointData = 1;

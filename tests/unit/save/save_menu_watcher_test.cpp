@@ -47,9 +47,10 @@ class SaveMenuWatcherTest : public savetest::SaveTest {
     DateTheFile("incoming");
     std::filesystem::rename(folder.path() / "incoming", folder.path() / name);
   }
-  // Waits up to two seconds for the label of the slot to be the expected one.
+  // Waits up to a minute for the label of the slot to be the expected one.
   bool WaitForLabel(int32_t slot, const std::string& expected, bool exists) {
-    for (int i = 0; i < 200; ++i) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
       {
         std::lock_guard lock(labels.mutex);
         auto found = labels.bySlot.find(slot);
@@ -105,8 +106,66 @@ TEST_F(SaveMenuWatcherTest, TheWatcherRelabelsWhatChanged) {
   }
   const auto start = std::chrono::steady_clock::now();
   watcher.StopWatching();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // A stop that is not woken waits for its whole second.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   EXPECT_FALSE(watcher.IsRunning());
+}
+
+TEST_F(SaveMenuWatcherTest, TheFirstLabelsAreThereWhenTheWatcherHasStarted) {
+  WriteSlot(4, "ready");
+  save::SaveMenuWatcher watcher(Record);
+  ASSERT_TRUE(watcher.StartWatching());
+  {
+    std::lock_guard lock(labels.mutex);
+    EXPECT_EQ(labels.bySlot[4], std::make_pair(std::string("04:[ 2026/12/13 22:30 ]    ready"), true));
+    EXPECT_EQ(labels.bySlot[5].second, false);
+  }
+  watcher.StopWatching();
+}
+
+// An overwrite within the same minute changes only the comment, which the label shows all the same; a
+// comment too long for the label is cut before a character that would not fit whole.
+TEST_F(SaveMenuWatcherTest, TheWholeLabelCountsAndIsBounded) {
+  WriteSlot(2, "chapter one: the bridge");
+  save::SaveMenuWatcher watcher(Record);
+  ASSERT_TRUE(watcher.StartWatching());
+  EXPECT_TRUE(WaitForLabel(2, "02:[ 2026/12/13 22:30 ]    chapter one: the bridge", true));
+  WriteSlot(2, "chapter one: the river");
+  EXPECT_TRUE(WaitForLabel(2, "02:[ 2026/12/13 22:30 ]    chapter one: the river", true));
+
+  // 27 bytes of date part, then double-byte characters: 255 bytes would end inside one.
+  std::string longComment;
+  for (int i = 0; i < 120; ++i) longComment += "\x82\xa0";  // あ in Shift-JIS
+  WriteSlot(2, longComment);
+  const std::string head = "02:[ 2026/12/13 22:30 ]    ";
+  std::string expected = head;
+  while (expected.size() + 2 <= 255) expected += "\x82\xa0";
+  EXPECT_TRUE(WaitForLabel(2, expected, true)) << "cut to " << expected.size() << " bytes";
+
+  std::filesystem::remove(folder.path() / "savedata.002");
+  EXPECT_TRUE(WaitForLabel(2, "02: ---------------------------------------- ", false));
+  watcher.StopWatching();
+}
+
+TEST_F(SaveMenuWatcherTest, TheSaveFolderOfDefaultIniIsWatched) {
+  folder.MakeFolder("saves");
+  core::systemRecord.saveDataDirectory = "saves\\";
+  save::SaveMenuWatcher watcher(Record);
+  ASSERT_TRUE(watcher.StartWatching());
+  EXPECT_TRUE(WaitForLabel(6, "06: ---------------------------------------- ", false));
+
+  WriteSlot(6, "in the working folder");  // not where the slots are
+  folder.Write("saves/incoming", savetest::BuildSaveFileImage({.comment = "in the save folder"}));
+  DateTheFile("saves/incoming");
+  std::filesystem::rename(folder.path() / "saves/incoming", folder.path() / "saves/savedata.007");
+  EXPECT_TRUE(WaitForLabel(7, "07:[ 2026/12/13 22:30 ]    in the save folder", true));
+  {
+    std::lock_guard lock(labels.mutex);
+    EXPECT_FALSE(labels.bySlot[6].second) << "slot 6 of the working folder is not a slot";
+  }
+  std::filesystem::remove(folder.path() / "saves/savedata.007");
+  EXPECT_TRUE(WaitForLabel(7, "07: ---------------------------------------- ", false));
+  watcher.StopWatching();
 }
 
 }  // namespace

@@ -264,11 +264,17 @@ class StateImageLoading : public testing::Test {
 };
 
 TEST_F(StateImageLoading, TimersKeepTheirElapsedTimeAndAnUnstartedOneStaysUnstarted) {
-  SaveAndLoad([](Game&) {
-    core::systemRecord.scriptTimers[2] = static_cast<int32_t>(platform::TimeGetTime() - 5000);
+  // The timer had run 5 s when the save began; after the load it has run that and at most the time the
+  // save and the load took, however slow the machine.
+  uint32_t setAt = 0;
+  SaveAndLoad([&](Game&) {
+    setAt = platform::TimeGetTime();
+    core::systemRecord.scriptTimers[2] = static_cast<int32_t>(setAt - 5000);
   });
   const uint32_t now = platform::TimeGetTime();
-  EXPECT_NEAR(script::TimerElapsed(core::systemRecord.scriptTimers[2], now), 5000, 200);
+  const int64_t elapsed = script::TimerElapsed(core::systemRecord.scriptTimers[2], now);
+  EXPECT_GE(elapsed, 5000);
+  EXPECT_LE(elapsed, 5000 + int64_t{now - setAt});
   for (int i : {0, 1, 3, 15}) EXPECT_EQ(core::systemRecord.scriptTimers[static_cast<size_t>(i)], 0) << "timer " << i;
 }
 

@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/system_record.h"
+#include "commands/sound/voice_history.h"
 #include "core/seen_text_store.h"
+#include "core/system_record.h"
 #include "graphics/engine_lock.h"
 #include "graphics/layer_manager.h"
 #include "graphics/particle_state.h"
@@ -20,7 +21,6 @@
 #include "platform/clock.h"
 #include "script/script_context.h"
 #include "script/wait_loops.h"
-#include "sound/commands/voice_history.h"
 #include "sound/sound_device.h"
 #include "sound/sound_manager.h"
 #include "support/image_maker.h"

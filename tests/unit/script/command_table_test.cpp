@@ -1,5 +1,5 @@
-// The command table: every name in its place with its restricted-mode flag, and every entry either bound
-// by its family or listed as not built yet.
+// The command table: every name in its place with its restricted-mode flag, and every entry bound by its
+// family.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "script/command_table.h"
-#include "script/not_built_commands.h"
 
 namespace script {
 namespace {
@@ -111,24 +110,12 @@ TEST(CommandTable, EveryNameOccursOnce) {
   }
 }
 
-TEST(CommandTable, EveryEntryIsEitherBoundOrNotBuiltNeverBoth) {
+TEST(CommandTable, EveryEntryIsBoundByItsFamily) {
   const CommandTable& table = GetCommandTable();
-  std::map<std::string_view, int> listed;
-  for (std::string_view name : NotBuiltCommandNames()) {
-    ++listed[name];
-    EXPECT_NE(FindCommand(name), EndOfTableIndex) << "not-built name missing from the table: " << name;
-  }
   for (int32_t i = 0; i < EndOfTableIndex; ++i) {
     const CommandEntry& entry = table[i];
     SCOPED_TRACE(std::string(entry.name));
-    ASSERT_NE(entry.handler, nullptr) << "neither bound nor listed as not built";
-    const int count = listed.count(entry.name) ? listed[entry.name] : 0;
-    EXPECT_LE(count, 1) << "listed twice as not built";
-    if (count == 1) {
-      EXPECT_EQ(entry.handler, &NotBuiltCommand) << "bound by its family and still listed as not built";
-    } else {
-      EXPECT_NE(entry.handler, &NotBuiltCommand);
-    }
+    ASSERT_NE(entry.handler, nullptr) << "not bound by its family";
   }
 }
 

@@ -16,6 +16,7 @@
 #include "script/instruction_loop.h"
 #include "script/script_context.h"
 #include "support/script_writer.h"
+#include "unit/script/compiler_box_capture.h"
 
 namespace script {
 namespace {
@@ -182,6 +183,87 @@ TEST_F(InstructionLoop, ResultGoesIntoTheTargetOfEachKind) {
     EXPECT_TRUE(context->RunFrame());
     c.check(*context);
     context->PopAllFrames();
+  }
+}
+
+// What a stored result can change: the variables the cases below write, the target record's type and
+// value, the first local, and the boxes shown.
+std::string StoredState(const ScriptContext& c, const ScriptFrame& frame, int32_t target,
+                        const std::vector<std::string>& boxes) {
+  std::string state = "Flag[3]=" + std::to_string(c.Flag[3]) +
+                      " GlobalFlag[9999]=" + std::to_string(core::systemRecord.globalFlags[9999]) +
+                      " String[4]=" + (c.String.IsNull(4) ? std::string("null") : std::string(c.String.Get(4))) +
+                      " GlobalString[9999]=" + core::systemRecord.GetGlobalString(9999) +
+                      " tempglobalstring=" + c.tempGlobalString.value_or("none");
+  const CodeRecord& record = frame.script.Records()[static_cast<size_t>(target)];
+  state += " type=" + std::to_string(static_cast<int>(record.type));
+  int32_t value = 0;
+  if (record.type == CodeRecordType::IntConstant && frame.script.ReadPoolInt(record.valueOffset, value)) {
+    state += " constant=" + std::to_string(value);
+  }
+  if (const LocalVariable* local = frame.FindLocal(0)) {
+    state += " local=" + std::to_string(static_cast<int>(local->type)) + "/" + std::to_string(local->value) + "/" +
+             local->text;
+  }
+  for (const std::string& box : boxes) state += " box: " + box;
+  return state;
+}
+
+// The loop stores the result of "=" with its inline store and the result of every other command with
+// StoreAssignmentResult: the same result leaves every kind of target the same either way.
+TEST_F(InstructionLoop, AssignmentAndOtherCommandsStoreTheirResultsAlike) {
+  struct Case {
+    const char* name;
+    ScriptArg target;
+    ScriptArg value;  // the operand of "=", whose value the other command returns
+    std::function<CommandResultPtr(ScriptContext&, const Arguments&)> result;
+  };
+  const Case cases[] = {
+      {"Flag", ScriptArg::Flag(3), ScriptArg::Int(7), Returns(7)},
+      {"text into Flag", ScriptArg::Flag(3), ScriptArg::Text("a"), ReturnsText("a")},
+      {"GlobalFlag", ScriptArg::GlobalFlag(9999), ScriptArg::Int(-4), Returns(-4)},
+      {"Flag outside its table", ScriptArg::Flag(65536), ScriptArg::Int(1), Returns(1)},
+      {"GlobalFlag outside its table", ScriptArg::GlobalFlag(10000), ScriptArg::Int(1), Returns(1)},
+      {"String", ScriptArg::String(4), ScriptArg::Text("abc"), ReturnsText("abc")},
+      {"integer into String", ScriptArg::String(4), ScriptArg::Int(5), Returns(5)},
+      {"String outside its table", ScriptArg::String(65536), ScriptArg::Text("x"), ReturnsText("x")},
+      {"GlobalString", ScriptArg::GlobalString(9999), ScriptArg::Text("g"), ReturnsText("g")},
+      {"tempglobalstring", ScriptArg::NamedString("tempglobalstring"), ScriptArg::Text("t"), ReturnsText("t")},
+      {"unknown named string", ScriptArg::NamedString("String"), ScriptArg::Text("t"), ReturnsText("t")},
+      {"integer local", ScriptArg::Local(0), ScriptArg::Int(5), Returns(5)},
+      {"text local", ScriptArg::Local(0), ScriptArg::Text("hi"), ReturnsText("hi")},
+      {"integer constant", ScriptArg::Int(1), ScriptArg::Int(1234), Returns(1234)},
+      {"table name without index", ScriptArg::Table("Flag"), ScriptArg::Int(3), Returns(3)},
+  };
+  CommandHandler assignment = nullptr;
+  for (size_t i = 0; i < std::size(recordedCommands); ++i) {
+    if (recordedCommands[i] == "=") assignment = saved[i];
+  }
+  ASSERT_NE(assignment, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string states[2];
+    for (const bool byAssignment : {true, false}) {
+      ResetSystemRecord();
+      context = std::make_unique<ScriptContext>();
+      calls.clear();
+      ScriptWriter s;
+      const int32_t target = s.Record(c.target);
+      s.Word(target);
+      if (byAssignment) {
+        s.Call("=", {c.value});
+      } else {
+        s.Call("Random");
+        reactions = {c.result};
+      }
+      CommandHandler recorder = SwapCommandHandler("=", byAssignment ? assignment : Record);
+      ScriptFrame* frame = Push(s, 1);
+      const std::vector<std::string> boxes = CaptureBoxes([&] { EXPECT_TRUE(context->RunFrame()); });
+      (void)SwapCommandHandler("=", recorder);
+      EXPECT_EQ(CommandsCalled(), byAssignment ? Names{} : Names{"Random"});
+      states[byAssignment ? 0 : 1] = StoredState(*context, *frame, target, boxes);
+    }
+    EXPECT_EQ(states[0], states[1]);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,54 @@ TEST(SourceOnePass, ReadInBlocksAgreesWithTheChecksAndTheRules) {
     if (passes) EXPECT_EQ(normal.substr(0, normalSize), expected) << text;
     EXPECT_EQ(script::NormaliseSource(text), expected) << text;
   }
+}
+
+
+// What CheckAndNormaliseSource gives: the verdict, the boxes, and the normalised text when it passes.
+std::string SourceOutcome(const std::string& text, script::SourcePass pass) {
+  std::string normal(text.size(), '\0');
+  size_t normalSize = 0;
+  script::SourceCounts counts;
+  bool passes = false;
+  const std::vector<std::string> boxes =
+      CaptureBoxes([&] { passes = script::CheckAndNormaliseSource(text, pass, normal.data(), normalSize, counts); });
+  std::string outcome = passes ? "passes: " + normal.substr(0, normalSize) : "fails";
+  for (const std::string& box : boxes) outcome += "\nbox: " + box;
+  return outcome;
+}
+
+// Texts put together at random from the pieces above, blanks, line ends, slashes, quotes and double-byte
+// characters (some with a quote or a slash as second byte), and random bytes, across block edges: the
+// fused pass and the six checks one by one give the same verdict, boxes and text, and the text is the
+// rules' own. Both code pages.
+TEST(SourceOnePass, FusedAndPlainPassesAgreeOnRandomTexts) {
+  static const char* const bits[] = {" ", "  ", "\t", "\r\n", "\n", "/", "//", "\"", "\x83\x65", "\x81\x40",
+                                     "\x83\x22", "\x83\x2f", "\xb0\xa1", "(", ")", "[", "]", "{", "}", "+", "-",
+                                     "*", "=", "<", "%", "Flag", "String", "a", "1", ";", ","};
+  std::mt19937 random(64);
+  for (const platform::CodePage page : {platform::CodePage::ShiftJis, platform::CodePage::Gb2312}) {
+    platform::SelectCodePage(page);
+    for (int round = 0; round < 2500; ++round) {
+      std::string text;
+      const uint32_t length = random() % 300;
+      while (text.size() < length) {
+        const uint32_t choice = random() % 16;
+        if (choice == 0) {
+          text += static_cast<char>(random() % 256);
+        } else if (choice < 4) {
+          text += Pieces[random() % Pieces.size()];
+        } else {
+          text += bits[random() % std::size(bits)];
+        }
+      }
+      const std::string fused = SourceOutcome(text, script::SourcePass::Fused);
+      EXPECT_EQ(fused, SourceOutcome(text, script::SourcePass::Plain)) << text;
+      if (page == platform::CodePage::ShiftJis && fused.rfind("passes: ", 0) == 0) {
+        EXPECT_EQ(fused.substr(8), ReferenceNormalise(text)) << text;
+      }
+    }
+  }
+  platform::SelectCodePage(platform::CodePage::ShiftJis);
 }
 
 }  // namespace

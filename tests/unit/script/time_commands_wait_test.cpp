@@ -11,20 +11,47 @@ namespace script {
 namespace {
 
 // A clock that only moves when the loop sleeps; `interruptAt` makes `interrupted` true from that tick on.
+// `jumps`, when given, replace what each sleep moves the clock (a held clock stepped by another amount, or
+// 0 for a sleeper woken early with no time passed).
 struct SimulatedClock {
   uint32_t tick = 1000;
   uint32_t interruptAt = UINT32_MAX;
   std::vector<uint32_t> sleeps;
+  std::vector<uint32_t> jumps;
 
   WaitHooks Hooks() {
     return WaitHooks{[this]() { return tick; },
-                     [this](uint32_t ms) {
-                       sleeps.push_back(ms);
-                       tick += ms;
+                     [this](uint32_t until) {
+                       sleeps.push_back(until - tick);
+                       if (sleeps.size() <= jumps.size()) {
+                         tick += jumps[sleeps.size() - 1];
+                       } else {
+                         tick = until;
+                       }
                      },
                      [this]() { return tick >= interruptAt; }};
   }
 };
+
+TEST(WaitLoop, EndsWhenTheClockHasReachedItsTimeHoweverItGotThere) {
+  struct Case {
+    int32_t ms;
+    std::vector<uint32_t> jumps;
+    std::vector<uint32_t> sleeps;
+  };
+  const Case cases[] = {
+      {1000, {1000}, {100}},               // one step over the whole time
+      {1000, {999, 1}, {100, 1}},          // not a millisecond before its end
+      {300, {0, 0, 300}, {100, 100, 100}}, // woken early with no time passed: sleeps again
+      {250, {40, 40}, {100, 100, 100, 70}},  // small steps: each sleep counted from the tick it read
+  };
+  for (const Case& c : cases) {
+    SimulatedClock clock;
+    clock.jumps = c.jumps;
+    EXPECT_TRUE(RunWait(c.ms, clock.Hooks()));
+    EXPECT_EQ(clock.sleeps, c.sleeps) << c.ms;
+  }
+}
 
 TEST(WaitLoop, SleepsInStepsOfAtMostOneHundredMs) {
   struct Case {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/sound/sound_commands.h"
 #include "core/system_record.h"
 #include "script/script_context.h"
-#include "sound/commands/sound_commands.h"
 #include "unit/sound/sound_fixture.h"
 
 namespace {

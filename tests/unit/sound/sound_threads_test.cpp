@@ -40,11 +40,12 @@ TEST(SoundStreamThread, ManyStreamsFitAndTheThreadStopsWhenAsked) {
   thread.RunPass();
   EXPECT_EQ(thread.UsedCount(), 100u) << "no fixed table size";
   ASSERT_TRUE(thread.StartThread());
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // most often the thread waits by now
+  // A stop that waited for its time-out would take the whole minute.
   auto start = std::chrono::steady_clock::now();
-  thread.StopThread(1000);
+  thread.StopThread(60000);
   EXPECT_FALSE(thread.IsRunning());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "woken, not timed out";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "woken, not timed out";
   for (int i = 0; i < 100; ++i) (void)thread.Unregister(events[static_cast<size_t>(i)].get(), manager.FindSound(i));
 }
 

@@ -1,7 +1,7 @@
 // The choice engine on small source scripts: where text and image options go and how they look while the
 // player chooses, the numbers the options take, what a sub-menu script, a timed block or a quit does to
 // the choice, and that nothing of a choice is left on the picture when it ends.
-#include "text/commands/choice_engine.h"
+#include "commands/text/choice_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "unit/graphics/layer_fixture.h"
 #include "text/select_area_manager.h"
 #include "unit/text/player_driver.h"
+#include "window/game_window.h"
 
 namespace text {
 namespace {
@@ -251,6 +252,7 @@ TEST_F(ChoiceEngineTest, ATimedBlockThatDeletesTheOptionsLayerLeavesAWorkingChoi
 TEST_F(ChoiceEngineTest, ARightClickOpensTheSubMenuAndTheChoiceComesBack) {
   folder.Write("menu.mvs", "Flag[5] = Flag[5] + 1\r\n");
   context->subMenuScript = "menu.mvs";
+  window::gameWindow.popupMenu = nullptr;  // a sub-menu setting takes the popup menu away
   const int waits = Play(
       {
           "Select() {",

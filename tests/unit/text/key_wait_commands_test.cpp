@@ -1,6 +1,6 @@
 // The key-wait commands that only keep settings, and the waits that need no player: KeyWaitNA on read
 // text, and the timed register of KeyWaitTTELoop.
-#include "text/commands/key_wait_commands.h"
+#include "commands/text/key_wait_commands.h"
 
 #include <gtest/gtest.h>
 

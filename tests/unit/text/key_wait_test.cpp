@@ -4,7 +4,7 @@
 //
 // The test's thread is the UI thread: it serves the game window while the key wait runs on a thread of its
 // own, as on the engine thread, and gives it the next input each time it starts to listen.
-#include "text/commands/key_wait.h"
+#include "commands/text/key_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/text/key_wait_commands.h"
 #include "core/system_record.h"
 #include "core/ui_messages.h"
 #include "graphics/layer_manager.h"
@@ -24,7 +25,6 @@
 #include "script/script_context.h"
 #include "support/script_writer.h"
 #include "support/temp_folder.h"
-#include "text/commands/key_wait_commands.h"
 #include "text/select_area_manager.h"
 #include "unit/graphics/layer_fixture.h"
 #include "unit/sound/sound_fixture.h"
@@ -62,6 +62,9 @@ class KeyWaitTest : public testing::Test {
     window::GameWindow& game = window::gameWindow;
     texttest::StartWithWindow(game, 640, 480);
     ASSERT_TRUE(game.AddListener(&counter));
+    // The right clicks here are the key wait's: the game has taken the popup menu away, as a sub-menu
+    // setting does.
+    game.popupMenu = nullptr;
     context = std::make_unique<script::ScriptContext>();
     context->layerManager = &layers;
     textLayer = layers.CreateLayer(10);

@@ -1,6 +1,6 @@
 // The skip, read-skip and auto modes as scripts see them: their commands, what new clicks and keys do to
 // each mode before the next instruction as its cancel flag says, and the mode icons that follow the flags.
-#include "text/commands/mode_commands.h"
+#include "commands/text/mode_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "commands/text/text_commands.h"
 #include "graphics/engine_lock.h"
 #include "graphics/frame_thread.h"
 #include "graphics/layer_manager.h"
 #include "script/command_table.h"
 #include "script/script_context.h"
 #include "support/script_writer.h"
-#include "text/commands/text_commands.h"
 #include "text_fixture.h"
 #include "unit/graphics/layer_fixture.h"
 #include "window/game_window.h"

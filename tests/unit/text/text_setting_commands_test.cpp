@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/text/text_commands.h"
 #include "script/script_context.h"
-#include "text/commands/text_commands.h"
 #include "text_fixture.h"
 
 namespace {

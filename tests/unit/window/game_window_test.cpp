@@ -241,12 +241,12 @@ TEST_F(GameWindowTest, TheCursorHidesAndShowsWithoutCountingEveryRequest) {
 TEST_F(GameWindowTest, OverTheClientAreaTheClassCursorShows) {
   platform::CursorFrames frames;
   frames.images.push_back(platform::CursorImage{1, 1, 0, 0, {0xFF000000u}});
-  game.classCursor = std::make_shared<const platform::Cursor>(std::move(frames));
+  game.SetClassCursor(std::make_shared<const platform::Cursor>(std::move(frames)));
   (void)platform::SetCursor(nullptr);
   Send({platform::WmSetCursor, 0, 2});  // over the frame: the default handling, the class's own cursor
-  EXPECT_NE(platform::GetCursor(), game.classCursor);
+  EXPECT_NE(platform::GetCursor(), game.ClassCursor());
   Send({platform::WmSetCursor, 0, platform::HtClient});
-  EXPECT_EQ(platform::GetCursor(), game.classCursor);
+  EXPECT_EQ(platform::GetCursor(), game.ClassCursor());
   (void)platform::SetCursor(nullptr);
 }
 

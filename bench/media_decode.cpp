@@ -1,0 +1,183 @@
+// Movies and MIDI against the programs a user would reach for. Movie: decoding and presenting 10 s of a
+// 640×480 MPEG-1 movie (every picture converted to our pixels and handed to the window's presenter)
+// against the ffmpeg program decoding the same file to nothing. MIDI: rendering a 10 s General MIDI piece
+// (the soundfont loaded anew each time) against FluidSynth's own file renderer, as many frames as it
+// writes. Each side is timed by the processor time it takes, user and system, of every thread (the
+// peers' as children of this process), so that other work on the machine disturbs the comparison little.
+// Prints "ratio movie_decode X.XX" and "ratio midi_render X.XX" (our time over the peer's) at the end.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/midi.h"
+#include "platform/movie.h"
+#include "platform/present.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    std::filesystem::path made = std::filesystem::temp_directory_path() / "morv-bench-media";
+    std::filesystem::create_directories(made);
+    return made;
+  }();
+  return folder;
+}
+
+std::string MoviePath() { return (Folder() / "movie.mpg").string(); }
+std::string MidiPath() { return (Folder() / "piece.mid").string(); }
+
+bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// Iterations of each side; the time reported is their mean.
+constexpr int MovieIterations = 5;
+constexpr int MidiIterations = 3;
+
+// Processor seconds, user and system, of this process's threads (RUSAGE_SELF) or of its waited-for
+// children (RUSAGE_CHILDREN).
+double ProcessorSeconds(int who) {
+  rusage usage{};
+  (void)getrusage(who, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the work once and reports the processor time it took as the iteration's time.
+template <typename Work>
+void TimeProcessor(benchmark::State& state, int who, Work work) {
+  const double before = ProcessorSeconds(who);
+  work();
+  state.SetIterationTime(ProcessorSeconds(who) - before);
+}
+
+// The frames FluidSynth's renderer wrote for the piece, which ours renders as many of.
+uint32_t midiFrames = 0;
+
+void PutVariable(std::vector<uint8_t>& out, uint32_t value) {
+  uint8_t bytes[4];
+  int count = 0;
+  bytes[count++] = value & 0x7F;
+  while ((value >>= 7) != 0) bytes[count++] = static_cast<uint8_t>(0x80 | (value & 0x7F));
+  while (count > 0) out.push_back(bytes[--count]);
+}
+
+// 10 s at 120 bpm: four instruments on four channels play a chord of half a second, twenty times.
+std::vector<uint8_t> MakePiece() {
+  std::vector<uint8_t> track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+  const int programs[4] = {0, 48, 32, 73};
+  for (int channel = 0; channel < 4; ++channel) {
+    track.insert(track.end(), {0x00, static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(programs[channel])});
+  }
+  for (int beat = 0; beat < 20; ++beat) {
+    const int root = 48 + (beat * 5) % 12;
+    for (int channel = 0; channel < 4; ++channel) {
+      PutVariable(track, 0);
+      track.insert(track.end(), {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(root + channel * 4), 90});
+    }
+    for (int channel = 0; channel < 4; ++channel) {
+      PutVariable(track, channel == 0 ? 480 : 0);
+      track.insert(track.end(), {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(root + channel * 4), 0});
+    }
+  }
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+  const auto size = static_cast<uint32_t>(track.size());
+  for (int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(size >> shift));
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+void OurMovie(benchmark::State& state) {
+  std::vector<uint32_t> pixels;
+  std::vector<int16_t> sound;
+  for (auto _ : state) {
+    bool opened = false;
+    TimeProcessor(state, RUSAGE_SELF, [&] {
+      std::unique_ptr<platform::MovieDecoder> decoder;
+      opened = platform::MovieDecoder::OpenFile(MoviePath(), decoder);
+      if (!opened) return;
+      decoder->SetPictureSize(640, 480);
+      int64_t timeMs = 0;
+      while (decoder->Next(timeMs, sound) != platform::MovieDecoder::Item::End) {
+        sound.clear();
+        if (decoder->TakePicture(pixels)) platform::PresentFrame(nullptr, pixels.data(), 640, 480, 640 * 4);
+      }
+    });
+    if (!opened) {
+      state.SkipWithError("the movie cannot be opened");
+      return;
+    }
+  }
+}
+
+void FfmpegMovie(benchmark::State& state) {
+  for (auto _ : state) {
+    bool ran = false;
+    TimeProcessor(state, RUSAGE_CHILDREN,
+                  [&] { ran = Run("ffmpeg -nostdin -loglevel error -i " + MoviePath() + " -map 0:v -f null -"); });
+    if (!ran) state.SkipWithError("ffmpeg failed");
+  }
+}
+
+void OurMidi(benchmark::State& state) {
+  std::vector<uint8_t> piece = MakePiece();
+  std::vector<int16_t> out;
+  for (auto _ : state) {
+    bool rendered = false;
+    TimeProcessor(state, RUSAGE_SELF, [&] { rendered = platform::RenderMidiFile(piece, midiFrames, out); });
+    if (!rendered) state.SkipWithError("no soundfont");
+  }
+}
+
+std::string RawPath() { return (Folder() / "piece.raw").string(); }
+
+bool RunFluidsynth() {
+  return Run("fluidsynth -q -ni -r 44100 -F " + RawPath() + " " + platform::MidiSoundFontPath() + " " + MidiPath() +
+             " > /dev/null 2>&1");
+}
+
+void FluidsynthMidi(benchmark::State& state) {
+  for (auto _ : state) {
+    bool ran = false;
+    TimeProcessor(state, RUSAGE_CHILDREN, [&] { ran = RunFluidsynth(); });
+    if (!ran) state.SkipWithError("fluidsynth failed");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!Run("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=s=640x480:r=25:d=10 -c:v mpeg1video -q:v 4 " +
+           MoviePath())) {
+    std::fprintf(stderr, "the ffmpeg program is needed to make the movie\n");
+    return 1;
+  }
+  {
+    std::vector<uint8_t> piece = MakePiece();
+    std::ofstream(MidiPath(), std::ios::binary).write(reinterpret_cast<const char*>(piece.data()),
+                                                     static_cast<std::streamsize>(piece.size()));
+  }
+  std::error_code error;
+  if (!RunFluidsynth() || (midiFrames = static_cast<uint32_t>(std::filesystem::file_size(RawPath(), error) / 4)) == 0) {
+    std::fprintf(stderr, "the fluidsynth program is needed to render the piece\n");
+    return 1;
+  }
+  benchmark::RegisterBenchmark("ours/movie_decode", OurMovie)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MovieIterations);
+  benchmark::RegisterBenchmark("ffmpeg/movie_decode", FfmpegMovie)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MovieIterations);
+  benchmark::RegisterBenchmark("ours/midi_render", OurMidi)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MidiIterations);
+  benchmark::RegisterBenchmark("fluidsynth/midi_render", FluidsynthMidi)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MidiIterations);
+  benchmark::Initialize(&argc, argv);
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("movie_decode", "ffmpeg");
+  reporter.PrintRatio("midi_render", "fluidsynth");
+  benchmark::Shutdown();
+  return 0;
+}

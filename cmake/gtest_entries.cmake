@@ -1,0 +1,44 @@
+# Included by ctest (a test include file): makes the ctest entries of one test program from the list of its
+# tests written after its build (list_gtests.cmake). Variables set by the including file:
+#   TARGET, BINARY, LIST_FILE, WORKING_DIRECTORY, TIMEOUT (seconds per entry)
+#   PER         "suite": one entry per test suite, named TARGET.SUITE, running the suite's tests in one
+#               process; "test": one entry per test, named SUITE.TEST.
+#   THREAD_MARKS  when not empty, a folder: each suite entry sets MORV_THREAD_MARK to a file in it, which the
+#               program writes when its tests started a thread (tests/support/test_main.cpp).
+#   THREADED_ONLY when not empty, the THREAD_MARKS folder of another build that ran these suites: once it
+#               exists, only the suites it marked get an entry here.
+#   ENVIRONMENT   a list of NAME=VALUE for every entry.
+if(NOT EXISTS "${LIST_FILE}")
+  add_test("${TARGET}_NOT_BUILT" "${TARGET}_NOT_BUILT")
+  return()
+endif()
+file(STRINGS "${LIST_FILE}" lines)
+set(current_suite "")
+set(threaded_only FALSE)
+if(THREADED_ONLY AND IS_DIRECTORY "${THREADED_ONLY}")
+  set(threaded_only TRUE)
+endif()
+
+macro(morv_entry name)
+  add_test("${name}" "${BINARY}" ${ARGN})
+  set(environment ${ENVIRONMENT})
+  if(THREAD_MARKS)
+    list(APPEND environment "MORV_THREAD_MARK=${THREAD_MARKS}/${mark}")
+  endif()
+  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${WORKING_DIRECTORY}" TIMEOUT ${TIMEOUT}
+    ENVIRONMENT "${environment}")
+endmacro()
+
+foreach(line IN LISTS lines)
+  # "Suite." (or "Prefix/Suite." and "Suite/0." with a comment after it) opens a suite; "  Test" (maybe
+  # with a comment) names one of its tests.
+  if(line MATCHES "^([^ #]+)\\.( .*)?$")
+    set(current_suite "${CMAKE_MATCH_1}")
+    string(MAKE_C_IDENTIFIER "${TARGET}.${current_suite}" mark)
+    if(PER STREQUAL "suite" AND NOT (threaded_only AND NOT EXISTS "${THREADED_ONLY}/${mark}"))
+      morv_entry("${TARGET}.${current_suite}" "--gtest_filter=${current_suite}.*")
+    endif()
+  elseif(PER STREQUAL "test" AND current_suite AND line MATCHES "^  ([^ #]+)")
+    morv_entry("${current_suite}.${CMAKE_MATCH_1}" "--gtest_filter=${current_suite}.${CMAKE_MATCH_1}")
+  endif()
+endforeach()

@@ -1,0 +1,52 @@
+// CD audio read digitally and played through the mixer: the drives libcdio finds (read with its paranoia
+// reader) and a disc image, which counts as a drive.
+//
+// The image is the CUE sheet that the environment variable MORV_CD names, with its BIN files (raw 16-bit
+// stereo samples at 44100 Hz, little-endian unless the sheet says MOTOROLA). It is the first drive, and its
+// display name is the sheet's file name without its extension. A drive's display name is the disc's
+// CD-TEXT title, else the volume name of its first data track, else the device's name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct CdDrive {
+  std::string device;       // the device, or the CUE sheet's path (UTF-8)
+  std::string displayName;  // UTF-8
+};
+
+// The image first (when MORV_CD is set), then libcdio's drives.
+std::vector<CdDrive> ListCdDrives();
+
+// One audio track playing into the mixer, read on a thread of its own. It plays the track's whole
+// seconds once, from its start; destroying the object stops it at once.
+class CdTrackPlayback {
+ public:
+  // Starts track `track` of the drive (a device or CUE sheet of ListCdDrives; empty: the first drive).
+  // lengthMs is the track's length in whole seconds, as ms. False, with nothing playing, when there is no
+  // such drive, disc or image, the sheet is damaged, the track does not exist, is not audio or is shorter
+  // than a second, its file cannot be read, or the audio device is not open.
+  [[nodiscard]] static bool Start(const std::string& drive, int32_t track, std::unique_ptr<CdTrackPlayback>& out,
+                                  uint32_t& lengthMs);
+  ~CdTrackPlayback();
+  CdTrackPlayback(const CdTrackPlayback&) = delete;
+  CdTrackPlayback& operator=(const CdTrackPlayback&) = delete;
+
+  // The CD line's fade before a stop, counted in played frames: the level falls by stepPerMille per mille
+  // every stepMs ms, from full level down to silence, which is held for one more step.
+  void FadeOut(int32_t stepPerMille, uint32_t stepMs);
+  // The fade has played to its end (or the audio device has closed).
+  bool FadeFinished();
+
+  struct Impl;
+
+ private:
+  explicit CdTrackPlayback(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl;
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// MIDI pieces rendered by FluidSynth with the General MIDI soundfont into the mixer, at the device rate.
+//
+// One synthesizer serves the process; its soundfont is loaded at the first piece. Only one piece plays at a
+// time: starting a piece while another exists is the caller's error (the sound floor's MidiPlayer keeps
+// to one).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace platform {
+
+// The notification of a finished piece, as the game window receives it: wParam MciNotifySuccessful,
+// lParam the piece's id.
+constexpr uint32_t MmMciNotify = 0x03B9;
+constexpr WParam MciNotifySuccessful = 1;
+
+class MidiPlayback {
+ public:
+  // Plays the bytes of a standard MIDI file once. onEnd runs once when the piece has played to its end,
+  // on the mixing thread under the mixer's lock: it may only post a message. False, with nothing playing,
+  // when the bytes are not a MIDI file, the soundfont cannot be loaded or the audio device is not open.
+  [[nodiscard]] static bool Start(std::vector<uint8_t> file, std::function<void()> onEnd,
+                                  std::unique_ptr<MidiPlayback>& out);
+  // Stops at once: every note is cut and the synthesizer reset for the next piece.
+  ~MidiPlayback();
+  MidiPlayback(const MidiPlayback&) = delete;
+  MidiPlayback& operator=(const MidiPlayback&) = delete;
+
+  struct Impl;
+
+ private:
+  explicit MidiPlayback(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl;
+};
+
+// Renders the first `frames` frames of a MIDI file (stereo, 16-bit, MixRate) with a synthesizer of its
+// own, without the mixer, loading the soundfont anew. False when the file or the soundfont cannot be used.
+[[nodiscard]] bool RenderMidiFile(const std::vector<uint8_t>& file, uint32_t frames, std::vector<int16_t>& out);
+
+// The General MIDI soundfont used; empty when none is installed.
+std::string MidiSoundFontPath();
+
+}  // namespace platform

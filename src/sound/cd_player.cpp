@@ -1,0 +1,258 @@
+#include "sound/cd_player.h"
+
+#include <cctype>
+#include <chrono>
+#include <vector>
+
+#include "platform/cd_audio.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+
+namespace sound {
+namespace {
+
+constexpr uint32_t AnswerWaitMs = 1000;
+constexpr uint32_t RetryMs = 5000;
+// The fade-out: from 1000 down to 0 per mille in steps of 20, 10 ms apart (51 steps), made by the mixer.
+constexpr int32_t FadeStepPerMille = 20;
+constexpr uint32_t FadeStepMs = 10;
+// The longest wait for the mixer to play the fade: its 510 ms and a margin. The capture of headless runs
+// mixes what has come due whenever the fade is looked at, so it is never cut short there; a device that
+// plays behind the clock is not waited for longer.
+constexpr uint32_t FadeWaitMs = 51 * FadeStepMs + 200;
+
+bool StartsWithIgnoringCase(std::string_view name, std::string_view text) {
+  if (name.size() < text.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(text[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CdPlayer cdPlayer;
+
+CdPlayer::CdPlayer() : core::WorkerThread(&CdPlayer::ThreadProc) {}
+
+CdPlayer::~CdPlayer() { Shutdown(); }
+
+void CdPlayer::EnsureStarted() {
+  std::lock_guard guard(startMutex);
+  if (IsRunning() || stopRequested != 0) return;
+  (void)Start(&CdPlayer::ThreadProc);
+}
+
+uint32_t CdPlayer::Post() {
+  EnsureStarted();
+  const uint32_t number = ++requestsMade;
+  requestEvent.Set();
+  return number;
+}
+
+bool CdPlayer::Request() {
+  const uint32_t number = Post();
+  std::unique_lock guard(answerMutex);
+  // Numbers wrap around: a request is answered once the answer is not behind it.
+  return answered.wait_for(guard, std::chrono::milliseconds(AnswerWaitMs), [&] {
+    return static_cast<int32_t>(requestsAnswered.load() - number) >= 0;
+  });
+}
+
+void CdPlayer::Answer(uint32_t taken) {
+  {
+    std::lock_guard guard(answerMutex);
+    requestsAnswered = taken;
+  }
+  answered.notify_all();
+}
+
+int32_t CdPlayer::Play(int32_t track, int32_t mode) {
+  if (track == requestedTrack) return 1;
+  requestedTrack = track;
+  playMode = mode;
+  newPiece = 1;
+  if (!Request()) {
+    const uint32_t now = platform::TimeGetTime();
+    pieceStartTime = now;
+    playStartTime = now;
+  }
+  return 1;
+}
+
+int32_t CdPlayer::Stop() {
+  requestedTrack = 0;
+  (void)Request();
+  return 1;
+}
+
+int32_t CdPlayer::StopAndClearLength() {
+  trackLength = 0;
+  return Stop();
+}
+
+void CdPlayer::SetSilent(bool on) {
+  muted = on ? 1 : 0;
+  if (on) {
+    (void)Post();
+    return;
+  }
+  const int32_t track = requestedTrack;
+  if (track > 0 && playMode == 1) {
+    requestedTrack = 0;
+    (void)Play(track, playMode);
+    return;
+  }
+  requestedTrack = 0;
+  (void)Request();
+}
+
+uint32_t CdPlayer::Elapsed(int32_t kind) const {
+  uint32_t start = 0;
+  if (kind == ElapsedSincePlayStart) {
+    start = playStartTime;
+  } else if (kind == ElapsedSincePieceStart) {
+    start = pieceStartTime;
+  }
+  if (start == 0) return 0;
+  return platform::TimeGetTime() - start;
+}
+
+bool CdPlayer::SelectDriveByVolumeName(std::string_view text) {
+  const std::string wanted = platform::ToUtf8(std::string(text));
+  for (const platform::CdDrive& drive : platform::ListCdDrives()) {
+    if (!StartsWithIgnoringCase(drive.displayName, wanted)) continue;
+    std::lock_guard guard(driveMutex);
+    driveRoot = drive.device;
+    return true;
+  }
+  return false;
+}
+
+void CdPlayer::Shutdown() {
+  {
+    std::lock_guard guard(startMutex);
+    stopRequested = 1;
+  }
+  requestEvent.Set();
+  CdStop();
+  Wait(AnswerWaitMs);
+  CdStop();
+}
+
+int CdPlayer::ThreadProc(core::WorkerThread* self) {
+  platform::SetThreadPriority(0, platform::ThreadPriority::Lowest);
+  static_cast<CdPlayer*>(self)->Run();
+  return 0;
+}
+
+bool CdPlayer::CdPlayTrack(int32_t track) {
+  std::string drive;
+  {
+    std::lock_guard guard(driveMutex);
+    drive = driveRoot;
+  }
+  std::unique_ptr<platform::CdTrackPlayback> started;
+  uint32_t length = 0;
+  CdStop();
+  if (!platform::CdTrackPlayback::Start(drive, track, started, length)) return false;
+  trackLength = length;
+  std::lock_guard guard(playbackMutex);
+  playback = std::move(started);
+  return true;
+}
+
+void CdPlayer::CdStop() {
+  std::unique_ptr<platform::CdTrackPlayback> stopping;
+  {
+    std::lock_guard guard(playbackMutex);
+    stopping = std::move(playback);
+  }
+}
+
+void CdPlayer::FadeOutAndStop() {
+  {
+    std::lock_guard guard(playbackMutex);
+    if (playback != nullptr) playback->FadeOut(FadeStepPerMille, FadeStepMs);
+  }
+  const uint32_t start = platform::TimeGetTime();
+  for (;;) {
+    {
+      std::lock_guard guard(playbackMutex);
+      if (playback == nullptr || playback->FadeFinished()) break;
+    }
+    if (platform::TimeGetTime() - start >= FadeWaitMs) break;
+    platform::Sleep(FadeStepMs);
+  }
+  CdStop();
+}
+
+void CdPlayer::Run() {
+  CdStop();
+  while (stopRequested == 0) {
+    // The wake-up is taken before the fields are read, so a request made before this pass is handled by it
+    // and does not start a second pass.
+    requestEvent.ResetEvent();
+    const uint32_t taken = requestsMade;
+    bool started = false;
+    const uint32_t now = platform::TimeGetTime();
+    if (muted == 0 && requestedTrack != 0) {
+      if (requestedTrack == currentTrack) {
+        newPiece = 0;  // the loop's time-out, or a failed start tried again
+      } else {
+        const uint32_t sincePlay = playStartTime == 0 ? 0 : now - playStartTime;
+        if (trackLength > sincePlay) {
+          FadeOutAndStop();
+        } else {
+          CdStop();
+        }
+        trackLength = 0;
+        pieceStartTime = 0;
+        playStartTime = 0;
+        newPiece = 1;
+      }
+      currentTrack = requestedTrack.load();
+      started = CdPlayTrack(currentTrack);
+      const uint32_t startTime = platform::TimeGetTime();
+      playStartTime = startTime;
+      if (newPiece != 0) pieceStartTime = startTime;
+    } else if (muted == 0) {
+      if (currentTrack != 0) FadeOutAndStop();
+      currentTrack = 0;
+      trackLength = 0;
+      pieceStartTime = 0;
+      playStartTime = 0;
+      started = true;
+    } else {
+      if (currentTrack != 0) FadeOutAndStop();
+      currentTrack = 0;
+      if (requestedTrack == 0) {
+        trackLength = 0;
+        pieceStartTime = 0;
+        playStartTime = 0;
+        newPiece = 1;
+      } else {
+        // The requested track's time runs on although nothing sounds.
+        if (newPiece != 0) pieceStartTime = now;
+        playStartTime = now;
+        newPiece = 0;
+      }
+      started = false;
+    }
+    Answer(taken);
+
+    uint32_t waitMs = platform::Infinite;
+    if (currentTrack != 0 && muted == 0) {
+      if (!started) {
+        waitMs = RetryMs;
+      } else if (playMode == 1) {
+        waitMs = trackLength;
+      }
+    }
+    (void)requestEvent.Wait(waitMs);
+  }
+  CdStop();
+}
+
+}  // namespace sound

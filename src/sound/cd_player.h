@@ -1,0 +1,108 @@
+// The CD player (`cdPlayer`): a thread of lowest priority that starts and stops CD tracks, so that the
+// engine thread never waits for a drive. Commands, loading a save and the session pause post requests
+// (play a track once or looping, stop, mute) and wait at most 1000 ms for the thread to take them.
+//
+// The thread plays a requested track through the mixer (platform/cd_audio.h); a looping track is started
+// again when its length (whole seconds) has passed, and a track that could not be started (no drive, no
+// disc or image, no such audio track) is tried again every 5000 ms while it stays requested. Before a
+// sounding track is stopped or changed, the CD line fades out in 51 steps of 10 ms (1000 to 0 per mille).
+// The thread keeps the start times that CDWait measures: the start of the current play, and the start of
+// the piece, which a looping track keeps across its repeats.
+//
+// Threads: the request fields are atomics written by the engine and UI threads and read by the CD thread
+// after it is woken. Requests are numbered: a pass of the thread takes every request made before it
+// starts and, once done, answers them by their number, so a pass already under way when a request is
+// made never answers it. The thread starts with the first request.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/worker_thread.h"
+#include "platform/sync.h"
+
+namespace platform {
+class CdTrackPlayback;
+}  // namespace platform
+
+namespace sound {
+
+// Kinds of CdPlayer::Elapsed.
+constexpr int32_t ElapsedSincePlayStart = 1;   // since the current track was last started
+constexpr int32_t ElapsedSincePieceStart = 2;  // since the piece first started (looping repeats included)
+
+class CdPlayer : public core::WorkerThread {
+ public:
+  CdPlayer();
+  // As Shutdown.
+  ~CdPlayer() override;
+
+  // Asks for the track (mode 1 loops). Only a track other than the one requested changes anything, not even
+  // the mode otherwise. Waits up to 1000 ms for the thread; after a time-out the start times are set here,
+  // so that CDWait still measures. 1.
+  int32_t Play(int32_t track, int32_t mode);
+  // Asks for no track; waits up to 1000 ms. 1.
+  int32_t Stop();
+  // Stop without the fade-out (the track's length is forgotten first). 1.
+  int32_t StopAndClearLength();
+  // Mutes (the track stops; its time runs on) or unmutes: a looping track starts again from its
+  // beginning, a track played once is dropped.
+  void SetSilent(bool on);
+  int32_t GetPlayMode() const { return playMode.load(); }
+  void SetPlayMode(int32_t mode) { playMode = mode; }
+  // Milliseconds since the play (ElapsedSincePlayStart) or the piece (ElapsedSincePieceStart) started; 0
+  // when that time is not set, or for another kind.
+  uint32_t Elapsed(int32_t kind) const;
+  // The first drive whose display name begins with the text (code-page bytes), ASCII case ignored over the
+  // text's length, becomes the drive played from. False when none matches (the drive stays as it was).
+  bool SelectDriveByVolumeName(std::string_view text);
+  // At exit: stops the thread (at most 1000 ms) and the track.
+  void Shutdown();
+
+  std::atomic<int32_t> requestedTrack{0};  // 0 none (stop)
+  std::atomic<uint8_t> muted{0};
+  std::atomic<int32_t> currentTrack{0};    // the track the thread last started, 0 none
+  std::atomic<uint32_t> trackLength{0};    // ms of the current track, whole seconds
+  std::atomic<uint32_t> playStartTime{0};  // TimeGetTime of the last start, 0 none
+  std::atomic<uint32_t> pieceStartTime{0}; // TimeGetTime of the piece's first start, 0 none
+  std::atomic<int32_t> playMode{0};        // 1 loops
+  std::atomic<uint8_t> newPiece{0};
+  // CDNameSet has been used in this run (only its first use chooses a drive).
+  std::atomic<uint8_t> driveNameChosen{0};
+  // Requests made, and the last one the thread has answered (equal when it has handled every request).
+  std::atomic<uint32_t> requestsMade{0};
+  std::atomic<uint32_t> requestsAnswered{0};
+
+ private:
+  static int ThreadProc(core::WorkerThread* self);
+  void Run();
+  void EnsureStarted();
+  // Numbers a request and wakes the thread for it.
+  uint32_t Post();
+  // Posts a request and waits up to 1000 ms for the thread to answer it; true when it did.
+  bool Request();
+  // The thread's answer to the requests up to `taken`.
+  void Answer(uint32_t taken);
+  bool CdPlayTrack(int32_t track);
+  void CdStop();
+  // The CD line fades to silence over 51 steps of 10 ms, then the track stops.
+  void FadeOutAndStop();
+
+  platform::Event requestEvent{platform::Event::Reset::Manual};
+  std::mutex answerMutex;
+  std::condition_variable answered;
+  std::mutex startMutex;
+  std::mutex driveMutex;
+  std::string driveRoot;  // a device or image of ListCdDrives; empty: the first drive
+  std::mutex playbackMutex;
+  std::unique_ptr<platform::CdTrackPlayback> playback;
+};
+
+extern CdPlayer cdPlayer;
+
+}  // namespace sound

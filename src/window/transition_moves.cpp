@@ -1,0 +1,211 @@
+// The soft-edged wipes, random tiles, quarter slides, two-half wipes and slide-outs, and the shakes and
+// jitters of the effects: their step sizes and times by the settings, and their pacing.
+#include <algorithm>
+
+#include "core/random.h"
+#include "graphics/transition_moves.h"
+#include "window/game_window.h"
+#include "window/transition_kinds.h"
+
+namespace window {
+namespace {
+
+// The refinement of the quarter slides and two-half wipes: under the mode's threshold time the step halves
+// (and the step time with it) until a step takes less than the threshold. 0: no refinement.
+uint32_t RefinementThreshold(int32_t mode, uint32_t ms, uint32_t normalFrom) {
+  if (mode == 0 && ms >= 67) return 134;
+  if (mode == 1 && ms >= normalFrom) return 68;
+  if (mode == 2 && ms > 16) return 34;
+  return 0;
+}
+
+}  // namespace
+
+bool SoftWipe(TransitionRun& run, int32_t kind) {
+  GameWindow& window = run.window;
+  graphics::Surface old;
+  if (!CopyOfScreen(window, old)) return true;
+  int32_t b = 8;
+  uint32_t ms = run.ms;
+  if (!run.ByTotalTime()) {
+    if (run.mode == 0 && ms <= 31) {
+      // Speed priority keeps a step above 31 ms with a wider band.
+      b = 128;
+      uint32_t widened = ms * 16;
+      for (const auto& [factor, band] : {std::pair{2u, 16}, std::pair{4u, 32}, std::pair{8u, 64}}) {
+        if (ms * factor > 31) {
+          widened = ms * factor;
+          b = band;
+          break;
+        }
+      }
+      ms = widened;
+    } else if (run.mode == 2) {
+      if (ms >= 129) { b = 1; ms /= 8; }
+      else if (ms >= 65) { b = 2; ms /= 4; }
+      else if (ms >= 33) { b = 4; ms /= 2; }
+      else if (ms <= 15) { b = 16; ms *= 2; }
+    }
+  }
+  const std::vector<int32_t> positions = graphics::SoftWipePositions(kind, run.rect, b);
+  for (size_t k = 0; k < positions.size(); ++k) {
+    const uint32_t stepStart = TransitionPacer::Now();
+    graphics::SoftWipeStep(kind, PicturesOver(window, old), run.rect, static_cast<int32_t>(k), b);
+    const bool goOn = run.ByTotalTime()
+                          ? run.pacer.EndTimedStep(run.rect, graphics::SoftWipeDue(kind, run.rect, positions[k], ms))
+                          : run.pacer.EndStep(run.rect, stepStart, ms);
+    if (!goOn) return true;
+  }
+  run.pacer.PresentAll();
+  return true;
+}
+
+bool RandomTiles(TransitionRun& run, int32_t side) {
+  GameWindow& window = run.window;
+  const int32_t count = graphics::TileCount(run.rect, side);
+  const std::vector<int32_t> order = graphics::ShuffledTileOrder(count, core::Random15);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t stepStart = TransitionPacer::Now();
+    graphics::CopyArea(window.compositeSurface, window.backSurface,
+                       graphics::TileSquare(run.rect, side, order[static_cast<size_t>(i)]));
+    const bool goOn = run.ByTotalTime()
+                          ? run.pacer.EndTimedStep(run.rect, uint64_t{run.ms} * static_cast<uint64_t>(i) / count)
+                          : run.pacer.EndStep(run.rect, stepStart, run.ms);
+    if (!goOn) return true;
+  }
+  run.pacer.PresentAll();
+  return true;
+}
+
+bool QuarterSlide(TransitionRun& run, int32_t kind) {
+  GameWindow& window = run.window;
+  const int32_t width = run.rect.right - run.rect.left, height = run.rect.bottom - run.rect.top;
+  const int32_t hw = width / 2, hh = height / 2;
+  int32_t sx = 32, sy = 32;
+  uint32_t ms = run.ms;
+  if (run.ByTotalTime()) {
+    sx = static_cast<int32_t>(static_cast<int64_t>(hw) * 10 / (int64_t{ms} + 1) + 1);
+    sy = static_cast<int32_t>(static_cast<int64_t>(hh) * 10 / (int64_t{ms} + 1) + 1);
+  } else {
+    // The step counts are balanced by the sides in units of 64 pixels: a rectangle with a side under 64
+    // pixels has no such balance and is a cut.
+    if (height / 64 == 0 || width / 64 == 0) {
+      run.pacer.PresentAll();
+      return true;
+    }
+    if (height / 64 < width / 64) {
+      while ((hw * 100 / sx) / (height / 64) > 174) sx *= 2;
+    } else {
+      while ((hh * 100 / sy) / (width / 64) > 174) sy *= 2;
+    }
+    if (const uint32_t threshold = RefinementThreshold(run.mode, ms, 34)) {
+      while (sx > 1 && sy > 1) {
+        sx /= 2;
+        sy /= 2;
+        const bool below = ms < threshold;
+        ms /= 2;
+        if (below) break;
+      }
+    }
+  }
+  const int32_t count = std::max(hh / sy, hw / sx);
+  graphics::Surface old;
+  if (count < 1 || !CopyOfScreen(window, old)) {
+    run.pacer.PresentAll();
+    return true;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t stepStart = TransitionPacer::Now();
+    graphics::QuarterSlideStep(kind, PicturesOver(window, old), run.rect, i, sx, sy);
+    const bool goOn = run.ByTotalTime()
+                          ? run.pacer.EndTimedStep(run.rect, uint64_t{ms} * static_cast<uint64_t>(i) / count)
+                          : run.pacer.EndStep(run.rect, stepStart, ms);
+    if (!goOn) return true;
+  }
+  run.pacer.PresentAll();
+  return true;
+}
+
+bool SplitWipe(TransitionRun& run, int32_t kind) {
+  GameWindow& window = run.window;
+  int32_t b = 64;
+  uint32_t ms = run.ms;
+  if (run.ByTotalTime()) {
+    b = static_cast<int32_t>(static_cast<int64_t>(run.rect.right - run.rect.left) * 10 / (int64_t{ms} + 1) + 1);
+  } else if (const uint32_t threshold = RefinementThreshold(run.mode, ms, 34)) {
+    while (b > 1) {
+      b /= 2;
+      const bool below = ms < threshold;
+      ms /= 2;
+      if (below) break;
+    }
+  }
+  const int32_t count = graphics::SplitWipeCount(kind, run.rect, b);
+  for (int32_t k = 0; k < count; ++k) {
+    const uint32_t stepStart = TransitionPacer::Now();
+    const auto strips = graphics::SplitWipeStrips(kind, run.rect, k, b);
+    for (const platform::Rect& strip : strips) graphics::CopyArea(window.compositeSurface, window.backSurface, strip);
+    bool goOn = false;
+    if (run.ByTotalTime()) {
+      goOn = run.pacer.EndTimedStep(run.rect, uint64_t{ms} * static_cast<uint64_t>(k) / count);
+    } else {
+      run.pacer.Present(strips[0]);
+      goOn = run.pacer.EndStep(strips[1], stepStart, ms);
+    }
+    if (!goOn) return true;
+  }
+  run.pacer.PresentAll();
+  return true;
+}
+
+bool SlideOut(TransitionRun& run, int32_t kind) {
+  GameWindow& window = run.window;
+  const int64_t distance = graphics::SlideDistance(kind, run.rect);
+  const uint64_t ms = run.ms;
+  graphics::Surface old;
+  if (ms == 0 || distance == 0 || !CopyOfScreen(window, old)) {
+    run.pacer.PresentAll();
+    return true;
+  }
+  // Distance per 33 and per 16 ms of the slide; each step advances at least one pixel.
+  const int64_t step33 = std::max<int64_t>(distance * 33 / static_cast<int64_t>(ms), 1);
+  const int64_t step16 = distance * 16 / static_cast<int64_t>(ms);
+  int64_t d = 1;
+  const uint32_t start = TransitionPacer::Now();
+  while (d <= distance) {
+    RecomposeForParticles(window);
+    graphics::SlideOutStep(kind, PicturesOver(window, old), run.rect, static_cast<int32_t>(d));
+    run.pacer.Present(run.rect);
+    // Wait until the position the time gives has passed the one drawn.
+    const uint64_t passAt = (static_cast<uint64_t>(d + 1) * ms + static_cast<uint64_t>(distance) - 1) /
+                            static_cast<uint64_t>(distance);
+    run.pacer.SleepUntil(start + static_cast<uint32_t>(passAt));
+    if (run.pacer.MustStop()) return true;
+    const int64_t target = static_cast<int64_t>(uint64_t{run.pacer.SinceStart()} * static_cast<uint64_t>(distance) / ms);
+    int64_t next = target;
+    if (run.mode != 0) {
+      const int64_t from = run.mode == 1 ? std::min(d + step33, target) : d;
+      next = target < from + step16 ? target : from + step33;
+    }
+    d = std::max(next, d + 1);
+  }
+  run.pacer.PresentAll();
+  return true;
+}
+
+bool RunEffectKind(GameWindow& window, int32_t kind, uint32_t ms, int32_t amplitude) {
+  graphics::Surface still;
+  if (!CopyOfScreen(window, still)) return true;
+  TransitionPacer pacer(window, StopTests::QuitOnly);
+  for (int32_t step = 0; step < graphics::EffectStepCount(kind); ++step) {
+    const uint32_t stepStart = TransitionPacer::Now();
+    graphics::ShakeStep(still, window.backSurface, graphics::EffectDisplacement(kind, step, amplitude));
+    pacer.PresentAll();
+    pacer.SleepUntil(stepStart + ms);
+  }
+  graphics::CopyArea(still, window.backSurface, {0, 0, still.Width(), still.Height()});
+  pacer.PresentAll();
+  return true;
+}
+
+}  // namespace window

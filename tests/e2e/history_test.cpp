@@ -1,0 +1,150 @@
+// History mode in the real program, driven by the automation through real key waits: the wheel, the keys
+// and clicks page back through the pages fed so far and leave again; each page of the history looks as it
+// did, and the page on screen comes back pixel for pixel; HistoryExitToNext leaves by paging past the
+// newest page; the history survives a save and a load.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/decoded_image.h"
+#include "graphics/png_decoder.h"
+#include "support/game_run.h"
+#include "support/image_maker.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using testsupport::GlobalFlagIn;
+using testsupport::RunGame;
+using testsupport::TempFolder;
+
+// Two pages, each waiting for the player before it is fed; the history's colours are the text's, so a
+// page of the history looks as the page did.
+const std::string TwoPagesFed =
+    "GraphicLoad(1, \"night.bmp\")\r\n"
+    "HistoryTextColor(0xFFFFFF, 0xFFFFFF)\r\n"
+    "StrOutNW(\"The first page of the story.\")\r\n"
+    "KeyWait()\r\n"
+    "PF()\r\n"
+    "StrOutNW(\"A second page, longer than the first one was.\")\r\n"
+    "KeyWait()\r\n"
+    "PF()\r\n";
+// And a third page waiting for the player.
+const std::string ThreePages = TwoPagesFed +
+                               "StrOutNW(\"Third.\")\r\n"
+                               "KeyWait()\r\n"
+                               "GlobalFlag[1] = 1\r\n";
+
+class History : public testing::Test {
+ protected:
+  void SetUp() override {
+    game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));
+    game.Write("night.bmp", MakeBmp(640, 480, [](int, int) { return 0x203040u; }));
+  }
+  std::string Shot(const char* name) const { return "snapshot " + game.File(name) + "\n"; }
+  // The three pages as they were shown, each snapshot taken while its key wait waits.
+  std::string ReadThreePages() const {
+    return "wait-input\n" + Shot("page1.png") + "click 320 240\nwait-input\n" + Shot("page2.png") +
+           "click 320 240\nwait-input\n" + Shot("page3.png");
+  }
+  void ExpectSame(const char* a, const char* b, const char* why) const {
+    EXPECT_TRUE(game.Read(a) == game.Read(b)) << a << " and " << b << ": " << why;
+  }
+  TempFolder game;
+};
+
+TEST_F(History, TheWheelAndTheKeysPageBackAndThePageComesBack) {
+  game.Write("start.mvs", ThreePages);
+  const std::string automation = ReadThreePages() +
+                                 "wheel 1\nwait-input\n" + Shot("history2.png") +
+                                 "key Left\nwait-input\n" + Shot("history1.png") +
+                                 "key Up\nwait-input\n" + Shot("oldest.png") +
+                                 "wheel -1\nwait-input\n" + Shot("newer.png") +
+                                 "key Down\nwait-input\n" + Shot("newest.png") +
+                                 "click 320 240\nwait-input\n" + Shot("back.png") + "click 320 240\n";
+  const auto run = RunGame(game.path(), {.automation = automation});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 1), 1) << "the story went on after the history";
+  EXPECT_FALSE(game.Read("page1.png") == game.Read("page2.png")) << "the pages differ";
+  ExpectSame("history2.png", "page2.png", "history mode opens on the newest page fed");
+  ExpectSame("history1.png", "page1.png", "Left pages back");
+  ExpectSame("oldest.png", "page1.png", "Up on the oldest page stays there");
+  ExpectSame("newer.png", "page2.png", "the wheel toward the player pages forward");
+  ExpectSame("newest.png", "page2.png", "Down on the newest page stays there");
+  ExpectSame("back.png", "page3.png", "leaving shows the page on screen as it was");
+}
+
+TEST_F(History, PagingPastTheNewestLeavesWhenTheScriptSaysSo) {
+  // The game takes the popup menu away, so that the right click reaches history mode.
+  game.Write("start.mvs", "GlobalFlag[2] HistoryExitToNext(1)\r\nSubMenuScript(\"\")\r\n" + ThreePages);
+  const std::string automation = ReadThreePages() +
+                                 "key PageUp\nwait-input\n" + Shot("history2.png") +
+                                 "key PageDown\nwait-input\n" + Shot("back.png") +
+                                 "wheel 1\nwait-input\nclick 320 240 right\nwait-input\n" + Shot("right.png") +
+                                 "click 320 240\n";
+  const auto run = RunGame(game.path(), {.automation = automation});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  const std::vector<uint8_t> system = game.Read("System.dat");
+  EXPECT_EQ(GlobalFlagIn(system, 2), 1) << "HistoryExitToNext gives the flag set";
+  EXPECT_EQ(GlobalFlagIn(system, 1), 1) << "one click ended the key wait after the history was left";
+  ExpectSame("history2.png", "page2.png", "Page Up enters history mode on the newest page fed");
+  ExpectSame("back.png", "page3.png", "Page Down past the newest page left history mode");
+  ExpectSame("right.png", "page3.png", "a right click leaves history mode");
+}
+
+TEST_F(History, TheHistoryComesBackWithASave) {
+  game.Write("start.mvs",
+             TwoPagesFed +
+             "SaveDataSave(1)\r\n"
+             // Once after the save and once after the load, which resumes at the save.
+             "GlobalFlag[5] = GlobalFlag[5] + 1\r\n"
+             "if(GlobalFlag[5] = 1) {\r\n"
+             "  HistoryReset()\r\n"
+             "  SaveDataLoad(1)\r\n"
+             "}\r\n"
+             "StrOutNW(\"Third.\")\r\n"
+             "KeyWait()\r\n"
+             "GlobalFlag[1] = 1\r\n");
+  const std::string automation = "wait-input\nclick 320 240\nwait-input\n" + Shot("page2.png") +
+                                 "click 320 240\nwait-input\n" + Shot("page3.png") + "wheel 1\nwait-input\n" +
+                                 Shot("history2.png") + "click 320 240\nwait-input\nclick 320 240\n";
+  const auto run = RunGame(game.path(), {.automation = automation});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  const std::vector<uint8_t> system = game.Read("System.dat");
+  EXPECT_EQ(GlobalFlagIn(system, 5), 2) << "the load resumed at the save";
+  EXPECT_EQ(GlobalFlagIn(system, 1), 1);
+  ExpectSame("history2.png", "page2.png", "the loaded history holds the pages read before the save");
+}
+
+TEST_F(History, ADedicatedWindowListsTheEntriesAndGoesAwayAgain) {
+  constexpr uint32_t Panel = 0x602020;
+  game.Write("panel.bmp", MakeBmp(400, 300, [](int, int) { return Panel; }));
+  game.Write("start.mvs",
+             "GraphicLoad(20, \"panel.bmp\", 100, 40)\r\n"
+             "GraphicHide(20)\r\n"
+             "HistoryWindowSet(20, 10, 10, 390, 290)\r\n" +
+                 ThreePages);
+  const std::string automation = ReadThreePages() + "wheel 1\nwait-input\n" + Shot("list.png") +
+                                 "click 320 240\nwait-input\n" + Shot("back.png") + "click 320 240\n";
+  const auto run = RunGame(game.path(), {.automation = automation});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  graphics::DecodedImage list;
+  ASSERT_TRUE(graphics::DecodePng(game.Read("list.png"), list));
+  ASSERT_EQ(list.width, 640);
+  auto pixel = [&](int x, int y) { return list.pixels[static_cast<size_t>(y * 640 + x)] & 0xFFFFFF; };
+  EXPECT_EQ(pixel(495, 335), Panel) << "the history window shows while the history runs";
+  // Both entries stand in the window, one below the other: white text in the rows of each.
+  auto lightRows = [&](int top, int bottom) {
+    int light = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 110; x < 490; ++x) light += pixel(x, y) == 0xFFFFFF;
+    return light;
+  };
+  EXPECT_GT(lightRows(50, 80), 0) << "the first page at the top";
+  EXPECT_GT(lightRows(80, 160), 0) << "the second page below it";
+  EXPECT_EQ(lightRows(382, 470), 0) << "the message window is hidden meanwhile";
+  ExpectSame("back.png", "page3.png", "leaving hides the history window and shows the page as it was");
+}
+
+}  // namespace

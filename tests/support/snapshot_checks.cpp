@@ -1,0 +1,53 @@
+#include "support/snapshot_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "graphics/decoded_image.h"
+#include "graphics/png_decoder.h"
+#include "support/game_run.h"
+
+namespace testsupport {
+
+std::string TestNameFrom(const char* what) {
+  std::string name;
+  bool upper = true;
+  for (const char* c = what; *c != '\0'; ++c) {
+    if (!std::isalnum(static_cast<unsigned char>(*c))) {
+      upper = true;
+      continue;
+    }
+    name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    upper = false;
+  }
+  return name;
+}
+
+std::vector<uint32_t> ReadSnapshot(const TempFolder& game, const std::string& file, int width, int height) {
+  graphics::DecodedImage shot;
+  if (!game.Exists(std::filesystem::path(file).filename().string()) || !graphics::DecodePng(game.Read(file), shot)) {
+    ADD_FAILURE() << "no picture " << file;
+    return {};
+  }
+  EXPECT_EQ(shot.width, width);
+  EXPECT_EQ(shot.height, height);
+  std::vector<uint32_t> pixels;
+  for (uint32_t pixel : shot.pixels) pixels.push_back(pixel & 0xFFFFFF);
+  return pixels;
+}
+
+void ExpectPicture(const std::vector<uint32_t>& got, const std::vector<uint32_t>& expected, int width,
+                   const std::string& where) {
+  ASSERT_EQ(got.size(), expected.size()) << where;
+  int wrong = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (got[i] == expected[i] || ++wrong > 5) continue;
+    ADD_FAILURE() << where << ": at " << i % static_cast<size_t>(width) << ", " << i / static_cast<size_t>(width)
+                  << " expected " << std::hex << expected[i] << "; got " << got[i];
+  }
+  EXPECT_EQ(wrong, 0) << where;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,36 @@
+// An X server of a test's own (Xvfb, on the first free display, which it picks and tells back), without a
+// window manager, and what the tests read from it: the program's window and screenshots.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace testsupport {
+
+class VirtualScreen {
+ public:
+  VirtualScreen(int width, int height);
+  ~VirtualScreen();
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+  std::string display;  // ":N"; empty when the server did not start
+
+ private:
+  pid_t server = -1;
+};
+
+// What a shell command prints on standard output.
+std::string CommandOutput(const std::string& command);
+
+struct ShownWindow {
+  std::string id;
+  std::string line;  // xwininfo's line for it: id, name, class, geometry
+  int width = 0, height = 0, x = 0, y = 0;
+};
+
+// The program's top-level window as the X server lists it (its class is the program's name).
+std::optional<ShownWindow> FindGameWindow(const std::string& display);
+
+}  // namespace testsupport

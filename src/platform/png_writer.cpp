@@ -44,12 +44,18 @@ bool WritePngFile(const std::string& path, const uint32_t* pixels, int width, in
   }
   std::vector<png_bytep> rows(static_cast<size_t>(height));
   for (int row = 0; row < height; ++row) rows[row] = &rgb[static_cast<size_t>(row) * width * 3];
-  FILE* file = std::fopen(path.c_str(), "wb");
+  // Written beside the destination and renamed into place, so whoever watches for the file (a test waiting
+  // for a snapshot) never reads half a picture.
+  const std::string temporary = path + ".writing";
+  FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) return false;
   const bool written = WriteRows(file, rows, width, height);
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) std::remove(path.c_str());
-  return written && closed;
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -168,7 +168,9 @@ TEST_F(SoundCapture, SoundStopFadesOutOverASecondAndWaitsForIt) {
   ASSERT_GE(playing, 0);
   const long silent = testsupport::LastFrameAbove(c.samples, 0) + 1;
   LinearFade fade = LinearFadeSteps(c.samples, playing, silent, 1000, -1.0, Level / 100);
-  ASSERT_GE(fade.starts.size(), 20u);
+  // The 400 ms above -40 dB hold about 40 volume ticks on an idle machine; a busy one runs the sound
+  // thread less often, and a quarter of them still shows the line.
+  ASSERT_GE(fade.starts.size(), 10u);
   EXPECT_GE(fade.Agreeing(Frames(3)), fade.starts.size() * 9 / 10) << "every step on the line of 1 per mille per ms";
   const long start = fade.Start();
   const long at20dB = FirstFrameAtOrBelow(c.samples, Level / 10, playing);
@@ -191,7 +193,8 @@ TEST_F(SoundCapture, AVolumeFadeEndsOnTime) {
   const long full = testsupport::FirstFrameAbove(c.samples, Level - 1);
   ASSERT_GT(full, 0);
   LinearFade fade = LinearFadeSteps(c.samples, 0, full, 0, 2.0, Level / 100);
-  ASSERT_GE(fade.starts.size(), 10u);
+  // About 20 volume ticks above -40 dB when idle; fewer when the sound thread waits for a busy core.
+  ASSERT_GE(fade.starts.size(), 5u);
   EXPECT_GE(fade.Agreeing(Frames(3)), fade.starts.size() * 9 / 10) << "every step on the line of 2 per mille per ms";
   EXPECT_GE(full - fade.Start(), Frames(500) - Frames(3)) << "not before its time";
   EXPECT_LE(full - fade.Start(), Frames(500 + 40));

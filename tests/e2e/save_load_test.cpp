@@ -110,6 +110,7 @@ std::string SceneScript(const Scene& scene) {
          "SaveDataLoad(1)\r\n"
          "}\r\n" +
          Lines(scene.build) +
+         "GlobalFlag[7] TimerGet(2)\r\n"
          "SaveDataSave(1)\r\n"
          "TimerStart(7)\r\n"
          "Wait(200)\r\n"
@@ -118,6 +119,7 @@ std::string SceneScript(const Scene& scene) {
          "if(GlobalFlag[0] = 0) {\r\n"
          "GlobalFlag[0] = 1\r\n" +
          Lines(scene.change) +
+         "GlobalFlag[8] TimerGet(7)\r\n"
          "SaveDataLoad(1)\r\n"
          "}\r\n" +
          Lines(scene.record) + "GlobalFlag[9] TimerGet(7)\r\nWait(500)\r\n";
@@ -212,15 +214,21 @@ TEST_P(SaveAndLoad, TheSavedSceneComesBackInTheSameRunAndInANewOne) {
     const int index = 10 + static_cast<int>(i);
     if (scene.recorded[i] == -1) {
       // A timer started at least 300 ms before the save goes on from there after the load: it reads the time
-      // since the load and what it had at the save, which is 300 ms and what a busy machine adds before the
-      // save. Timer 7 starts once the load's dither (16 steps of 50 ms) has shown the loaded picture, so the
-      // difference also holds that transition. A timer left running through the first run's 1.7 s after the
-      // save, or started again at the load, reads otherwise.
+      // since the load and what it had at the save. GlobalFlag[7] is what timer 2 read just before the save
+      // and GlobalFlag[8] how long the first run played on from the save to its load (both kept in
+      // "System.dat", which a load leaves alone). Timer 7 starts once the load's dither (16 steps of 50 ms)
+      // has shown the loaded picture, so the difference also holds that transition. A timer left running from
+      // the save to the load reads GlobalFlag[8] more; one started again at the load reads less than at the
+      // save. Measured this way, a busy machine that stretches the waits stretches both sides alike.
       constexpr int32_t LoadDitherMs = 16 * 50;
       for (const auto* system : {&firstSystem, &secondSystem}) {
+        const int32_t beforeTheSave = GlobalFlagIn(*system, 7);
+        const int32_t saveToLoad = GlobalFlagIn(*system, 8);
         const int32_t atTheSave = GlobalFlagIn(*system, index) - GlobalFlagIn(*system, 9);
-        EXPECT_GE(atTheSave, 299 + LoadDitherMs) << "GlobalFlag[" << index << "]";
-        EXPECT_LT(atTheSave, 1900 + LoadDitherMs) << "GlobalFlag[" << index << "]";
+        EXPECT_GE(beforeTheSave, 299);
+        EXPECT_GE(saveToLoad, 1700);
+        EXPECT_GE(atTheSave, beforeTheSave + LoadDitherMs - 1) << "GlobalFlag[" << index << "]";
+        EXPECT_LT(atTheSave, beforeTheSave + LoadDitherMs + saveToLoad) << "GlobalFlag[" << index << "]";
       }
       continue;
     }

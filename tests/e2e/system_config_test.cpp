@@ -110,8 +110,10 @@ TEST(CursorFiles, ACursorOnlyInTheArchiveLoadsWithoutATemporaryFile) {
   game.Write("default.ini", std::string("NomalCursor = arrow.cur\nSelectCursor = hand.ani\n"));
   game.Write("start.mvs", "Wait(20000)\r\n");
   testsupport::TemporaryDirectoryScope temporary;
-  // The mouse over the game window shows its cursor; then the window is closed.
-  const auto run = RunGame(game.path(), {.automation = "wait 800\nmove 10 10\nmove 20 20\nwait 100\nbox OK\nclose\n"});
+  // Once a picture has been presented (the window is shown), the mouse over the game window shows its
+  // cursor; then the window is closed.
+  const auto run =
+      RunGame(game.path(), {.automation = "wait-frames 1\nmove 10 10\nmove 20 20\nwait 100\nbox OK\nclose\n"});
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(temporary.Empty());
   EXPECT_FALSE(game.Exists("arrow.cur"));

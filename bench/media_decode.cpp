@@ -1,8 +1,10 @@
 // Movies and MIDI against the programs a user would reach for. Movie: decoding and presenting 10 s of a
 // 640×480 MPEG-1 movie (every picture converted to our pixels and handed to the window's presenter)
-// against the ffmpeg program decoding the same file to nothing. MIDI: rendering a 10 s General MIDI piece
-// (the soundfont loaded anew each time) against FluidSynth's own file renderer, as many frames as it
-// writes. Each side is timed by the processor time it takes, user and system, of every thread (the
+// against the ffmpeg program decoding the same file to nothing, its decoder on one thread as ours is;
+// each side's time is that of the whole movie less that of its first picture alone, so that the peer's
+// process start does not count. MIDI: rendering a 10 s General MIDI piece (the soundfont loaded anew each
+// time) against FluidSynth's own file renderer, at the same rate with the same soundfont, as many frames
+// as it writes. Each side is timed by the processor time it takes, user and system, of every thread (the
 // peers' as children of this process), so that other work on the machine disturbs the comparison little.
 // Prints "ratio movie_decode X.XX" and "ratio midi_render X.XX" (our time over the peer's) at the end.
 #include <benchmark/benchmark.h>
@@ -37,7 +39,7 @@ std::string MidiPath() { return (Folder() / "piece.mid").string(); }
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // Iterations of each side; the time reported is their mean.
-constexpr int MovieIterations = 5;
+constexpr int MovieIterations = 9;
 constexpr int MidiIterations = 3;
 
 // Processor seconds, user and system, of this process's threads (RUSAGE_SELF) or of its waited-for
@@ -55,6 +57,18 @@ void TimeProcessor(benchmark::State& state, int who, Work work) {
   const double before = ProcessorSeconds(who);
   work();
   state.SetIterationTime(ProcessorSeconds(who) - before);
+}
+
+// Runs the work over the whole movie and over its first picture only, and reports the difference of the
+// processor times as the iteration's time: the cost of decoding and handling the pictures, without what
+// opening the file (and, for the peer, starting a process and loading its libraries) costs once.
+template <typename Work>
+void TimeProcessorPerMovie(benchmark::State& state, int who, Work work) {
+  const double before = ProcessorSeconds(who);
+  work(false);
+  const double middle = ProcessorSeconds(who);
+  work(true);
+  state.SetIterationTime((middle - before) - (ProcessorSeconds(who) - middle));
 }
 
 // The frames FluidSynth's renderer wrote for the piece, which ours renders as many of.
@@ -98,16 +112,18 @@ void OurMovie(benchmark::State& state) {
   std::vector<uint32_t> pixels;
   std::vector<int16_t> sound;
   for (auto _ : state) {
-    bool opened = false;
-    TimeProcessor(state, RUSAGE_SELF, [&] {
+    bool opened = true;
+    TimeProcessorPerMovie(state, RUSAGE_SELF, [&](bool firstPictureOnly) {
       std::unique_ptr<platform::MovieDecoder> decoder;
-      opened = platform::MovieDecoder::OpenFile(MoviePath(), decoder);
+      opened = opened && platform::MovieDecoder::OpenFile(MoviePath(), decoder);
       if (!opened) return;
       decoder->SetPictureSize(640, 480);
       int64_t timeMs = 0;
       while (decoder->Next(timeMs, sound) != platform::MovieDecoder::Item::End) {
         sound.clear();
-        if (decoder->TakePicture(pixels)) platform::PresentFrame(nullptr, pixels.data(), 640, 480, 640 * 4);
+        if (!decoder->TakePicture(pixels)) continue;
+        platform::PresentFrame(nullptr, pixels.data(), 640, 480, 640 * 4);
+        if (firstPictureOnly) break;
       }
     });
     if (!opened) {
@@ -119,9 +135,11 @@ void OurMovie(benchmark::State& state) {
 
 void FfmpegMovie(benchmark::State& state) {
   for (auto _ : state) {
-    bool ran = false;
-    TimeProcessor(state, RUSAGE_CHILDREN,
-                  [&] { ran = Run("ffmpeg -nostdin -loglevel error -i " + MoviePath() + " -map 0:v -f null -"); });
+    bool ran = true;
+    TimeProcessorPerMovie(state, RUSAGE_CHILDREN, [&](bool firstPictureOnly) {
+      ran = ran && Run("ffmpeg -nostdin -loglevel error -threads 1 -i " + MoviePath() + " -map 0:v" +
+                       (firstPictureOnly ? " -frames:v 1" : "") + " -f null -");
+    });
     if (!ran) state.SkipWithError("ffmpeg failed");
   }
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/drives.h"
 #include "platform/file.h"
 #include "platform/file_path.h"
+#include "platform/sync.h"
 
 namespace platform {
 namespace {
@@ -236,12 +238,20 @@ struct CdTrackPlayback::Impl {
   int64_t sectors = 0;  // whole seconds of the track
   FrameRing ring{RingFrames};
   std::unique_ptr<AudioStream> stream;
+  std::atomic<bool> looping{false};
   std::atomic<bool> readerDone{false};
   std::thread reader;
 
+  // Reads the track into the ring, from its start again at its end while it loops. The reader feeds what
+  // is heard, so it runs at the normal priority even when started by a thread of lower priority.
   void ReadAll() {
+    SetThreadPriority(0, ThreadPriority::Normal);
     std::vector<int16_t> chunk(size_t{ReadSectors} * CdSectorFrames * 2);
-    for (int64_t at = 0; at < sectors;) {
+    for (int64_t at = 0;;) {
+      if (at == sectors) {
+        if (!looping) break;
+        at = 0;
+      }
       const auto count = static_cast<uint32_t>(std::min<int64_t>(ReadSectors, sectors - at));
       if (!source->Read(at, count, chunk.data())) break;
       if (!ring.Write(chunk.data(), count * CdSectorFrames)) break;
@@ -253,8 +263,8 @@ struct CdTrackPlayback::Impl {
 
 CdTrackPlayback::CdTrackPlayback(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 
-bool CdTrackPlayback::Start(const std::string& drive, int32_t track, std::unique_ptr<CdTrackPlayback>& out,
-                            uint32_t& lengthMs) {
+bool CdTrackPlayback::Open(const std::string& drive, int32_t track, bool loop, std::unique_ptr<CdTrackPlayback>& out,
+                           uint32_t& lengthMs) {
   QuietLibcdio();
   std::string device = drive;
   if (device.empty()) {
@@ -271,16 +281,12 @@ bool CdTrackPlayback::Start(const std::string& drive, int32_t track, std::unique
   const int64_t seconds = sectors / CdSectorsPerSecond;
   if (seconds <= 0 || seconds > 24 * 3600) return false;
   impl->sectors = seconds * CdSectorsPerSecond;
+  impl->looping = loop;
   Impl* raw = impl.get();
   if (!AudioStream::Create([raw](int16_t* samples, uint32_t frames) { return raw->ring.Read(samples, frames); },
                            impl->stream))
     return false;
   impl->reader = std::thread([raw] { raw->ReadAll(); });
-  // A little sound is buffered first, so the track does not begin with a gap.
-  for (uint32_t waited = 0; waited < PrefillWaitMs && !raw->readerDone && raw->ring.Buffered() < PrefillFrames;
-       waited += 5)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  (void)impl->stream->Play();
   lengthMs = static_cast<uint32_t>(seconds * 1000);
   out.reset(new CdTrackPlayback(std::move(impl)));
   return true;
@@ -288,9 +294,21 @@ bool CdTrackPlayback::Start(const std::string& drive, int32_t track, std::unique
 
 CdTrackPlayback::~CdTrackPlayback() {
   impl->stream.reset();
+  impl->looping = false;
   impl->ring.Cancel();
   if (impl->reader.joinable()) impl->reader.join();
 }
+
+bool CdTrackPlayback::Play() {
+  for (uint32_t waited = 0; waited < PrefillWaitMs && !impl->readerDone && impl->ring.Buffered() < PrefillFrames;
+       waited += 5)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return impl->stream->Play();
+}
+
+void CdTrackPlayback::StopLooping() { impl->looping = false; }
+
+bool CdTrackPlayback::Looping() const { return impl->looping && !impl->readerDone; }
 
 void CdTrackPlayback::FadeOut(int32_t stepPerMille, uint32_t stepMs) {
   impl->stream->FadeOutInSteps(stepPerMille, static_cast<uint32_t>(uint64_t{stepMs} * MixRate / 1000));

@@ -22,19 +22,30 @@ struct CdDrive {
 // The image first (when MORV_CD is set), then libcdio's drives.
 std::vector<CdDrive> ListCdDrives();
 
-// One audio track playing into the mixer, read on a thread of its own. It plays the track's whole
-// seconds once, from its start; destroying the object stops it at once.
+// One audio track playing into the mixer, read on a thread of its own that keeps up to two seconds ahead
+// of what is heard. It plays the track's whole seconds from its start, once or looping; a looping track's
+// reader runs on into the next repeat, so a repeat follows without a gap. Destroying the object stops it
+// at once.
 class CdTrackPlayback {
  public:
-  // Starts track `track` of the drive (a device or CUE sheet of ListCdDrives; empty: the first drive).
-  // lengthMs is the track's length in whole seconds, as ms. False, with nothing playing, when there is no
-  // such drive, disc or image, the sheet is damaged, the track does not exist, is not audio or is shorter
-  // than a second, its file cannot be read, or the audio device is not open.
-  [[nodiscard]] static bool Start(const std::string& drive, int32_t track, std::unique_ptr<CdTrackPlayback>& out,
-                                  uint32_t& lengthMs);
+  // Opens track `track` of the drive (a device or CUE sheet of ListCdDrives; empty: the first drive) and
+  // starts reading it; nothing is heard before Play. lengthMs is the track's length in whole seconds, as
+  // ms. False, with nothing open, when there is no such drive, disc or image, the sheet is damaged, the
+  // track does not exist, is not audio or is shorter than a second, its file cannot be read, or the audio
+  // device is not open.
+  [[nodiscard]] static bool Open(const std::string& drive, int32_t track, bool loop,
+                                 std::unique_ptr<CdTrackPlayback>& out, uint32_t& lengthMs);
   ~CdTrackPlayback();
   CdTrackPlayback(const CdTrackPlayback&) = delete;
   CdTrackPlayback& operator=(const CdTrackPlayback&) = delete;
+
+  // Starts to be heard once a little sound is buffered (waiting at most a second for it, so that the track
+  // does not begin with a gap). False when the audio device has closed.
+  bool Play();
+  // Ends the looping: the reader stops at the end of the repeat it is reading.
+  void StopLooping();
+  // The track loops and its reader reads on (no read error has ended it).
+  bool Looping() const;
 
   // The CD line's fade before a stop, counted in played frames: the level falls by stepPerMille per mille
   // every stepMs ms, from full level down to silence, which is held for one more step.

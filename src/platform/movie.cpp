@@ -181,13 +181,17 @@ struct MovieDecoder::Impl {
   bool Convert(const AVFrame* frame, std::vector<uint32_t>& pixels) {
     if (frame->width <= 0 || frame->height <= 0 || frame->width > MaxPictureSide || frame->height > MaxPictureSide)
       return false;
+    // BGRA rather than BGR0: the library has a fast converter from the usual YUV formats to it at the same
+    // size, and none to BGR0; the alpha byte it writes is cleared after.
     scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                  width, height, AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                  width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scaler == nullptr) return false;
     pixels.resize(size_t(width) * size_t(height));
     uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
     int pitches[4] = {width * 4, 0, 0, 0};
-    return sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) > 0;
+    if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) <= 0) return false;
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
+    return true;
   }
 
   int64_t PictureTime() {

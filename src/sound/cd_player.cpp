@@ -147,19 +147,28 @@ int CdPlayer::ThreadProc(core::WorkerThread* self) {
   return 0;
 }
 
-bool CdPlayer::CdPlayTrack(int32_t track) {
+bool CdPlayer::OpenTrack(int32_t track, std::unique_ptr<platform::CdTrackPlayback>& out, uint32_t& length) {
   std::string drive;
   {
     std::lock_guard guard(driveMutex);
     drive = driveRoot;
   }
-  std::unique_ptr<platform::CdTrackPlayback> started;
-  uint32_t length = 0;
+  return platform::CdTrackPlayback::Open(drive, track, playMode == 1, out, length);
+}
+
+bool CdPlayer::CdPlayTrack(std::unique_ptr<platform::CdTrackPlayback> opened, uint32_t length) {
   CdStop();
-  if (!platform::CdTrackPlayback::Start(drive, track, started, length)) return false;
+  if (opened == nullptr || !opened->Play()) return false;
   trackLength = length;
   std::lock_guard guard(playbackMutex);
-  playback = std::move(started);
+  playback = std::move(opened);
+  return true;
+}
+
+bool CdPlayer::RepeatSounds() {
+  std::lock_guard guard(playbackMutex);
+  if (playback == nullptr || !playback->Looping()) return false;
+  if (playMode != 1) playback->StopLooping();
   return true;
 }
 
@@ -190,17 +199,28 @@ void CdPlayer::FadeOutAndStop() {
 
 void CdPlayer::Run() {
   CdStop();
+  bool woken = true;
   while (stopRequested == 0) {
     // The wake-up is taken before the fields are read, so a request made before this pass is handled by it
     // and does not start a second pass.
     requestEvent.ResetEvent();
     const uint32_t taken = requestsMade;
+    const int32_t wanted = requestedTrack;
     bool started = false;
     const uint32_t now = platform::TimeGetTime();
-    if (muted == 0 && requestedTrack != 0) {
-      if (requestedTrack == currentTrack) {
+    if (muted == 0 && wanted != 0) {
+      std::unique_ptr<platform::CdTrackPlayback> next;
+      uint32_t nextLength = 0;
+      bool repeating = false;
+      if (wanted == currentTrack) {
         newPiece = 0;  // the loop's time-out, or a failed start tried again
+        // At the loop's time-out the repeat is already sounding: the reader ran on into it.
+        repeating = !woken && RepeatSounds();
+        if (!repeating) (void)OpenTrack(wanted, next, nextLength);
       } else {
+        // The next track is opened first, so that its reader fills while the current one fades and it
+        // starts as soon as the fade has ended.
+        (void)OpenTrack(wanted, next, nextLength);
         const uint32_t sincePlay = playStartTime == 0 ? 0 : now - playStartTime;
         if (trackLength > sincePlay) {
           FadeOutAndStop();
@@ -212,8 +232,8 @@ void CdPlayer::Run() {
         playStartTime = 0;
         newPiece = 1;
       }
-      currentTrack = requestedTrack.load();
-      started = CdPlayTrack(currentTrack);
+      currentTrack = wanted;
+      started = repeating || CdPlayTrack(std::move(next), nextLength);
       const uint32_t startTime = platform::TimeGetTime();
       playStartTime = startTime;
       if (newPiece != 0) pieceStartTime = startTime;
@@ -250,7 +270,7 @@ void CdPlayer::Run() {
         waitMs = trackLength;
       }
     }
-    (void)requestEvent.Wait(waitMs);
+    woken = requestEvent.Wait(waitMs);
   }
   CdStop();
 }

@@ -2,10 +2,12 @@
 // engine thread never waits for a drive. Commands, loading a save and the session pause post requests
 // (play a track once or looping, stop, mute) and wait at most 1000 ms for the thread to take them.
 //
-// The thread plays a requested track through the mixer (platform/cd_audio.h); a looping track is started
-// again when its length (whole seconds) has passed, and a track that could not be started (no drive, no
-// disc or image, no such audio track) is tried again every 5000 ms while it stays requested. Before a
-// sounding track is stopped or changed, the CD line fades out in 51 steps of 10 ms (1000 to 0 per mille).
+// The thread plays a requested track through the mixer (platform/cd_audio.h); a looping track starts
+// again when its length (whole seconds) has passed: its reader has run on into the repeat, which the
+// thread's time-out then counts as the new play, so the repeat follows without a gap. A track that could
+// not be started (no drive, no disc or image, no such audio track) is tried again every 5000 ms while it
+// stays requested. Before a sounding track is stopped or changed, the CD line fades out in 51 steps of
+// 10 ms (1000 to 0 per mille); a new track is opened and buffered meanwhile, so it starts as the fade ends.
 // The thread keeps the start times that CDWait measures: the start of the current play, and the start of
 // the piece, which a looping track keeps across its repeats.
 //
@@ -88,7 +90,14 @@ class CdPlayer : public core::WorkerThread {
   bool Request();
   // The thread's answer to the requests up to `taken`.
   void Answer(uint32_t taken);
-  bool CdPlayTrack(int32_t track);
+  // Opens the track of the chosen drive, reading ahead (looping when the play mode is 1) but not yet heard.
+  bool OpenTrack(int32_t track, std::unique_ptr<platform::CdTrackPlayback>& out, uint32_t& length);
+  // Stops the current track and plays the opened one (null: one that could not be opened) from its start;
+  // its length becomes trackLength. False when nothing plays.
+  bool CdPlayTrack(std::unique_ptr<platform::CdTrackPlayback> opened, uint32_t length);
+  // At a looping track's time-out: true when its reader ran on into the repeat, which sounds already;
+  // when the play mode is no longer 1 that repeat is its last.
+  bool RepeatSounds();
   void CdStop();
   // The CD line fades to silence over 51 steps of 10 ms, then the track stops.
   void FadeOutAndStop();

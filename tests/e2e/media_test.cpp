@@ -100,10 +100,12 @@ TEST_F(CdAudio, AChangeOfTrackFadesTheFirstOutAndAStopSilencesIt) {
   ASSERT_GE(first, 0) << "track 1 sounds";
   EXPECT_NEAR(Tone(c, first, Frames(500)), 441.0, 441.0 * 0.02);
   EXPECT_NEAR(Rms(c, first + Frames(100), Frames(300)), Full, Full * 0.05) << "at the line's full level";
-  const long gap = FirstWindow(c, first, 50, false);
+  // The end of the fade: its last steps are below 5 % of the full level.
+  const long gap = FirstWindow(c, first, Full * 0.05, false);
   ASSERT_GT(gap, first);
   const long second = FirstWindow(c, gap, Full / 2);
   ASSERT_GT(second, gap) << "track 4 follows";
+  EXPECT_LT(second - gap, Frames(300)) << "as the fade ends: it was read while the first faded";
   EXPECT_NEAR(Tone(c, second + Frames(50), Frames(400)), 661.5, 661.5 * 0.02);
   EXPECT_NEAR(Rms(c, second + Frames(100), Frames(300)), Full, Full * 0.05) << "the line is back at its level";
   // Before the gap the first track faded out: 51 steps of 10 ms from full level to silence.
@@ -126,6 +128,14 @@ TEST_F(CdAudio, ALoopingTrackRepeatsAndAMutedOneResumesFromItsStart) {
   for (long at : {Frames(200), Frames(1300), Frames(2200)}) {
     SCOPED_TRACE(at);
     EXPECT_NEAR(Tone(c, first + at, Frames(200)), 882.0, 882.0 * 0.02) << "the track plays on past its length";
+  }
+  // Each repeat follows the one before without a gap: no 5 ms of the first two repeats falls silent.
+  constexpr long Short = Frames(5);
+  for (long at = first + WindowFrames; at + Short <= first + Frames(2300); at += Short) {
+    if (Rms(c, at, Short) < Full / 2) {
+      ADD_FAILURE() << "a gap " << (at - first) * 1000 / Rate << " ms into the track";
+      break;
+    }
   }
   const long muted = QuietRun(c, first + Frames(2300), Frames(300));
   ASSERT_GT(muted, first);

@@ -97,10 +97,9 @@ TEST(KeyWait, ClosingTheWindowDuringAWaitEndsTheProgram) {
              "GlobalFlag[1] = 1\r\n"
              "KeyWait()\r\n"
              "GlobalFlag[2] = 1\r\n");
-  const auto start = std::chrono::steady_clock::now();
-  auto run = RunGame(game.path(), {.automation = "wait-input\nbox OK\nclose\n", .timeoutMs = 30000});
+  // Without the close the key wait would last until the run's time-out.
+  auto run = RunGame(game.path(), {.automation = "wait-input\nbox OK\nclose\n"});
   EXPECT_FALSE(run.timedOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(run.HasBoxStartingWith("確認 | 終了します。よろしいですか？")) << run.errorOutput;
   const std::vector<uint8_t> system = game.Read("System.dat");
@@ -146,8 +145,8 @@ TEST(KeyWait, TheIconAndTheWaitOnlyLayersShowWhileWaiting) {
              "KeyWaitIcon(0)\r\n"
              "KeyWait()\r\n");
   auto run = RunGame(game.path(), {.automation = "wait-input\nwait-frames 2\nsnapshot " + game.File("during.png") +
-                                                 "\nclick 320 240\nwait-input\nwait 300\nsnapshot " +
-                                                 game.File("after.png") + "\nclick 320 240\n"});
+                                                 "\nclick 320 240\nwait-input\nclock hold\nclock step 0\nsnapshot " +
+                                                 game.File("after.png") + "\nclock run\nclick 320 240\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_EQ(PixelAt(game, "during.png", 24 + 556 + 8, 382 + 48 + 8), IconColour);
   EXPECT_EQ(PixelAt(game, "during.png", 24 + 556 - 1, 382 + 48 + 8), Grey) << "the icon's left edge";

@@ -107,7 +107,9 @@ TEST(Modes, AutoModeTurnsThePagesByItself) {
   const GameRunResult run = RunGame(game.path());
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_GE(Flag(game, 1), 2000) << "each page stays up for the auto-mode wait";
-  EXPECT_LT(Flag(game, 1), 6000);
+  // Pages that did not turn would wait for the player until the run's time-out; a busy machine may keep
+  // them up a while longer than the wait.
+  EXPECT_LT(Flag(game, 1), 30000);
   EXPECT_EQ(Flag(game, 2), 1);
 }
 

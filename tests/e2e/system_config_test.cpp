@@ -108,12 +108,11 @@ TEST(CursorFiles, ACursorOnlyInTheArchiveLoadsWithoutATemporaryFile) {
   ASSERT_TRUE(WriteArchive(game.File("data01.mvc"), {{"arrow.cur", testsupport::WriteCursorFile({picture})},
                                                      {"hand.ani", testsupport::WriteAnimatedCursorFile(hand)}}));
   game.Write("default.ini", std::string("NomalCursor = arrow.cur\nSelectCursor = hand.ani\n"));
-  game.Write("start.mvs", "Wait(20000)\r\n");
+  game.Write("start.mvs", "KeyWait()\r\n");
   testsupport::TemporaryDirectoryScope temporary;
-  // Once a picture has been presented (the window is shown), the mouse over the game window shows its
-  // cursor; then the window is closed.
-  const auto run =
-      RunGame(game.path(), {.automation = "wait-frames 1\nmove 10 10\nmove 20 20\nwait 100\nbox OK\nclose\n"});
+  // Once a picture has been presented and the game waits for the player, its window is shown (a box may come
+  // before the window): the mouse over it shows its cursor; then the window is closed.
+  const auto run = RunGame(game.path(), {.automation = "wait-frames 1\nwait-input\nmove 10 10\nmove 20 20\nbox OK\nclose\n"});
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(temporary.Empty());
   EXPECT_FALSE(game.Exists("arrow.cur"));

@@ -31,7 +31,7 @@ VirtualScreen::VirtualScreen(int width, int height) {
   std::string number;
   pollfd wait{report[0], POLLIN, 0};
   char byte = 0;
-  while (poll(&wait, 1, 20000) == 1 && read(report[0], &byte, 1) == 1 && byte != '\n') number += byte;
+  while (poll(&wait, 1, 120000) == 1 && read(report[0], &byte, 1) == 1 && byte != '\n') number += byte;
   close(report[0]);
   if (!number.empty()) display = ":" + number;
 }

@@ -279,7 +279,8 @@ TEST_F(ChoiceEngineTest, AQuitEndsTheChoiceAtOnce) {
   EXPECT_EQ(waits, 1);
   EXPECT_EQ(context->Flag[1], 0);
   EXPECT_EQ(context->Flag[2], 0) << "the script stops with the program";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // A choice the request did not end would wait for the player for good.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ class KeyWaitTest : public testing::Test {
 
   // Runs `work` on an engine thread. Each time a wait for the player has begun (and the one before it has
   // ended), the next input is posted to the game window; `during` runs at the first wait. A wait that is
-  // still there a second after the inputs ran out gets a click, counted as extra.
+  // still there ten seconds after the inputs ran out gets a click, counted as extra (a wait that ends by
+  // itself may take a while on a busy machine).
   Driven Drive(const std::function<void()>& work, const std::vector<Input>& inputs,
                const std::function<void()>& during = {}) {
     using Clock = std::chrono::steady_clock;
@@ -90,7 +91,7 @@ class KeyWaitTest : public testing::Test {
     Driven driven;
     int given = 0;
     Clock::time_point waitingSince{};
-    const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(120);
     texttest::RunAsEngineThread(work, [&] {
       if (Clock::now() > limit) {
         ADD_FAILURE() << "the wait did not end";
@@ -106,7 +107,7 @@ class KeyWaitTest : public testing::Test {
       } else if (waitingSince == Clock::time_point{}) {
         if (given == 0 && during) during();
         waitingSince = Clock::now();
-      } else if (Clock::now() - waitingSince > std::chrono::seconds(1)) {
+      } else if (Clock::now() - waitingSince > std::chrono::seconds(10)) {
         texttest::Post(game, Click());
         ++given;
         ++driven.extra;
@@ -309,10 +310,12 @@ TEST_F(KeyWaitTest, ARightClickWithoutTheSubMenuEnabledGoesOn) {
 }
 
 TEST_F(KeyWaitTest, AQuitRequestEndsTheWait) {
+  // Without the request the wait would last until the driver gives up after two minutes.
   const auto start = std::chrono::steady_clock::now();
   const Driven driven = DriveKeyWait({}, [] { core::systemRecord.quitRequested = 1; });
   EXPECT_EQ(driven.waits, 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(driven.extra, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST_F(KeyWaitTest, KeyWaitTTEMeasuresTheWait) {

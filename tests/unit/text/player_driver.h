@@ -33,8 +33,9 @@ class PlayerDriver {
     StopWithWindow(window::gameWindow);
   }
 
-  // Runs the work; each wait for the player that begins gets the next step. A wait still there a second
-  // after the steps ran out fails the test and is ended by a quit request. Returns the number of waits
+  // Runs the work; each wait for the player that begins gets the next step. A wait still there ten seconds
+  // after the steps ran out fails the test and is ended by a quit request (a wait that ends by itself may
+  // take a while on a busy machine). Returns the number of waits
   // that ended.
   int Play(const std::function<void()>& work, const std::vector<Step>& steps) {
     using Clock = std::chrono::steady_clock;
@@ -51,7 +52,7 @@ class PlayerDriver {
         for (const Input& input : steps[given++]()) Post(game, input);
       } else if (idleSince == Clock::time_point{}) {
         idleSince = Clock::now();
-      } else if (Clock::now() - idleSince > std::chrono::seconds(1) && core::systemRecord.quitRequested == 0) {
+      } else if (Clock::now() - idleSince > std::chrono::seconds(10) && core::systemRecord.quitRequested == 0) {
         ADD_FAILURE() << "a wait for the player was left without input";
         core::systemRecord.quitRequested = 1;
       }

@@ -14,6 +14,7 @@
 #include "graphics/layer_manager.h"
 #include "script/command_table.h"
 #include "script/script_context.h"
+#include "support/poll_until.h"
 #include "support/script_writer.h"
 #include "text_fixture.h"
 #include "unit/graphics/layer_fixture.h"
@@ -95,13 +96,19 @@ class StrOutTest : public texttest::TextTest {
     return frame;
   }
   // True when the back picture has dark pixels inside the rectangle (the window's text area on screen).
-  static bool InkShownIn(int left, int top, int right, int bottom) {
+  static bool InkIn(int left, int top, int right, int bottom) {
     graphics::EngineLockHold hold(graphics::engineLock);
     const graphics::Surface& picture = window::gameWindow.backSurface;
     for (int y = top; y < bottom; ++y)
       for (int x = left; x < right; ++x)
         if ((picture.Row(y)[x] & 0xFF) < 0x80) return true;
     return false;
+  }
+  // True once the frame thread has composed dark pixels into the rectangle. The command's own wait for the
+  // frame that shows its text gives up after one frame interval, so on a busy machine the picture may come
+  // a little after the command returns: it is waited for, with a minute as the failure.
+  static bool InkShownIn(int left, int top, int right, int bottom) {
+    return testsupport::PollUntil([&] { return InkIn(left, top, right, bottom); }, std::chrono::seconds(60));
   }
   static ScriptArg Text(std::string_view utf8) { return ScriptArg::Text(Bytes(utf8)); }
 
@@ -176,18 +183,22 @@ TEST_F(StrOutTest, AClickOrTheWheelPrintsTheRestWithoutDelays) {
         window::gameWindow.decideInput.count.fetch_add(1);
       }
     };
+    // Forty units: were each to wait, the run would take 16 s, far more than the one wait it has even on a
+    // busy machine.
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += "あいうえお";
     ScriptWriter s;
-    s.Call("StrOut", {Text("あいうえおか")});
+    s.Call("StrOut", {Text(text)});
     const auto start = std::chrono::steady_clock::now();
     Run(s, 1);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    ASSERT_EQ(runs.size(), 6u);
+    ASSERT_EQ(runs.size(), 40u);
     EXPECT_FALSE(runs[0].skipping);
     for (size_t i = 1; i < runs.size(); ++i) {
       EXPECT_TRUE(runs[i].skipping) << i;
       EXPECT_EQ(runs[i].drawStopped, 0) << "the rest is not frozen";
     }
-    EXPECT_LT(elapsed, std::chrono::milliseconds(6 * 400)) << "not every unit waited";
+    EXPECT_LT(elapsed, std::chrono::milliseconds(40 * 400)) << "not every unit waited";
     window::gameWindow.decideInput.seen = window::gameWindow.decideInput.count.load();
   }
 }

@@ -110,7 +110,7 @@ TEST_F(FrameThreadTest, WithNothingChangingItTicksButNeverComposes) {
 TEST_F(FrameThreadTest, WithTheAcceleratedRendererItComposesEveryFrame) {
   struct IdleRenderer : graphics::AcceleratedRenderer {
     bool BeginScene(float, float, float) override { return true; }
-    void PresentFrame() override {}
+    void PresentFrame(graphics::Surface*) override {}
     void SetPixelShader(graphics::PixelShader) override {}
     void DrawLayer(const graphics::GraphicLayer&) override {}
     void DrawSprite(const graphics::GraphicLayer&, const graphics::Sprite&) override {}

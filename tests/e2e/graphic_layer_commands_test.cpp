@@ -287,15 +287,14 @@ const Scene scenes[] = {
      {"File Access Error | filename:noalpha.bmp\\nerrorcode:2\\n"}},
 };
 
-enum class Renderer { Software, Accelerated };
+using testsupport::Renderer;
 
 using SceneCase = std::tuple<Scene, Renderer>;
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.what; }
 
 std::string SceneName(const testing::TestParamInfo<SceneCase>& info) {
-  return testsupport::TestNameFrom(std::get<0>(info.param).what) +
-         (std::get<1>(info.param) == Renderer::Accelerated ? "_Accelerated" : "");
+  return testsupport::TestNameFrom(std::get<0>(info.param).what) + testsupport::RendererSuffix(std::get<1>(info.param));
 }
 
 class LayerScene : public testing::TestWithParam<SceneCase> {

@@ -23,6 +23,11 @@ std::unique_ptr<GlRenderer> renderer;
 }  // namespace
 
 bool CreateAcceleratedDevice(platform::WindowHandle window, int, int, bool, bool, bool) {
+  {
+    // The surfaces' textures belong to the renderer they were made by: one in place is kept.
+    EngineLockHold hold(engineLock);
+    if (renderer != nullptr) return true;
+  }
   std::string why;
   std::unique_ptr<platform::GlCanvas> canvas = platform::GlCanvas::Create(why);
   if (canvas == nullptr) {
@@ -31,6 +36,7 @@ bool CreateAcceleratedDevice(platform::WindowHandle window, int, int, bool, bool
     return false;
   }
   EngineLockHold hold(engineLock);
+  if (renderer != nullptr) return true;  // made meanwhile on another thread; the new canvas goes unused
   renderer = std::make_unique<GlRenderer>(std::move(canvas));
   InstallAcceleratedRenderer(renderer.get());
   return true;

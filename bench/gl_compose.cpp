@@ -60,6 +60,10 @@ void AcceleratedCompose(benchmark::State& state, int width, int height) {
     state.SkipWithError("no OpenGL ES");
     return;
   }
+  // The first frame makes the textures; the frames measured find them made and check them.
+  if (installed.renderer->BeginScene(0, 0, 0))
+    (void)manager.Compose(&target, graphics::Unclipped, INT32_MAX, INT32_MIN, graphics::ComposeAccelerated);
+  installed.renderer->PresentFrame(&target);
   for (auto _ : state) {
     if (installed.renderer->BeginScene(0, 0, 0))
       (void)manager.Compose(&target, graphics::Unclipped, INT32_MAX, INT32_MIN, graphics::ComposeAccelerated);
@@ -116,7 +120,7 @@ double AcceleratedIdleCpuShare() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("gl/gl_compose_1920x1080", AcceleratedCompose, 1920, 1080)
+  benchmark::RegisterBenchmark("ours/gl_compose_1920x1080", AcceleratedCompose, 1920, 1080)
       ->Unit(benchmark::kMicrosecond)
       ->MeasureProcessCPUTime()
       ->MinTime(0.2)

@@ -116,7 +116,7 @@ uint32_t GlRenderer::TextureOf(const Surface& surface) {
   }
   if (textures->checkedInFrame == frame) return textures->texture;
   textures->checkedInFrame = frame;
-  std::vector<uint32_t> texels;
+  std::vector<uint32_t>& texels = scratchTexels;
   if (!MakeSurfaceTexels(surface, texels)) {
     canvas->Forget(textures->texture);
     textures->texture = 0;
@@ -132,7 +132,8 @@ uint32_t GlRenderer::TextureOf(const Surface& surface) {
     textures->width = width;
     textures->height = height;
   }
-  textures->texels = std::move(texels);
+  // The texels made become the surface's; its old ones are the next scratch (no fresh memory each frame).
+  textures->texels.swap(texels);
   return textures->texture;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "graphics/accelerated_renderer.h"
 #include "graphics/camera_matrices.h"
@@ -54,6 +55,7 @@ class GlRenderer final : public AcceleratedRenderer {
   PixelShader shader = PixelShader::None;
   bool inScene = false;
   uint64_t frame = 0;  // counts scenes; a surface's texels are checked once per scene
+  std::vector<uint32_t> scratchTexels;  // where a surface's texels are made before they are compared
 };
 
 }  // namespace graphics

@@ -15,7 +15,8 @@ bool MakeSurfaceTexels(const Surface& surface, std::vector<uint32_t>& texels) {
   }
   const int width = surface.Width(), height = surface.Height();
   const size_t tiledWidth = static_cast<size_t>(TiledSize(width));
-  texels.assign(tiledWidth * static_cast<size_t>(TiledSize(height)), 0);
+  // Every texel is written below: the picture's, then transparent black to the right of and below it.
+  texels.resize(tiledWidth * static_cast<size_t>(TiledSize(height)));
   const uint32_t key = surface.Row(height - 1)[0] & 0x00FFFFFFu;
   const bool withAlpha = kind == SurfaceKind::Alpha && surface.HasAlphaPlane();
   for (int y = 0; y < height; ++y) {
@@ -28,7 +29,9 @@ bool MakeSurfaceTexels(const Surface& surface, std::vector<uint32_t>& texels) {
       for (int x = 0; x < width; ++x) out[x] = AlphaTexel(colour[x], alpha[x]);
     else
       for (int x = 0; x < width; ++x) out[x] = ColourKeyTexel(colour[x], key);
+    std::fill(out + width, out + tiledWidth, 0u);
   }
+  std::fill(texels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(height) * tiledWidth), texels.end(), 0u);
   return true;
 }
 

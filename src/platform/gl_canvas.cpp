@@ -263,7 +263,8 @@ void GlCanvas::Draw(const CanvasQuad& quad) {
   // The strip (left, top), (right, top), (left, bottom), (right, bottom).
   const float vertices[16] = {quad.left,  quad.top,    quad.u0, quad.v0, quad.right, quad.top,    quad.u1, quad.v0,
                               quad.left,  quad.bottom, quad.u0, quad.v1, quad.right, quad.bottom, quad.u1, quad.v1};
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
+  // A new store for each quad: the driver need not wait for the draw that read the previous one.
+  glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
   glBindTexture(GL_TEXTURE_2D, quad.texture);
   const GLint filter = quad.filter == CanvasFilter::Linear ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

@@ -23,9 +23,10 @@ class AcceleratedRenderer {
  public:
   virtual ~AcceleratedRenderer() = default;
   // The frame: a scene begun with the manager's view offset (false: nothing is drawn this frame), and the
-  // frame ended and presented.
+  // frame ended and read back into the picture (a 32-bit surface of the game's size; null or another size:
+  // nothing is read), which the caller presents.
   virtual bool BeginScene(float offsetX, float offsetY, float offsetZ) = 0;
-  virtual void PresentFrame() = 0;
+  virtual void PresentFrame(Surface* picture) = 0;
   // The shader the following draws use.
   virtual void SetPixelShader(PixelShader shader) = 0;
   // A layer's graphic through its tiles at the layer's position, transmittance, scale and rotation; a

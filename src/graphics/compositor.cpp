@@ -134,8 +134,8 @@ bool GraphicLayerManager::Compose(Surface* target, const platform::Rect& clip, i
     }
     if (layer.visible != 1) continue;
     if (IsFilterLayer(layer)) {
-      // The accelerated renderer filters through its shaders; the software filters do nothing meanwhile.
-      if (renderer == nullptr) ApplyFilter(layer.graphic.Kind(), target, clip);
+      // The accelerated pass filters through the renderer's shaders; a software pass filters the target.
+      if (!accelerated) ApplyFilter(layer.graphic.Kind(), target, clip);
     } else if (accelerated) {
       renderer->DrawLayer(layer);
     } else {

@@ -62,11 +62,16 @@ bool DisplayDevice::ApplyFullScreenRequest() {
   (void)CreateDirect3DDevice(window, width, height, requested != 0, vsync.load() != 0,
                              keepDesktopResolution.load() != 0);
   if (ActiveAcceleratedRenderer() == nullptr) {
-    // The device could not be made in the requested state: the next frame makes it in the previous one,
-    // and the game's record says what is shown rather than what was asked for.
+    // The device could not be made in the requested state: it is made once more in the previous one, and
+    // the request, the applied state and the game's record all say what is shown rather than what was
+    // asked for. Without a device then either, drawing goes on in software; the device is not made again
+    // frame after frame in alternating states.
     const uint8_t previous = requested != 0 ? 0 : 1;
     fullScreenRequested = previous;
+    fullScreenApplied = previous;
     core::systemRecord.fullScreen = previous;
+    (void)CreateDirect3DDevice(window, width, height, previous != 0, vsync.load() != 0,
+                               keepDesktopResolution.load() != 0);
   }
   return true;
 }

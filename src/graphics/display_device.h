@@ -4,8 +4,8 @@
 // The software renderer is always there: the compositor blends into the game window's surfaces and the
 // window presents them through the platform (platform/present.h). The accelerated renderer is asked for
 // with renderer mode 1; its device is made and released through CreateAcceleratedDevice and
-// ReleaseAcceleratedDevice (below). The program has no accelerated renderer of its own: no device results
-// and the program draws in software, as it does on an adapter that cannot make one.
+// ReleaseAcceleratedDevice (below): an OpenGL ES 3 renderer (gl_renderer.h) whose frames are read back and
+// presented as software frames are. When it cannot be made, a box says so and the program draws in software.
 //
 // Full screen in software drawing switches the display to a mode of the game's size when the display has
 // one, and covers the desktop with the picture scaled otherwise (platform/display.h). With the accelerated
@@ -40,8 +40,9 @@ class DisplayDevice {
                             bool keepDesktopResolution);
   // First in every composition: with the accelerated renderer, a full-screen request that differs from
   // the state the device was made in makes the device again in the requested state. When that leaves no
-  // device the request goes back to the previous state (the next frame makes it again) and the game's
-  // record of full screen (the system record's fullScreen) follows it. False only without a window.
+  // device it is made once more in the previous state, and the request, the applied state and the game's
+  // record of full screen (the system record's fullScreen) all go back to it; without a device then, the
+  // drawing stays in software. False only without a window.
   bool ApplyFullScreenRequest();
   // Full screen for the game window: with the accelerated renderer a request for the next frame; in
   // software drawing the display switches now (a mode change, or the desktop form) and the window loses
@@ -76,7 +77,8 @@ class DisplayDevice {
 extern DisplayDevice displayDevice;
 
 // The accelerated renderer's device: makes its device for the window in the given state and installs the
-// renderer (InstallAcceleratedRenderer); false when no device results, which is always (see above).
+// renderer (InstallAcceleratedRenderer); false, after the box that says drawing goes on in software, when
+// no device results (no OpenGL ES 3 context, a shader that does not compile, or MORV_GL_UNAVAILABLE=1).
 bool CreateAcceleratedDevice(platform::WindowHandle window, int width, int height, bool fullScreen, bool vsync,
                              bool keepDesktopResolution);
 // Uninstalls the renderer and frees its device, capture images and shaders. Nothing without a device.

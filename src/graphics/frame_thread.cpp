@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "graphics/accelerated_renderer.h"
 #include "platform/clock.h"
 #include "platform/game_clock.h"
 
@@ -68,9 +67,9 @@ void FrameThread::SetClient(FrameClient* picture) {
 void FrameThread::RunFrame(uint32_t elapsed) {
   FrameClient* picture = frameClient.load();
   if (picture == nullptr) return;
-  // The accelerated renderer presents its whole back buffer: it composes every frame.
-  bool changed = picture->TickLayers(elapsed);
-  if (changed || ActiveAcceleratedRenderer() != nullptr) (void)picture->ComposeAndPresent();
+  // Also with the accelerated renderer, a picture whose inputs did not change is not drawn again: the frame
+  // last presented still shows it.
+  if (picture->TickLayers(elapsed)) (void)picture->ComposeAndPresent();
 }
 
 int FrameThread::FrameThreadProc(core::WorkerThread* worker) {

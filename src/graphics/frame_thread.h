@@ -1,6 +1,6 @@
 // The frame thread (`frameThread`): about every 16 ms it takes the engine lock, advances every layer
 // animation by the time that really passed and, when something changed, composes and presents the picture
-// (every frame while the accelerated renderer is installed), then signals frame-done.
+// (with either renderer), then signals frame-done.
 //
 // What it ticks and composes is its client, the game window's picture (FrameClient); the frame thread
 // itself knows nothing of windows. A command that needs its change on screen before it goes on calls

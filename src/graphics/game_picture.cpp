@@ -45,7 +45,11 @@ bool GamePicture::TickLayers(uint32_t elapsed) {
   EngineLockHold hold(engineLock);
   if (fullRedrawRequested.exchange(false)) layerManager->DirtyAll();
   bool changed = layerManager->Tick(elapsed);
-  return changed || !IsEmptyRect(layerManager->DirtyRect());
+  // The accelerated renderer also draws a frame for a capture or a full-screen switch asked for.
+  const bool acceleratedAsks = ActiveAcceleratedRenderer() != nullptr &&
+                               (layerManager->captureRequested == 1 ||
+                                displayDevice.fullScreenRequested.load() != displayDevice.fullScreenApplied.load());
+  return changed || acceleratedAsks || !IsEmptyRect(layerManager->DirtyRect());
 }
 
 bool GamePicture::ComposeAndPresent() {
@@ -66,11 +70,17 @@ bool GamePicture::ComposeAndPresent() {
     GraphicLayerManager& manager = *layerManager;
     platform::Rect dirty = manager.TakeDirtyRect();
     if (AcceleratedRenderer* renderer = ActiveAcceleratedRenderer()) {
+      // The whole stack is rendered and read back into the composite picture, then presented as a software
+      // frame is: the window, its scaling and the snapshots see the same picture either way.
       if (renderer->BeginScene(manager.viewOffsetX, manager.viewOffsetY, manager.viewOffsetZ)) {
         (void)manager.Compose(&compositeSurface, Unclipped, INT32_MAX, INT32_MIN, ComposeAccelerated);
+        renderer->PresentFrame(&compositeSurface);
         if (manager.captureRequested == 1) (void)manager.CaptureFrame(&compositeSurface);
+        const platform::Rect whole{0, 0, compositeSurface.Width(), compositeSurface.Height()};
+        BlitSurfaceClipped(&backSurface, 0, 0, &compositeSurface, 0, 0, whole.right, whole.bottom, whole, 0);
+        if (core::systemRecord.waitForVerticalSync != 0) displayDevice.WaitForVerticalBlank();
+        Present(whole);
       }
-      renderer->PresentFrame();
     } else {
       bool skipParticles = core::systemRecord.transitionMode.load() == -1 &&
                            particleState.mode.load() != ParticleMode::Off;
@@ -119,7 +129,12 @@ bool GamePicture::RedrawLocked() {
 void GamePicture::ComposeAreaLocked(const platform::Rect& rect) {
   EngineLockHold hold(engineLock);
   FillClippedWhite(compositeSurface, rect);
-  (void)layerManager->ComposeAll(&compositeSurface, rect);
+  // With the accelerated renderer the transitions still blend their pictures in memory: the new picture is
+  // composed in software.
+  if (ActiveAcceleratedRenderer() != nullptr)
+    (void)layerManager->Compose(&compositeSurface, rect, INT32_MAX, INT32_MIN, ComposeSoftwareAlways);
+  else
+    (void)layerManager->ComposeAll(&compositeSurface, rect);
 }
 
 GraphicLayerManager& GamePicture::ReplaceLayerManager() {

@@ -32,13 +32,14 @@ class GamePicture : public FrameClient {
   [[nodiscard]] bool CreatePictureSurfaces(int width, int height);
 
   // Nothing once destroyed (false); otherwise the manager's tick, and true also while the dirty rectangle
-  // is not empty. A full redraw asked for (RequestFullRedraw) makes the whole picture dirty first.
+  // is not empty, and with the accelerated renderer while a frame capture or a full-screen switch waits. A full redraw asked for (RequestFullRedraw) makes the whole picture dirty first.
   bool TickLayers(uint32_t elapsed) override;
   // False once destroyed. The display device applies a full-screen request first; then nothing while
   // frozen (drawStopped) or suspended (false). Otherwise takes and empties the dirty rectangle, composes
   // it into compositeSurface (leaving out the particle layers while transitions are off and particles
   // run), copies it into backSurface, waits for the vertical blank when the settings ask for it, and
-  // presents it. With the accelerated renderer the whole stack is rendered and presented instead. A call
+  // presents it. With the accelerated renderer the whole stack is rendered, read back into compositeSurface
+  // and presented whole the same way. A call
   // while another is composing returns true at once. Takes the engine lock.
   bool ComposeAndPresent() override;
   // The whole picture is composed and presented again at the next frame, which is started now. For the

@@ -136,8 +136,9 @@ class Surface {
 
   // Set by the rule-image transitions: 0 none, 1 hard mask, 2 soft mask.
   int32_t maskMode = 0;
-  // The accelerated renderer's tiles of this surface; null in the software renderer.
-  std::unique_ptr<TextureTileStore> textureTiles;
+  // The accelerated renderer's tiles of this surface; null in the software renderer. A cache of the pixels
+  // that the renderer makes when it draws the surface, so a drawn (const) surface may fill it.
+  mutable std::unique_ptr<TextureTileStore> textureTiles;
 
  private:
   // A decoder of one file format that writes its picture into a target.

@@ -1,7 +1,6 @@
 // The game window on the screen: creation with its picture surfaces, presenting, full screen and the way
 // back to a window.
 #include "core/system_record.h"
-#include "graphics/accelerated_renderer.h"
 #include "graphics/display_device.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -40,7 +39,6 @@ bool GameWindow::Create() {
 
 void GameWindow::Present(const platform::Rect& rect) {
   if (destroyed.load() != 0 || (rect.left == rect.right && rect.top == rect.bottom)) return;
-  if (graphics::ActiveAcceleratedRenderer() != nullptr) return;
   platform::WindowHandle handle = window;
   if (handle == nullptr || !backSurface.HasColourPlane()) return;
   platform::PresentFrame(handle, backSurface.Row(0), backSurface.Width(), backSurface.Height(),

@@ -1,10 +1,15 @@
 // Scripts load, move, copy, swap, filter, cache, hide and freeze layers in a fixture game; the picture the
-// game presents (the automation's snapshot) is compared pixel by pixel with what the blend formulas give.
+// game presents (the automation's snapshot) is compared pixel by pixel with what the blend formulas give,
+// with each renderer. The accelerated renderer starts its picture black, draws no ADD or SUB picture, keeps
+// no cache, filters with its shaders' formulas, and blends in the GPU's arithmetic: its blended pictures are
+// compared within 2 per channel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graphics/decoded_image.h"
@@ -112,6 +117,24 @@ class Canvas {
     });
   }
   Canvas& Negative() { return EachPixel([](uint32_t p) { return ~p & 0xFFFFFF; }); }
+  // The accelerated renderer's shaders: luminance 0.299 R + 0.587 G + 0.114 B, and sepia as that luminance
+  // times (0.941, 0.784, 0.569), rounded to the nearest step.
+  static uint32_t Luminance(uint32_t p) {
+    return static_cast<uint32_t>(0.299 * Channel(p, 16) + 0.587 * Channel(p, 8) + 0.114 * Channel(p, 0) + 0.5);
+  }
+  Canvas& ShaderGrey() {
+    return EachPixel([](uint32_t p) {
+      const uint32_t v = Luminance(p);
+      return Rgb(v, v, v);
+    });
+  }
+  Canvas& ShaderSepia() {
+    return EachPixel([](uint32_t p) {
+      const double y = 0.299 * Channel(p, 16) + 0.587 * Channel(p, 8) + 0.114 * Channel(p, 0);
+      const auto part = [y](double factor) { return static_cast<uint32_t>(y * factor + 0.5); };
+      return Rgb(part(0.941), part(0.784), part(0.569));
+    });
+  }
   Canvas& Sepia() {
     return EachPixel([](uint32_t p) {
       const float r = static_cast<float>(Channel(p, 16)), g = static_cast<float>(Channel(p, 8)),
@@ -130,6 +153,10 @@ struct Scene {
   std::vector<std::string> script;    // lines of "start.mvs"
   std::function<Canvas()> expected;
   std::vector<std::string> boxes;     // the boxes the scene shows before the picture is taken (prefixes)
+  // The accelerated renderer's picture where it differs; null: the same as `expected`.
+  std::function<Canvas()> acceleratedExpected = nullptr;
+  // What each channel of the accelerated picture may differ by (blending rounds differently on the GPU).
+  int acceleratedTolerance = 0;
 };
 
 Canvas Sprite(int left, int top) { return Canvas().Ground().Opaque(left, top, SpriteSide, SpriteColour); }
@@ -144,11 +171,11 @@ const Scene scenes[] = {
     {"a picture with an alpha channel blends",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicLoad(2, \"sprite.png\", 10, 20)"},
      [] { return Canvas().Ground().Blend(10, 20, SpriteColour, SpriteOpacity); },
-     {}},
+     {}, nullptr, 2},
     {"a picture with an alpha file blends",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicLoad(2, \"sprite.bmp\", \"sprite_alpha.bmp\", 10, 20)"},
      [] { return Canvas().Ground().Blend(10, 20, SpriteColour, SpriteOpacity); },
-     {}},
+     {}, nullptr, 2},
     {"an empty alpha file name cuts out the colour of the first stored pixel",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicLoad(2, \"keyed.png\", \"\")"},
      [] {
@@ -160,11 +187,11 @@ const Scene scenes[] = {
     {"ADD adds where its alpha lets it",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicLoadADD(2, \"sprite.bmp\", \"gate.bmp\", 10, 20)"},
      [] { return Canvas().Ground().Gated(10, 20, true); },
-     {}},
+     {}, [] { return Canvas().Ground(); }},
     {"SUB subtracts where its alpha lets it",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicLoadSUB(2, \"sprite.bmp\", \"gate.bmp\", 10, 20)"},
      [] { return Canvas().Ground().Gated(10, 20, false); },
-     {}},
+     {}, [] { return Canvas().Ground(); }},
     {"ADD of a picture without alpha draws it plainly",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicLoadADD(2, \"sprite.bmp\", 10, 20)"},
      [] { return Sprite(10, 20); },
@@ -210,7 +237,7 @@ const Scene scenes[] = {
     {"a greyscale filter layer",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicFilter(4, 2)"},
      [] { return Canvas().Ground().Grey(); },
-     {}},
+     {}, [] { return Canvas().Ground().ShaderGrey(); }, 1},
     {"a negative filter layer",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicFilter(4, 3)"},
      [] { return Canvas().Ground().Negative(); },
@@ -218,7 +245,7 @@ const Scene scenes[] = {
     {"a sepia filter layer",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicFilter(4, 1)"},
      [] { return Canvas().Ground().Sepia(); },
-     {}},
+     {}, [] { return Canvas().Ground().ShaderSepia(); }, 1},
     {"filters of no effect",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicFilter(4, 4)", "GraphicFilter(5, 9)"},
      [] { return Canvas().Ground(); },
@@ -227,12 +254,12 @@ const Scene scenes[] = {
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicFilter(2, 3)", "GraphicFilter(2, 2)",
       "GraphicLoad(3, \"sprite.bmp\", 10, 20)"},
      [] { return Canvas().Ground().Grey().Opaque(10, 20, SpriteSide, SpriteColour); },
-     {}},
+     {}, [] { return Canvas().Ground().ShaderGrey().Opaque(10, 20, SpriteSide, SpriteColour); }, 1},
     {"the cache keeps the layers it was made of",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicCache(1)", "GraphicLoad(1, \"red.bmp\")",
       "GraphicLoad(2, \"sprite.bmp\", 10, 20)"},
      [] { return Sprite(10, 20); },
-     {}},
+     {}, [] { return Canvas().Fill(Red).Opaque(10, 20, SpriteSide, SpriteColour); }},
     {"without the cache the layers show again",
      {"GraphicLoad(1, \"bg.bmp\")", "GraphicCache(1)", "GraphicLoad(1, \"red.bmp\")", "GraphicCacheDelete()",
       "GraphicShow(1)"},
@@ -260,14 +287,21 @@ const Scene scenes[] = {
      {"File Access Error | filename:noalpha.bmp\\nerrorcode:2\\n"}},
 };
 
+using testsupport::Renderer;
+
+using SceneCase = std::tuple<Scene, Renderer>;
+
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.what; }
 
-std::string SceneName(const testing::TestParamInfo<Scene>& info) { return testsupport::TestNameFrom(info.param.what); }
+std::string SceneName(const testing::TestParamInfo<SceneCase>& info) {
+  return testsupport::TestNameFrom(std::get<0>(info.param).what) + testsupport::RendererSuffix(std::get<1>(info.param));
+}
 
-class LayerScene : public testing::TestWithParam<Scene> {
+class LayerScene : public testing::TestWithParam<SceneCase> {
  protected:
   void SetUp() override {
     game.Write("default.ini", "WindowSize = 64, 48\r\n");
+    if (std::get<1>(GetParam()) == Renderer::Accelerated) ASSERT_TRUE(testsupport::ChooseRenderMode(game, 1));
     game.Write("system.mvg", Bmp(4, 4, [](int, int) { return 0u; }));
     game.Write("bg.bmp", Bmp(Width, Height, Background));
     game.Write("red.bmp", Bmp(Width, Height, [](int, int) { return Red; }));
@@ -286,7 +320,8 @@ class LayerScene : public testing::TestWithParam<Scene> {
 };
 
 TEST_P(LayerScene, ThePresentedPictureFollowsTheFormulas) {
-  const Scene& scene = GetParam();
+  const Scene& scene = std::get<0>(GetParam());
+  const bool accelerated = std::get<1>(GetParam()) == Renderer::Accelerated;
   // The picture is taken once the scene is out: a file that is not there shows a box, the wait for the
   // player that the automation waits for. The game then ends by itself.
   std::string script;
@@ -309,17 +344,25 @@ TEST_P(LayerScene, ThePresentedPictureFollowsTheFormulas) {
   ASSERT_TRUE(graphics::DecodePng(game.Read("shot.png"), shot));
   ASSERT_EQ(shot.width, Width);
   ASSERT_EQ(shot.height, Height);
-  const Canvas expected = scene.expected();
+  const Canvas expected = accelerated && scene.acceleratedExpected ? scene.acceleratedExpected() : scene.expected();
+  const int tolerance = accelerated ? scene.acceleratedTolerance : 0;
+  const auto near = [tolerance](uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(static_cast<int>(Channel(a, shift)) - static_cast<int>(Channel(b, shift))) > tolerance) return false;
+    return true;
+  };
   int wrong = 0;
   for (int y = 0; y < Height; ++y)
     for (int x = 0; x < Width; ++x) {
       const uint32_t got = shot.pixels[static_cast<size_t>(y * Width + x)] & 0xFFFFFF;
-      if (got != expected.At(x, y) && ++wrong <= 5)
+      if (!near(got, expected.At(x, y)) && ++wrong <= 5)
         ADD_FAILURE() << "at " << x << ", " << y << ": expected " << std::hex << expected.At(x, y) << "; got " << got;
     }
   EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, LayerScene, testing::ValuesIn(scenes), SceneName);
+INSTANTIATE_TEST_SUITE_P(Scenes, LayerScene,
+                         testing::Combine(testing::ValuesIn(scenes), testing::Values(Renderer::Software, Renderer::Accelerated)),
+                         SceneName);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graphics/decoded_image.h"
@@ -262,10 +263,12 @@ const Transform transforms[] = {
      {"GraphicRotate(5, 250)", "GraphicRotate(5, 2250)"}},
 };
 
-class Transforms : public HeldClock, public testing::WithParamInterface<Transform> {};
+// In both renderers: the accelerated one scales and turns through its world transform, filtered linearly.
+class Transforms : public HeldClock, public testing::WithParamInterface<std::tuple<Transform, testsupport::Renderer>> {};
 
 TEST_P(Transforms, DrawAsTheValueSetAtOnce) {
-  const Transform& transform = GetParam();
+  const Transform& transform = std::get<0>(GetParam());
+  if (std::get<1>(GetParam()) == testsupport::Renderer::Accelerated) ASSERT_TRUE(testsupport::ChooseRenderMode(game, 1));
   const auto shots = RunSteps(transform.play, transform.steps);
   for (size_t i = 0; i < shots.size(); ++i) {
     std::vector<std::string> play(transform.play.begin(), transform.play.end() - 1);
@@ -276,8 +279,13 @@ TEST_P(Transforms, DrawAsTheValueSetAtOnce) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, Transforms, testing::ValuesIn(transforms),
-                         [](const testing::TestParamInfo<Transform>& info) { return testsupport::TestNameFrom(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Scenes, Transforms,
+                         testing::Combine(testing::ValuesIn(transforms),
+                                          testing::Values(testsupport::Renderer::Software, testsupport::Renderer::Accelerated)),
+                         [](const testing::TestParamInfo<std::tuple<Transform, testsupport::Renderer>>& info) {
+                           return testsupport::TestNameFrom(std::get<0>(info.param).what) +
+                                  testsupport::RendererSuffix(std::get<1>(info.param));
+                         });
 
 // A game whose picture is not covered by an opaque layer everywhere: each composition draws the layers over
 // the picture's white, so a translucent layer over the bare picture never darkens, however many frames

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_run.h"
 #include "support/held_clock_run.h"
 #include "support/image_maker.h"
 #include "support/temp_folder.h"
@@ -71,6 +72,22 @@ TEST_F(Particles, ARunWithASeedIsRepeatablePixelForPixel) {
   }
   const auto other = Run(lines, steps, 8);
   EXPECT_NE(other.back(), first.back()) << "another seed, other particles";
+}
+
+TEST_F(Particles, TheAcceleratedRendererDrawsTheSamePicturesPixelForPixel) {
+  // Whole cells at whole positions, point-sampled: both renderers give the same pixels, over the same
+  // opaque ground.
+  const std::vector<std::string> lines = {
+      "Snow(\"flakes.mvg\", 40, 0, 0, 64, 48, 30, 31, 32)", "Wait(150)", "SakuraEffect(\"flakes.mvg\", 60, 40, 41)"};
+  const std::vector<uint32_t> steps = {100, 250, 400};
+  const auto software = Run(lines, steps);
+  ASSERT_TRUE(testsupport::ChooseRenderMode(game, 1));
+  const auto accelerated = Run(lines, steps);
+  ASSERT_EQ(accelerated.size(), steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(accelerated[i], software[i]) << "picture " << i;
+    EXPECT_NE(accelerated[i], Plain) << "particles fall in picture " << i;
+  }
 }
 
 TEST_F(Particles, OnlyTheFirstTenLayerArgumentsTakeParticles) {

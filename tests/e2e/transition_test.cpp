@@ -1,11 +1,13 @@
 // Screen transitions and effects run by scripts in a fixture game under the held game clock: the
 // automation steps the clock and takes the picture at exact times, compared pixel by pixel with the old
-// and new pictures as each kind's geometry and blend formulas mix them at that time.
+// and new pictures as each kind's geometry and blend formulas mix them at that time. The transitions run in
+// both renderers: with the accelerated one they blend its presented pictures in memory as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/game_run.h"
@@ -210,10 +212,13 @@ class HeldClock : public testing::Test {
   testsupport::TempFolder game;
 };
 
-class Transitions : public HeldClock, public testing::WithParamInterface<Timeline> {};
+using testsupport::Renderer;
+
+class Transitions : public HeldClock, public testing::WithParamInterface<std::tuple<Timeline, Renderer>> {};
 
 TEST_P(Transitions, EachPictureIsTheFormulasAtTheClocksTime) {
-  const Timeline& timeline = GetParam();
+  const Timeline& timeline = std::get<0>(GetParam());
+  if (std::get<1>(GetParam()) == Renderer::Accelerated) ASSERT_TRUE(testsupport::ChooseRenderMode(game, 1));
   std::vector<uint32_t> steps;
   for (const Step& step : timeline.steps) steps.push_back(step.ms);
   const auto shots = RunSteps(timeline.ini, timeline.play, steps);
@@ -224,8 +229,12 @@ TEST_P(Transitions, EachPictureIsTheFormulasAtTheClocksTime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Transitions, testing::ValuesIn(timelines),
-                         [](const testing::TestParamInfo<Timeline>& info) { return testsupport::TestNameFrom(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Kinds, Transitions,
+                         testing::Combine(testing::ValuesIn(timelines), testing::Values(Renderer::Software, Renderer::Accelerated)),
+                         [](const testing::TestParamInfo<std::tuple<Timeline, Renderer>>& info) {
+                           return testsupport::TestNameFrom(std::get<0>(info.param).what) +
+                                  testsupport::RendererSuffix(std::get<1>(info.param));
+                         });
 
 // A click cuts a transition short in a frame that may be skipped, and not in one that may not.
 TEST_F(HeldClock, AClickCutsShortOnlyWhereTheFrameMayBeSkipped) {

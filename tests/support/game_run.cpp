@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/byte_fields.h"
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool SanitizerBuild = true;
 #elif defined(__has_feature)
@@ -139,6 +141,17 @@ namespace testsupport {
 
 int32_t GlobalFlagIn(const std::vector<uint8_t>& systemData, int index) {
   return static_cast<int32_t>(ReadU32(systemData, 104 + 4 * size_t(index)));
+}
+
+bool ChooseRenderMode(const TempFolder& game, uint32_t renderMode) {
+  constexpr size_t RenderModeOffset = 92;  // in "System.dat"'s header
+  game.Write("start.mvs", "");
+  if (RunGame(game.path()).exitCode != 0) return false;
+  std::vector<uint8_t> data = game.Read("System.dat");
+  if (data.size() < RenderModeOffset + 4) return false;
+  platform::WriteU32(data.data() + RenderModeOffset, renderMode);
+  game.Write("System.dat", data);
+  return true;
 }
 
 GameRunResult RunToSnapshot(const TempFolder& game, const std::string& script) {

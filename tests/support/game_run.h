@@ -52,6 +52,15 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
 // folder). The run ends by itself soon after.
 GameRunResult RunToSnapshot(const TempFolder& game, const std::string& script);
 
+// The renderer a game folder's "System.dat" chooses ("SYSTEM CONFIG"'s render mode: 0 software, 1
+// accelerated): a first run with an empty "start.mvs" writes the file, which is then patched. Write the
+// game's own "start.mvs" afterwards. False when the run or the file fails.
+[[nodiscard]] bool ChooseRenderMode(const TempFolder& game, uint32_t renderMode);
+
+// The renderers a picture test runs in, and the suffix of the accelerated cases' names.
+enum class Renderer { Software, Accelerated };
+inline const char* RendererSuffix(Renderer renderer) { return renderer == Renderer::Accelerated ? "_Accelerated" : ""; }
+
 // Little-endian 32-bit value at an offset of a byte image (0 when outside).
 uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t offset);
 // GlobalFlag[index] as a "System.dat" image stores it (the flag area follows the 104-byte header).

@@ -374,7 +374,7 @@ TEST(Compositor, GlyphsOfTheOriginalFontTakeTheirSpritesColour) {
 class RecordingRenderer : public graphics::AcceleratedRenderer {
  public:
   bool BeginScene(float, float, float) override { return true; }
-  void PresentFrame() override {}
+  void PresentFrame(graphics::Surface*) override {}
   void SetPixelShader(graphics::PixelShader shader) override { calls.push_back("shader " + Name(shader)); }
   void DrawLayer(const GraphicLayer& layer) override { calls.push_back("layer " + std::to_string(layer.number)); }
   void DrawSprite(const GraphicLayer& layer, const graphics::Sprite&) override {

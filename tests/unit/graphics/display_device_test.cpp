@@ -29,6 +29,7 @@ class DisplayDeviceTest : public testing::Test {
   }
   void TearDown() override {
     device.Shutdown();
+    unsetenv("MORV_GL_UNAVAILABLE");
     SetAlphaBlendRule(AlphaBlendRule::Packed);
     platform::ShutdownPlatform();
   }
@@ -62,6 +63,7 @@ TEST_F(DisplayDeviceTest, InitPicksTheBlendStartsTheFrameThreadAndSaysWhetherThe
 }
 
 TEST_F(DisplayDeviceTest, TheAcceleratedChoiceWithoutADeviceDrawsInSoftware) {
+  setenv("MORV_GL_UNAVAILABLE", "1", 1);
   ASSERT_TRUE(device.Init(nullptr, 1));
   EXPECT_TRUE(device.acceleratedRequested.load());
   auto* window = reinterpret_cast<platform::WindowHandle>(&device);  // any window: no device is made for it
@@ -75,24 +77,41 @@ TEST_F(DisplayDeviceTest, TheAcceleratedChoiceWithoutADeviceDrawsInSoftware) {
 
 TEST_F(DisplayDeviceTest, AFullScreenRequestThatGivesNoDeviceFallsBackAndTheRecordFollows) {
   EXPECT_FALSE(device.ApplyFullScreenRequest()) << "no window yet";
+  setenv("MORV_GL_UNAVAILABLE", "1", 1);
   ASSERT_TRUE(device.Init(nullptr, 1));
   auto* window = reinterpret_cast<platform::WindowHandle>(&device);
   (void)device.CreateDirect3DDevice(window, 320, 240, false, false, false);
   device.fullScreenRequested = 1;
   core::systemRecord.fullScreen = 1;  // what the window recorded when it asked
   EXPECT_TRUE(device.ApplyFullScreenRequest());
-  EXPECT_EQ(device.fullScreenApplied.load(), 1);
-  EXPECT_EQ(device.fullScreenRequested.load(), 0) << "the next frame makes the device windowed again";
+  EXPECT_EQ(device.fullScreenApplied.load(), 0) << "the previous state was made again at once";
+  EXPECT_EQ(device.fullScreenRequested.load(), 0);
   EXPECT_EQ(core::systemRecord.fullScreen.load(), 0);
   EXPECT_TRUE(device.ApplyFullScreenRequest());
-  EXPECT_EQ(device.fullScreenApplied.load(), 0);
-  EXPECT_EQ(device.fullScreenRequested.load(), 1) << "windowed could not be made either: it flips back";
+  EXPECT_EQ(device.fullScreenApplied.load(), 0) << "nothing is made again at the next frame: no alternation";
+  EXPECT_EQ(device.fullScreenRequested.load(), 0);
 
   DisplayDevice software;  // renderer mode 0
   (void)software.CreateDirect3DDevice(window, 320, 240, false, false, false);
   software.fullScreenRequested = 1;
   EXPECT_TRUE(software.ApplyFullScreenRequest());
   EXPECT_EQ(software.fullScreenApplied.load(), 0) << "software drawing switches at once, not by request";
+}
+
+TEST_F(DisplayDeviceTest, TheAcceleratedChoiceMakesTheRendererAndAFullScreenSwitchMakesItAgain) {
+  unsetenv("MORV_GL_UNAVAILABLE");
+  ASSERT_TRUE(device.Init(nullptr, 1));
+  auto* window = reinterpret_cast<platform::WindowHandle>(&device);
+  EXPECT_TRUE(device.CreateDirect3DDevice(window, 64, 48, false, false, false));
+  ASSERT_NE(ActiveAcceleratedRenderer(), nullptr) << "OpenGL ES 3 (Mesa's software rasteriser at least) is there";
+  EXPECT_TRUE(device.AcceleratedActive());
+  EXPECT_TRUE(device.EnterFullScreen(window, 64, 48));
+  EXPECT_EQ(device.fullScreenRequested.load(), 1) << "a request for the next frame";
+  EXPECT_TRUE(device.ApplyFullScreenRequest());
+  EXPECT_EQ(device.fullScreenApplied.load(), 1);
+  EXPECT_NE(ActiveAcceleratedRenderer(), nullptr);
+  (void)device.ReleaseDeviceResources();
+  EXPECT_EQ(ActiveAcceleratedRenderer(), nullptr);
 }
 
 TEST_F(DisplayDeviceTest, FullScreenNeedsADisplay) {

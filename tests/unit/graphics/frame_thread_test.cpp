@@ -107,10 +107,10 @@ TEST_F(FrameThreadTest, WithNothingChangingItTicksButNeverComposes) {
   EXPECT_TRUE(Eventually([&] { return picture.composes >= 2; }));
 }
 
-TEST_F(FrameThreadTest, WithTheAcceleratedRendererItComposesEveryFrame) {
+TEST_F(FrameThreadTest, WithTheAcceleratedRendererAStillPictureIsNotDrawnAgain) {
   struct IdleRenderer : graphics::AcceleratedRenderer {
     bool BeginScene(float, float, float) override { return true; }
-    void PresentFrame() override {}
+    void PresentFrame(graphics::Surface*) override {}
     void SetPixelShader(graphics::PixelShader) override {}
     void DrawLayer(const graphics::GraphicLayer&) override {}
     void DrawSprite(const graphics::GraphicLayer&, const graphics::Sprite&) override {}
@@ -118,7 +118,10 @@ TEST_F(FrameThreadTest, WithTheAcceleratedRendererItComposesEveryFrame) {
   } renderer;
   graphics::InstallAcceleratedRenderer(&renderer);
   ASSERT_TRUE(thread.Start());
-  EXPECT_TRUE(Eventually([&] { return picture.composes >= 3; }));
+  ASSERT_TRUE(Eventually([&] { return picture.ticks >= 5; }));
+  EXPECT_EQ(picture.composes, 0) << "the frame last presented still shows it";
+  picture.changed = true;
+  EXPECT_TRUE(Eventually([&] { return picture.composes >= 2; }));
   (void)thread.Stop();
   graphics::InstallAcceleratedRenderer(nullptr);
 }

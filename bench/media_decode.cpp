@@ -14,12 +14,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/midi.h"
 #include "platform/movie.h"
 #include "platform/present.h"
+#include "platform/present_store.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -109,7 +111,6 @@ std::vector<uint8_t> MakePiece() {
 }
 
 void OurMovie(benchmark::State& state) {
-  std::vector<uint32_t> pixels;
   std::vector<int16_t> sound;
   for (auto _ : state) {
     bool opened = true;
@@ -121,8 +122,9 @@ void OurMovie(benchmark::State& state) {
       int64_t timeMs = 0;
       while (decoder->Next(timeMs, sound) != platform::MovieDecoder::Item::End) {
         sound.clear();
-        if (!decoder->TakePicture(pixels)) continue;
-        platform::PresentFrame(nullptr, pixels.data(), 640, 480, 640 * 4);
+        std::shared_ptr<platform::Frame> frame = platform::FrameToMake(640, 480);
+        if (!decoder->TakePicture(frame->pixels)) continue;
+        platform::PresentMadeFrame(nullptr, std::move(frame));
         if (firstPictureOnly) break;
       }
     });

@@ -23,6 +23,7 @@ extern "C" {
 #include "platform/audio.h"
 #include "platform/audio_stream.h"
 #include "platform/present.h"
+#include "platform/present_store.h"
 
 namespace platform {
 namespace {
@@ -182,7 +183,7 @@ struct MovieDecoder::Impl {
     if (frame->width <= 0 || frame->height <= 0 || frame->width > MaxPictureSide || frame->height > MaxPictureSide)
       return false;
     // BGRA rather than BGR0: the library has a fast converter from the usual YUV formats to it at the same
-    // size, and none to BGR0; the alpha byte it writes is cleared after.
+    // size, and none to BGR0. The alpha byte it writes stays: a presented frame's top byte is never shown.
     scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                   width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scaler == nullptr) return false;
@@ -190,7 +191,6 @@ struct MovieDecoder::Impl {
     uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
     int pitches[4] = {width * 4, 0, 0, 0};
     if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) <= 0) return false;
-    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
     return true;
   }
 
@@ -405,7 +405,6 @@ struct MoviePlayback::Impl {
     int64_t firstMs = -1;
     int64_t lastMs = 0;
     int64_t pictureMs = DefaultPictureMs;
-    std::vector<uint32_t> pixels;
     for (;;) {
       int64_t timeMs = 0;
       {
@@ -436,14 +435,16 @@ struct MoviePlayback::Impl {
       if (timeMs > lastMs && lastMs > firstMs) pictureMs = timeMs - lastMs;
       if (!SleepUntil(timeMs - firstMs)) break;
       lastMs = std::max(lastMs, timeMs);
-      const bool converted = decoder->TakePicture(pixels);
+      // The picture is converted straight into the frame that is presented.
+      std::shared_ptr<Frame> frame = FrameToMake(width, height);
+      const bool converted = frame != nullptr && decoder->TakePicture(frame->pixels);
       {
         std::lock_guard guard(mutex);
         pictures.pop_front();
       }
       changed.notify_all();
       if (!converted) continue;
-      PresentFrame(window, pixels.data(), width, height, width * 4);
+      PresentMadeFrame(window, std::move(frame));
       if (!started.exchange(true)) NotifyChanged();
     }
     ended = true;

@@ -134,6 +134,17 @@ void PresentFrame(WindowHandle window, const uint32_t* pixels, int width, int he
     const uint32_t* source = pixels + static_cast<size_t>(row) * pitchPixels;
     std::copy(source, source + width, frame->pixels.begin() + static_cast<ptrdiff_t>(row) * width);
   }
+  PresentMadeFrame(window, std::move(frame));
+}
+
+std::shared_ptr<Frame> FrameToMake(int width, int height) {
+  if (width <= 0 || height <= 0 || width > MaxFrameSide || height > MaxFrameSide) return nullptr;
+  return FrameOfSize(width, height);
+}
+
+void PresentMadeFrame(WindowHandle window, std::shared_ptr<Frame> frame) {
+  if (frame == nullptr || frame->pixels.size() != static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height))
+    return;
   PresentState& state = State();
   std::lock_guard compose(state.composeMutex);
   std::shared_ptr<const Frame> shown = WithChildren(window, frame);

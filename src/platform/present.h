@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/window.h"
 
@@ -11,6 +12,15 @@ namespace platform {
 // UI thread shows it at its next turn (latest wins). Any thread. Counts as one presented frame for the
 // automation's "wait-frames" and is what "snapshot" writes.
 void PresentFrame(WindowHandle window, const uint32_t* pixels, int width, int height, int pitchBytes);
+
+struct Frame;
+
+// A frame of the size for a picture made in place (present_store.h), then handed over by PresentMadeFrame
+// without another copy: a movie converts each picture straight into one. Its pixels are not cleared.
+std::shared_ptr<Frame> FrameToMake(int width, int height);
+// Presents a frame from FrameToMake as PresentFrame presents a copied picture; a null frame, or one whose
+// pixels no longer match its size, is dropped.
+void PresentMadeFrame(WindowHandle window, std::shared_ptr<Frame> frame);
 
 // Shows the window's last presented picture again, scaled to the window as it is now (a window's
 // WmPaint). UI thread; nothing without a display.

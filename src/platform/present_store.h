@@ -10,7 +10,7 @@
 
 namespace platform {
 
-// One presented picture: 0x00RRGGBB pixels, rows packed (width pixels each).
+// One presented picture: 0xRRGGBB pixels, rows packed (width pixels each); the top byte is never shown.
 struct Frame {
   int width = 0;
   int height = 0;

@@ -33,7 +33,9 @@ class AcceleratedRenderer : public testing::Test {
     game.Write("start.mvs", "GraphicLoad(1, \"half.bmp\")\r\nWait(100)\r\nGraphicLoadHide(-100, \"sync.bmp\")\r\nWait(2000)\r\n");
     std::string automation;
     for (int i = 0; i < boxesBefore; ++i) automation += "wait-input 30000\n";
-    automation += "wait-input 30000\nsnapshot " + game.File("shot.png") + "\n";
+    // A box may come before the frame thread has presented anything on a busy machine: a step of the held
+    // clock ends once a picture made after the engine thread's last change has been presented.
+    automation += "wait-input 30000\nclock hold\nclock step 0\nsnapshot " + game.File("shot.png") + "\nclock run\n";
     return testsupport::RunGame(game.path(), {.automation = automation, .environment = environment});
   }
 

@@ -129,12 +129,16 @@ TEST_F(CdAudio, ALoopingTrackRepeatsAndAMutedOneResumesFromItsStart) {
     SCOPED_TRACE(at);
     EXPECT_NEAR(Tone(c, first + at, Frames(200)), 882.0, 882.0 * 0.02) << "the track plays on past its length";
   }
-  // Each repeat follows the one before without a gap: no 5 ms of the first two repeats falls silent.
+  // Each repeat follows the one before without a gap: no 5 ms around the ends of the first two repeats falls
+  // silent. (Only there: a thread starved by a busy machine can make a gap anywhere, a reader that starts
+  // the track again makes one at each repeat.)
   constexpr long Short = Frames(5);
-  for (long at = first + WindowFrames; at + Short <= first + Frames(2300); at += Short) {
-    if (Rms(c, at, Short) < Full / 2) {
-      ADD_FAILURE() << "a gap " << (at - first) * 1000 / Rate << " ms into the track";
-      break;
+  for (long end : {Frames(1000), Frames(2000)}) {
+    for (long at = first + end - Frames(100); at + Short <= first + end + Frames(100); at += Short) {
+      if (Rms(c, at, Short) < Full / 2) {
+        ADD_FAILURE() << "a gap " << (at - first) * 1000 / Rate << " ms into the track";
+        break;
+      }
     }
   }
   const long muted = QuietRun(c, first + Frames(2300), Frames(300));

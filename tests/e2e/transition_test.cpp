@@ -345,8 +345,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Transitions,
                                   testsupport::RendererSuffix(std::get<1>(info.param));
                          });
 
-// A click cuts a transition short in a frame that may be skipped, and not in one that may not.
-TEST_F(HeldClock, AClickCutsShortOnlyWhereTheFrameMayBeSkipped) {
+// A click cuts a transition short in a frame that may be skipped, and not in one that may not; in both
+// renderers (the accelerated one's transition layer goes with the cut).
+class ClickCuts : public HeldClock, public testing::WithParamInterface<Renderer> {};
+
+TEST_P(ClickCuts, AClickCutsShortOnlyWhereTheFrameMayBeSkipped) {
+  const bool accelerated = GetParam() == Renderer::Accelerated;
+  if (accelerated) ASSERT_TRUE(testsupport::ChooseRenderMode(game, 1));
   for (const bool skippable : {true, false}) {
     game.Write("default.ini", "WindowSize = 64, 48\r\n");
     game.Write("start.mvs", std::string("GraphicLoad(1, \"old.bmp\")\r\nKeyWait()\r\n") +
@@ -359,9 +364,15 @@ TEST_F(HeldClock, AClickCutsShortOnlyWhereTheFrameMayBeSkipped) {
     const auto run = testsupport::RunGame(game.path(), {.automation = automation});
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
     // 1000 ms under quality priority: 256 steps, the first blending by 1/256.
-    testsupport::ExpectPicture(Read(Shot(0)), skippable ? Canvas::New().WithDot().pixels : Blend(1).pixels, Width,
-                               skippable ? "skippable" : "not skippable");
+    const Canvas first = accelerated ? Faded(FadeStep(1, 256)) : Blend(1);
+    testsupport::ExpectPictureWithin(Read(Shot(0)), skippable ? Canvas::New().WithDot().pixels : first.pixels, Width,
+                                     accelerated ? 1 : 0, skippable ? "skippable" : "not skippable");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ClickCuts, testing::Values(Renderer::Software, Renderer::Accelerated),
+                         [](const testing::TestParamInfo<Renderer>& info) {
+                           return std::string("Renderer") + testsupport::RendererSuffix(info.param);
+                         });
 
 }  // namespace

@@ -157,6 +157,8 @@ TEST_F(CdPlayerTest, ALoopingTrackStartsAgainAfterItsWholeSecondsAndThePieceKeep
   player.Play(4, 1);
   ASSERT_TRUE(Settled(4));
   EXPECT_EQ(player.trackLength, 1000u) << "1 s and 30 sectors: whole seconds";
+  // The start time is set once the track sounds, after the request was answered.
+  ASSERT_TRUE(WaitFor([&] { return player.playStartTime != 0; }));
   const uint32_t firstStart = player.playStartTime;
   const uint32_t pieceStart = player.pieceStartTime;
   ASSERT_TRUE(WaitFor([&] { return player.playStartTime != firstStart; })) << "restarted";

@@ -13,6 +13,7 @@
 #include "shell/instance_name.h"
 #include "support/game_run.h"
 #include "support/image_maker.h"
+#include "support/poll_until.h"
 
 namespace {
 
@@ -183,9 +184,8 @@ TEST(Startup, ASecondRunningCopyInTheSameFolderIsRefusedWhileOneElsewhereStarts)
     return RunGame(game.path(), {.timeoutMs = 180000, .killWhen = [&] { return othersDone.load(); }});
   });
   // The first copy writes its start-up "System.dat" once it holds the lock.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!game.Exists("System.dat") && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  (void)testsupport::PollUntil([&] { return game.Exists("System.dat"); }, std::chrono::seconds(60),
+                                std::chrono::milliseconds(5));
   auto second = RunGame(game.path());
   auto elsewhere = RunGame(other.path());
   othersDone = true;

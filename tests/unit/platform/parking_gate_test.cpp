@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/parking_gate.h"
+#include "support/poll_until.h"
 
 namespace platform {
 namespace {
@@ -52,8 +53,7 @@ TEST(ParkingGate, AHolderFindsTheOwnerParkedAndKeepsItThere) {
     std::this_thread::sleep_for(3ms);
   }
   const int steps = owner.steps;
-  const auto limit = std::chrono::steady_clock::now() + 30s;
-  while (owner.steps == steps && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+  (void)testsupport::PollUntil([&] { return owner.steps != steps; }, 30s, 1ms);
   EXPECT_GT(owner.steps, steps) << "released, the owner goes on";
 }
 

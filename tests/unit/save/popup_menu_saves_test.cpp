@@ -18,6 +18,7 @@
 #include "save/state_image.h"
 #include "script/instruction_loop.h"
 #include "state_scene.h"
+#include "support/poll_until.h"
 
 namespace savetest {
 namespace {
@@ -53,8 +54,7 @@ class CountingGame : public testing::Test {
     return count;
   }
   void WaitForCount(int32_t above) {
-    const auto limit = std::chrono::steady_clock::now() + 60s;
-    while (Count() <= above && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(2ms);
+    (void)testsupport::PollUntil([&] { return Count() > above; }, 60s, 2ms);
   }
 
   GameFolder folder;

@@ -21,10 +21,13 @@ TEST(DemoGame, ThePopupMenuSavesAndLoads) {
   // Past the opening movie to the title, and on from it.
   const std::string title = testsupport::ReachTitle + std::string("click 300 100\n");
 
-  // First run: past the title to the story's second page, saved there into slot 4 from the menu.
+  // First run: past the title to the story's second page, saved there into slot 4 from the menu. The page is
+  // looked at after a step of the held clock, which ends once a picture made after the page was written has
+  // been presented (a busy frame thread may still show the page before).
   auto run = testsupport::RunGame(
-      demo.path(), {.automation = title + pass + "wait-input\nsnapshot " + demo.File("saved.png") +
-                                  "\nbox OK\nmenu 48004\nclick 300 100 right\nwait-input\nbox OK\nclose\n"});
+      demo.path(), {.automation = title + pass + "wait-input\nclock hold\nclock step 0\nsnapshot " +
+                                  demo.File("saved.png") +
+                                  "\nclock run\nbox OK\nmenu 48004\nclick 300 100 right\nwait-input\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(run.HasBox("確認 | セーブします。よろしいですか？ | OK")) << run.errorOutput;
   ASSERT_TRUE(demo.Exists("savedata.004"));

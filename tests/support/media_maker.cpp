@@ -114,16 +114,28 @@ bool MakeMovie(const std::string& path, const std::vector<MovieColour>& colours,
 
 double ToneFrequency(const std::vector<int16_t>& samples, size_t firstFrame, size_t lastFrame) {
   lastFrame = std::min(lastFrame, samples.size() / 2);
-  long firstCrossing = -1, lastCrossing = -1, crossings = 0;
+  std::vector<long> periods;
+  long previous = -1;
   for (size_t f = firstFrame + 1; f < lastFrame; ++f) {
     if (samples[2 * (f - 1)] < 0 && samples[2 * f] >= 0) {
-      if (firstCrossing < 0) firstCrossing = static_cast<long>(f);
-      lastCrossing = static_cast<long>(f);
-      ++crossings;
+      if (previous >= 0) periods.push_back(static_cast<long>(f) - previous);
+      previous = static_cast<long>(f);
     }
   }
-  if (crossings < 2) return 0.0;
-  return (crossings - 1) * double{Rate} / static_cast<double>(lastCrossing - firstCrossing);
+  if (periods.empty()) return 0.0;
+  // The pitch is the mean of the periods near the median: a period that holds a moment of silence (an
+  // output thread starved on a busy machine) says nothing about the tone and would pull the mean down.
+  std::vector<long> sorted = periods;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+  const double median = static_cast<double>(sorted[sorted.size() / 2]);
+  double sum = 0;
+  long count = 0;
+  for (long p : periods) {
+    if (p < median * 0.5 || p > median * 1.5) continue;
+    sum += static_cast<double>(p);
+    ++count;
+  }
+  return count == 0 ? 0.0 : count * double{Rate} / sum;
 }
 
 double RmsLevel(const std::vector<int16_t>& samples, size_t firstFrame, size_t lastFrame) {

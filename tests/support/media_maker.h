@@ -38,8 +38,8 @@ struct MovieColour {
 };
 bool MakeMovie(const std::string& path, const std::vector<MovieColour>& colours, int width, int height, double toneHz);
 
-// The frequency of the tone in [firstFrame, lastFrame) of a stereo capture, from its rising zero
-// crossings on the left channel; 0 when there are fewer than two.
+// The frequency of the tone in [firstFrame, lastFrame) of a stereo capture, from the periods between its
+// rising zero crossings on the left channel (those broken by a gap left out); 0 when there are fewer than two.
 double ToneFrequency(const std::vector<int16_t>& samples, size_t firstFrame, size_t lastFrame);
 // Root mean square of the left channel in [firstFrame, lastFrame).
 double RmsLevel(const std::vector<int16_t>& samples, size_t firstFrame, size_t lastFrame);

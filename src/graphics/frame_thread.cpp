@@ -40,6 +40,7 @@ bool FrameThread::Stop() {
   stopRequested = 1;
   wakeEvent.Set();
   Wait(StopWaitMs);
+  if (this == &frameThread) platform::InstallGameClockHooks({});
   return true;
 }
 

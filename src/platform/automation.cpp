@@ -41,6 +41,8 @@ struct Shared {
   std::atomic<bool> engineWaiting{false};
   std::atomic<int> boxesOpen{0};
   std::atomic<uint64_t> waitGeneration{0};  // raised whenever a wait for input begins
+  // The wait whose box or menu the automation has answered itself (a prepared or default answer).
+  std::atomic<uint64_t> generationSelfAnswered{~uint64_t{0}};
   std::mutex mutex;                         // guards the prepared answers
   std::deque<std::pair<int, int>> boxAnswers;  // answer, script line
   std::deque<int> menuAnswers;
@@ -68,6 +70,7 @@ struct Runner {
   uint64_t targetFrames = 0;
   uint64_t stepGeneration = 0;  // the generation "clock step" moved the clock to
   uint64_t stepPicture = 0;     // its request for a picture made once the step is settled; 0 none yet
+  uint64_t inputPicture = 0;    // "wait-input": its request for a picture begun once the wait was seen
   // The wait generation when the previous command finished (for the first command, when the script was
   // read): "wait-input" ends on any wait that began after it, even one that has already ended.
   uint64_t generationAfterPrevious = 0;
@@ -83,6 +86,16 @@ Runner& TheRunner() {
 bool InputWaitActive() {
   const Shared& shared = SharedState();
   return shared.engineWaiting.load() || shared.boxesOpen.load() > 0;
+}
+
+// A wait for the player is under way that nothing has answered yet: neither input the script injected
+// nor an answer the automation gave a box or menu (the box may still be closing when the next command
+// looks).
+bool UnansweredInputWait(const Runner& runner) {
+  const Shared& shared = SharedState();
+  const uint64_t generation = shared.waitGeneration.load();
+  return InputWaitActive() && generation != runner.generationAnswered &&
+         generation != shared.generationSelfAnswered.load();
 }
 
 enum class Outcome { Done, Injected, Waiting };
@@ -297,10 +310,20 @@ bool WaitOver(Runner& runner, const AutomationCommand& command, UiClock::time_po
       if (PresentedFrameCount() >= runner.targetFrames) return true;
       break;
     case AutomationOp::WaitInput: {
-      const uint64_t generation = SharedState().waitGeneration.load();
-      if (generation != runner.generationAfterPrevious) return true;  // a wait began since
-      if (InputWaitActive() && generation != runner.generationAnswered) return true;
-      break;
+      if (runner.inputPicture == 0) {
+        const uint64_t generation = SharedState().waitGeneration.load();
+        const bool began = generation != runner.generationAfterPrevious;  // a wait began since
+        if (!began && !UnansweredInputWait(runner)) break;
+        // What was drawn before the wait is what the player is asked about: the command ends once a
+        // picture begun now has been presented, so that a "snapshot" right after shows it.
+        WatchClockStep(true);
+        runner.inputPicture = RequestSettledPicture();
+        runner.deadline = std::max(runner.deadline, now + WaitFramesLimit);
+      }
+      if (!SettledPictureDone(runner.inputPicture)) break;
+      WatchClockStep(false);
+      runner.inputPicture = 0;
+      return true;
     }
     case AutomationOp::ClockHold:
       if (!FrameTickedAt(runner.stepGeneration)) break;
@@ -312,8 +335,7 @@ bool WaitOver(Runner& runner, const AutomationCommand& command, UiClock::time_po
       // A wait for the player that the script has already answered does not count: the engine thread has
       // yet to take the answer and run on.
       if (runner.stepPicture == 0 &&
-          ClockStepSettled(runner.stepGeneration,
-                           InputWaitActive() && SharedState().waitGeneration.load() != runner.generationAnswered))
+          ClockStepSettled(runner.stepGeneration, UnansweredInputWait(runner)))
         runner.stepPicture = RequestSettledPicture();
       if (runner.stepPicture != 0 && SettledPictureDone(runner.stepPicture)) {
         WatchClockStep(false);
@@ -367,6 +389,7 @@ bool TakePreparedMenuAnswer(int& commandId) {
   if (shared.menuAnswers.empty()) return false;
   commandId = shared.menuAnswers.front();
   shared.menuAnswers.pop_front();
+  MarkAnsweredByAutomation();
   return true;
 }
 
@@ -398,16 +421,25 @@ bool TakePreparedBoxAnswer(unsigned buttonSet, int& answer) {
   return true;
 }
 
-void BeginBoxInputWait() {
+void BeginBoxInputWait(bool answered) {
   Shared& shared = SharedState();
   ++shared.boxesOpen;
+  // Marked before the generation is raised, so that the new generation is never seen unmarked.
+  if (answered) shared.generationSelfAnswered = shared.waitGeneration.load() + 1;
   ++shared.waitGeneration;
   WakeUi();
 }
 
 void EndBoxInputWait() {
-  --SharedState().boxesOpen;
+  Shared& shared = SharedState();
+  // A box over a key wait has closed: the engine thread waits for the player once more.
+  if (--shared.boxesOpen == 0 && shared.engineWaiting.load()) ++shared.waitGeneration;
   WakeUi();
+}
+
+void MarkAnsweredByAutomation() {
+  Shared& shared = SharedState();
+  shared.generationSelfAnswered = shared.waitGeneration.load();
 }
 
 void StartAutomation(std::vector<AutomationCommand> commands) {

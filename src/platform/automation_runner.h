@@ -27,13 +27,18 @@ bool AutomationDeadline(UiClock::time_point& when);
 // The answer prepared by "box ANSWER" for a box of the button set (flags & MbButtonMask). An answer that
 // is not one of the box's buttons is a script error (reported, status 3).
 bool TakePreparedBoxAnswer(unsigned buttonSet, int& answer);
-// A message box, dialog or menu counts as the engine waiting for input while it is open.
-void BeginBoxInputWait();
+// The box or menu open now has its answer from the automation (prepared, or the default of a headless
+// box): "wait-input" and "clock step" no longer count it as waiting for the player.
+void MarkAnsweredByAutomation();
+// A message box, dialog or menu counts as the engine waiting for input while it is open. One that the
+// automation has answered before it opens (answered) is marked so as it begins: "wait-input" sees it
+// begin but never takes it for a wait that is still to be answered.
+void BeginBoxInputWait(bool answered = false);
 void EndBoxInputWait();
 // Counts as waiting for the player while alive: a box, dialog or menu that is open.
 class BoxInputWaitScope {
  public:
-  BoxInputWaitScope() { BeginBoxInputWait(); }
+  explicit BoxInputWaitScope(bool answered = false) { BeginBoxInputWait(answered); }
   ~BoxInputWaitScope() { EndBoxInputWait(); }
   BoxInputWaitScope(const BoxInputWaitScope&) = delete;
   BoxInputWaitScope& operator=(const BoxInputWaitScope&) = delete;

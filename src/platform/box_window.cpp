@@ -123,7 +123,10 @@ bool RunBoxWindow(WindowHandle owner, std::string_view textUtf8, std::string_vie
     while (state.answer == 0 && PeekMessage(message)) DispatchMessage(message);
     if (state.answer == 0) {
       int prepared = 0;
-      if (TakePreparedBoxAnswer(buttonSet, prepared)) state.answer = prepared;
+      if (TakePreparedBoxAnswer(buttonSet, prepared)) {
+        MarkAnsweredByAutomation();
+        state.answer = prepared;
+      }
     }
     if (state.answer != 0) break;
     if (state.dirty) Paint(box, font, state);

@@ -171,6 +171,8 @@ void InstallGameClockHooks(const GameClockHooks& hooks) {
   ClockState& s = State();
   std::lock_guard lock(s.mutex);
   s.hooks = hooks;
+  // Without a frame thread no frame will begin: the pictures asked for are the one presented last.
+  if (hooks.wakeFrameThread == nullptr) s.pictureDone = s.pictureRequest;
 }
 
 void ReportFrameTick(uint64_t generation, uint32_t elapsed) {
@@ -297,6 +299,7 @@ uint64_t RequestSettledPicture() {
   std::unique_lock lock(s.mutex);
   const uint64_t request = ++s.pictureRequest;
   void (*wakeFrames)() = s.hooks.wakeFrameThread;
+  if (wakeFrames == nullptr) s.pictureDone = request;
   lock.unlock();
   if (wakeFrames != nullptr) wakeFrames();
   return request;

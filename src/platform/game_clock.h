@@ -58,7 +58,8 @@ void RunGameClock();
 
 // --- the frame thread ---
 // What the clock needs from the frame thread: a way to start a frame at once. Installed by the frame
-// thread when it starts; null: nothing to wake.
+// thread when it starts and taken out (null) when it stops; while there is none, a picture asked for
+// (RequestSettledPicture) is done at once: the picture presented last is the one that stays.
 struct GameClockHooks {
   void (*wakeFrameThread)() = nullptr;
 };
@@ -115,7 +116,7 @@ class EngineClockWait {
 // waitingForPlayer: the engine thread waits for the player (a key wait, a box, a menu).
 bool ClockStepSettled(uint64_t generation, bool waitingForPlayer);
 // Asks for a frame begun from now on and wakes the frame thread; returns the request to pass to
-// SettledPictureDone.
+// SettledPictureDone. Done at once when no frame thread runs.
 uint64_t RequestSettledPicture();
 // True once a frame that began after the request has finished.
 bool SettledPictureDone(uint64_t request);

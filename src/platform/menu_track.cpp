@@ -64,7 +64,10 @@ Choice ChooseByCommand(WindowHandle owner, MenuHandle menu, uint32_t id) {
 Choice ChooseWithoutDisplay(WindowHandle owner, MenuHandle menu) {
   SendInitMenuPopup(owner, menu, 0);
   int answer = 0;
-  if (!TakePreparedMenuAnswer(answer)) return NoChoice;
+  if (!TakePreparedMenuAnswer(answer)) {
+    MarkAnsweredByAutomation();
+    return NoChoice;
+  }
   return ChooseByCommand(owner, menu, static_cast<uint32_t>(answer));
 }
 

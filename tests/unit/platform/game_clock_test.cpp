@@ -154,12 +154,22 @@ TEST_F(GameClockTest, AStepIsSettledOnceFramesAndEngineHaveCaughtUp) {
   }
   EXPECT_TRUE(ClockStepSettled(generation, true));
 
+  static std::atomic<int> frameWakes{0};
+  InstallGameClockHooks({.wakeFrameThread = [] { ++frameWakes; }});
+  const int wakesBefore = frameWakes.load();
   const uint64_t request = RequestSettledPicture();
+  EXPECT_EQ(frameWakes.load(), wakesBefore + 1) << "the frame thread is woken for the picture";
   EXPECT_FALSE(SettledPictureDone(request));
   ReportFrameDone(request - 1);  // a frame begun before the request
   EXPECT_FALSE(SettledPictureDone(request));
   ReportFrameDone(request);
   EXPECT_TRUE(SettledPictureDone(request));
+
+  // A frame thread that stops leaves no picture to come: what was asked for is the picture presented last.
+  const uint64_t pending = RequestSettledPicture();
+  InstallGameClockHooks({});
+  EXPECT_TRUE(SettledPictureDone(pending));
+  EXPECT_TRUE(SettledPictureDone(RequestSettledPicture())) << "and with none running, at once";
 }
 
 TEST_F(GameClockTest, AnEngineClockWaitIsWokenByStepsThroughItsOwnWake) {

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "core/system_record.h"
+#include "graphics/accelerated_renderer.h"
 #include "graphics/engine_lock.h"
 #include "graphics/transition_pixels.h"
 #include "window/game_window.h"
@@ -65,8 +66,9 @@ bool GameWindow::RunTransition(int32_t kind, int32_t ms, const platform::Rect* r
     if (mode == 0) ms = std::max(ms / 4, 1);
     if (mode == 1) ms = std::max(ms / 2, 1);
     ComposeAreaLocked(clipped);
-    TransitionPacer pacer(*this, StopTests::Transition);
-    TransitionRun run{*this, pacer, clipped, static_cast<uint32_t>(ms), mode, waitType};
+    const bool onLayer = graphics::ActiveAcceleratedRenderer() != nullptr && HasLayerForm(kind);
+    TransitionPacer pacer(*this, onLayer ? StopTests::TransitionLayer : StopTests::Transition);
+    TransitionRun run{*this, pacer, clipped, static_cast<uint32_t>(ms), mode, waitType, onLayer};
     result = RunTransitionKind(run, kind);
   }
   ShowNewPicture(*this);
@@ -83,10 +85,12 @@ bool GameWindow::RunUserTransition(int32_t kind, const graphics::Surface& rule, 
   bool result = false;
   if (!TransitionsOff() && Animated(clipped) && (kind == 1 || kind == 2)) {
     ComposeAreaLocked(clipped);
-    TransitionPacer pacer(*this, StopTests::Transition);
+    const bool onLayer = graphics::ActiveAcceleratedRenderer() != nullptr;
+    TransitionPacer pacer(*this, onLayer ? StopTests::TransitionLayer : StopTests::Transition);
     TransitionRun run{*this, pacer, clipped, static_cast<uint32_t>(ms), core::systemRecord.transitionMode.load(),
-                      core::systemRecord.transitionWaitType};
-    result = RuleTransition(run, kind == 1 ? graphics::RuleKind::Hard : graphics::RuleKind::Soft, rule);
+                      core::systemRecord.transitionWaitType, onLayer};
+    const graphics::RuleKind ruleKind = kind == 1 ? graphics::RuleKind::Hard : graphics::RuleKind::Soft;
+    result = onLayer ? LayerRuleTransition(run, ruleKind, rule) : RuleTransition(run, ruleKind, rule);
   }
   ShowNewPicture(*this);
   return result;
@@ -94,9 +98,12 @@ bool GameWindow::RunUserTransition(int32_t kind, const graphics::Surface& rule, 
 
 bool GameWindow::RunEffect(int32_t kind, int32_t ms, int32_t amplitude) {
   if (layerManager == nullptr) return false;
-  const platform::Rect whole{0, 0, backSurface.Width(), backSurface.Height()};
-  ComposeAreaLocked(whole);
-  StopDrawing(*this);
+  // The accelerated renderer moves its camera while the picture runs on: nothing is frozen or recomposed.
+  const bool software = graphics::ActiveAcceleratedRenderer() == nullptr;
+  if (software) {
+    ComposeAreaLocked({0, 0, backSurface.Width(), backSurface.Height()});
+    StopDrawing(*this);
+  }
   bool result = false;
   if (core::systemRecord.transitionSkip.load() == 0 && kind >= 1 && kind <= 6) {
     const bool shake = kind <= 4;
@@ -109,7 +116,7 @@ bool GameWindow::RunEffect(int32_t kind, int32_t ms, int32_t amplitude) {
     }
     result = RunEffectKind(*this, kind, step, amplitude);
   }
-  ShowNewPicture(*this);
+  if (software) ShowNewPicture(*this);
   return result;
 }
 

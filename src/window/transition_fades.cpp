@@ -9,16 +9,7 @@
 #include "window/transition_kinds.h"
 
 namespace window {
-namespace {
-
-// The crossfade's step count N and step time d for the mode and the step time: the whole fade lasts about
-// eight step times, divided more finely the higher the mode.
-struct CrossfadeSteps {
-  uint32_t count;
-  uint32_t stepMs;
-};
-
-CrossfadeSteps StepsFor(int32_t mode, uint32_t ms) {
+CrossfadeSteps CrossfadeStepsFor(int32_t mode, uint32_t ms) {
   // The lowest step time of each row, from 256 steps down to 8 (4 below the last row).
   static constexpr uint32_t speed[] = {4225, 2113, 1057, 529, 265, 66};
   static constexpr uint32_t normal[] = {2049, 1025, 513, 257, 129, 32};
@@ -31,7 +22,17 @@ CrossfadeSteps StepsFor(int32_t mode, uint32_t ms) {
   return {4, 2 * ms};
 }
 
-}  // namespace
+bool PaceCrossfadeStep(TransitionRun& run, uint32_t stepStart, uint32_t stepMs, uint32_t& i) {
+  const uint32_t elapsed = TransitionPacer::Now() - stepStart;
+  if (elapsed < stepMs) {
+    run.pacer.SleepUntil(stepStart + stepMs);
+  } else if (stepMs > 0) {
+    // A late step: speed priority catches up with the time, normal drops one step, quality none.
+    if (run.mode == 0) i += elapsed / stepMs;
+    if (run.mode == 1) i += 1;
+  }
+  return !run.pacer.MustStop();
+}
 
 bool Dither(TransitionRun& run) {
   GameWindow& window = run.window;
@@ -50,21 +51,13 @@ bool Crossfade(TransitionRun& run) {
   GameWindow& window = run.window;
   graphics::Surface old;
   if (!CopyOfScreen(window, old)) return true;
-  const CrossfadeSteps steps = StepsFor(run.mode, run.ms);
+  const CrossfadeSteps steps = CrossfadeStepsFor(run.mode, run.ms);
   for (uint32_t i = 1; i <= steps.count; ++i) {
     const uint32_t stepStart = TransitionPacer::Now();
     RecomposeForParticles(window);
     graphics::BlendArea(PicturesOver(window, old), run.rect, i * 256 / steps.count);
     run.pacer.Present(run.rect);
-    const uint32_t elapsed = TransitionPacer::Now() - stepStart;
-    if (elapsed < steps.stepMs) {
-      run.pacer.SleepUntil(stepStart + steps.stepMs);
-    } else if (steps.stepMs > 0) {
-      // A late step: speed priority catches up with the time, normal drops one step, quality none.
-      if (run.mode == 0) i += elapsed / steps.stepMs;
-      if (run.mode == 1) i += 1;
-    }
-    if (run.pacer.MustStop()) return true;
+    if (!PaceCrossfadeStep(run, stepStart, steps.stepMs, i)) return true;
   }
   run.pacer.PresentAll();
   return true;

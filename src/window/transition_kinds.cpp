@@ -14,6 +14,7 @@ int32_t DefaultTransitionTime(int32_t kind) {
 }
 
 bool RunTransitionKind(TransitionRun& run, int32_t kind) {
+  if (run.onLayer && HasLayerForm(kind)) return RunLayerKind(run, kind);
   if (kind == 1) return Dither(run);
   if (kind == 2) return run.waitType != 0 ? CrossfadeTimed(run) : Crossfade(run);
   if (kind >= 3 && kind <= 6) return StraightWipe(run, kind);

@@ -7,21 +7,22 @@
 
 namespace window {
 
-bool StraightWipe(TransitionRun& run, int32_t kind) {
-  GameWindow& window = run.window;
-  int32_t w = 8;
-  uint32_t ms = run.ms;
-  // Quality priority draws thinner strips more often, each step still at least 16 ms.
-  if (!run.ByTotalTime() && run.mode == 2) {
-    for (int32_t thinner : {1, 2, 4}) {
-      const uint32_t divisor = 8u / static_cast<uint32_t>(thinner);
-      if (ms / divisor >= 16) {
-        w = thinner;
-        ms /= divisor;
-        break;
-      }
+int32_t WipeStripWidth(const TransitionRun& run, uint32_t& ms) {
+  if (run.ByTotalTime() || run.mode != 2) return 8;
+  for (int32_t thinner : {1, 2, 4}) {
+    const uint32_t divisor = 8u / static_cast<uint32_t>(thinner);
+    if (ms / divisor >= 16) {
+      ms /= divisor;
+      return thinner;
     }
   }
+  return 8;
+}
+
+bool StraightWipe(TransitionRun& run, int32_t kind) {
+  GameWindow& window = run.window;
+  uint32_t ms = run.ms;
+  const int32_t w = WipeStripWidth(run, ms);
   const int32_t count = graphics::WipeStripCount(kind, run.rect, w);
   const int64_t extent = (kind <= 4) ? int64_t{run.rect.right} - run.rect.left : int64_t{run.rect.bottom} - run.rect.top;
   for (int32_t k = 0; k < count; ++k) {

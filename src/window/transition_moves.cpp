@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "core/random.h"
+#include "graphics/accelerated_renderer.h"
+#include "graphics/engine_lock.h"
+#include "graphics/layer_manager.h"
 #include "graphics/transition_moves.h"
 #include "window/game_window.h"
 #include "window/transition_kinds.h"
 
 namespace window {
 namespace {
+
+// Under the accelerated renderer each effect step is shown at least this long.
+constexpr uint32_t MinimumViewStepMs = 15;
 
 // The refinement of the quarter slides and two-half wipes: under the mode's threshold time the step halves
 // (and the step time with it) until a step takes less than the threshold. 0: no refinement.
@@ -193,7 +199,37 @@ bool SlideOut(TransitionRun& run, int32_t kind) {
   return true;
 }
 
+namespace {
+
+// The accelerated renderer's view offset, which it applies to the whole scene; the next frame shows it.
+void SetViewOffset(GameWindow& window, float x, float y) {
+  graphics::EngineLockHold hold(graphics::engineLock);
+  graphics::GraphicLayerManager& manager = *window.layerManager;
+  manager.viewOffsetX = x;
+  manager.viewOffsetY = y;
+  manager.viewOffsetZ = 0;
+  manager.DirtyAll();
+}
+
+// The effect as the accelerated renderer shows it: the picture keeps running and the camera moves by each
+// step's displacement, every step shown at least 15 ms; the offset is back at 0 at the end.
+bool ShakeView(GameWindow& window, int32_t kind, uint32_t ms, int32_t amplitude) {
+  TransitionPacer pacer(window, StopTests::QuitOnly);
+  for (int32_t step = 0; step < graphics::EffectStepCount(kind); ++step) {
+    const uint32_t stepStart = TransitionPacer::Now();
+    const graphics::Displacement offset = graphics::EffectDisplacement(kind, step, amplitude);
+    SetViewOffset(window, static_cast<float>(offset.dx), static_cast<float>(offset.dy));
+    pacer.SleepUntil(stepStart + MinimumViewStepMs);
+    pacer.SleepUntil(stepStart + ms);
+  }
+  SetViewOffset(window, 0, 0);
+  return true;
+}
+
+}  // namespace
+
 bool RunEffectKind(GameWindow& window, int32_t kind, uint32_t ms, int32_t amplitude) {
+  if (graphics::ActiveAcceleratedRenderer() != nullptr) return ShakeView(window, kind, ms, amplitude);
   graphics::Surface still;
   if (!CopyOfScreen(window, still)) return true;
   TransitionPacer pacer(window, StopTests::QuitOnly);

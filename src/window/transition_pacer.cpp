@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/system_record.h"
+#include "graphics/accelerated_renderer.h"
 #include "platform/game_clock.h"
 #include "window/engine_park_scope.h"
 #include "window/game_window.h"
@@ -10,7 +11,8 @@
 namespace window {
 
 TransitionPacer::TransitionPacer(GameWindow& window, StopTests tests)
-    : window(window), tests(tests), start(platform::GameTime()) {}
+    : window(window), tests(tests), start(platform::GameTime()),
+      presents(graphics::ActiveAcceleratedRenderer() == nullptr) {}
 
 uint32_t TransitionPacer::Now() { return platform::GameTime(); }
 
@@ -21,12 +23,15 @@ bool TransitionPacer::Due(uint64_t due) const { return SinceStart() >= due; }
 bool TransitionPacer::MustStop() const {
   if (core::systemRecord.quitRequested.load() != 0) return true;
   if (tests == StopTests::QuitOnly) return false;
-  return window.InputCutsShort() || window.drawStopped.load() == 0;
+  if (window.InputCutsShort()) return true;
+  return tests == StopTests::Transition && window.drawStopped.load() == 0;
 }
 
-void TransitionPacer::Present(const platform::Rect& rect) { window.Present(rect); }
+void TransitionPacer::Present(const platform::Rect& rect) {
+  if (presents) window.Present(rect);
+}
 
-void TransitionPacer::PresentAll() { window.Present({0, 0, window.backSurface.Width(), window.backSurface.Height()}); }
+void TransitionPacer::PresentAll() { Present({0, 0, window.backSurface.Width(), window.backSurface.Height()}); }
 
 void TransitionPacer::SleepUntil(uint32_t deadline) {
   EngineParkScope parked;

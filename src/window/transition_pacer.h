@@ -15,8 +15,9 @@ namespace window {
 class GameWindow;
 
 // Whether the player's input and an unfrozen picture stop the steps (transitions) or not (effects, which
-// always run all their steps; only a quit ends their sleeps).
-enum class StopTests { Transition, QuitOnly };
+// always run all their steps; only a quit ends their sleeps). The transitions drawn on the transition
+// layer run with the picture unfrozen: only a quit or the input stops them.
+enum class StopTests { Transition, TransitionLayer, QuitOnly };
 
 class TransitionPacer {
  public:
@@ -25,6 +26,8 @@ class TransitionPacer {
 
   // The game clock's reading (ms).
   static uint32_t Now();
+  // The clock's reading at the start.
+  uint32_t Start() const { return start; }
   // Milliseconds since the start.
   uint32_t SinceStart() const;
   // True when a step due `due` ms after the start is already due.
@@ -33,7 +36,9 @@ class TransitionPacer {
   // The stop tests: the program quits; for transitions also the input cuts short or the picture runs again.
   bool MustStop() const;
 
-  // Shows the rectangle of the back surface (the whole window for PresentAll).
+  // Shows the rectangle of the back surface (the whole window for PresentAll). Nothing while the
+  // accelerated renderer draws the picture: the back surface is then not what the screen shows, and the
+  // frozen old picture stays until the transition ends.
   void Present(const platform::Rect& rect);
   void PresentAll();
 
@@ -50,6 +55,7 @@ class TransitionPacer {
   GameWindow& window;
   StopTests tests;
   uint32_t start;
+  bool presents;
 };
 
 }  // namespace window

@@ -20,6 +20,7 @@ struct TransitionRun {
   uint32_t ms = 0;          // the step time (or the total time of the families paced by it)
   int32_t mode = 2;         // transitionMode: 0 speed, 1 normal, 2 quality priority
   int32_t waitType = 0;     // "TransitionWaitType": 2 or more paces by the total time
+  bool onLayer = false;     // the accelerated renderer draws the kind on the transition layer
   bool ByTotalTime() const { return waitType >= 2; }
 };
 

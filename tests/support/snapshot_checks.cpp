@@ -40,10 +40,22 @@ std::vector<uint32_t> ReadSnapshot(const TempFolder& game, const std::string& fi
 
 void ExpectPicture(const std::vector<uint32_t>& got, const std::vector<uint32_t>& expected, int width,
                    const std::string& where) {
+  ExpectPictureWithin(got, expected, width, 0, where);
+}
+
+void ExpectPictureWithin(const std::vector<uint32_t>& got, const std::vector<uint32_t>& expected, int width,
+                         int tolerance, const std::string& where) {
   ASSERT_EQ(got.size(), expected.size()) << where;
+  const auto near = [tolerance](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (difference > tolerance || difference < -tolerance) return false;
+    }
+    return true;
+  };
   int wrong = 0;
   for (size_t i = 0; i < got.size(); ++i) {
-    if (got[i] == expected[i] || ++wrong > 5) continue;
+    if (near(got[i], expected[i]) || ++wrong > 5) continue;
     ADD_FAILURE() << where << ": at " << i % static_cast<size_t>(width) << ", " << i / static_cast<size_t>(width)
                   << " expected " << std::hex << expected[i] << "; got " << got[i];
   }

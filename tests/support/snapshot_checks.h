@@ -20,5 +20,8 @@ std::vector<uint32_t> ReadSnapshot(const TempFolder& game, const std::string& fi
 // Every pixel equal; the first few differences are reported with their place in a picture of that width.
 void ExpectPicture(const std::vector<uint32_t>& got, const std::vector<uint32_t>& expected, int width,
                    const std::string& where);
+// Every channel of every pixel within `tolerance` of the expected one (GPU blending rounds its own way).
+void ExpectPictureWithin(const std::vector<uint32_t>& got, const std::vector<uint32_t>& expected, int width,
+                         int tolerance, const std::string& where);
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include "graphics/engine_lock.h"
 #include "graphics/graphic_layer.h"
 #include "graphics/layer_manager.h"
+#include "window/transition_layer.h"
 #include "graphics/particle_state.h"
 #include "platform/byte_fields.h"
 #include "platform/game_clock.h"
@@ -47,6 +48,9 @@ void WriteLayers(graphics::GraphicLayerManager* manager, std::vector<uint8_t>& f
   graphics::EngineLockHold hold(graphics::engineLock);
   header.firstLayerOffset = Position(file);
   for (const auto& layer : manager->Layers()) {
+    // The old picture of an accelerated transition under way (a save from the popup menu holds the
+    // engine thread inside the transition) is no part of the game's state.
+    if (layer->number == window::TransitionLayerNumber) continue;
     layer->WriteSaveRecord(file);
     ++header.layerCount;
   }

@@ -12,6 +12,7 @@
 #include "save/state_image.h"
 #include "sound/silenced_sounds.h"
 #include "state_scene.h"
+#include "window/transition_layer.h"
 
 namespace savetest {
 namespace {
@@ -377,6 +378,16 @@ TEST_F(StateImageLoading, LayersTheGameKeepsOutOfSavesStayAsTheyAre) {
   EXPECT_EQ(Layer(31).graphic.ColourFileName(), "bg.bmp") << "everything but the transmittance is loaded";
   EXPECT_EQ(Layer(31).x, 3);
   EXPECT_EQ(Layer(31).transmittance, 250);
+}
+
+TEST_F(StateImageLoading, TheOldPictureOfATransitionUnderWayIsNotSaved) {
+  SaveAndLoad([&](Game& game) {
+    LoadedLayer(game, 5, "bg.bmp");
+    LoadedLayer(game, window::TransitionLayerNumber, "small.bmp");
+  });
+  EXPECT_EQ(Layer(5).graphic.ColourFileName(), "bg.bmp");
+  EXPECT_EQ(loaded->manager->FindLayer(window::TransitionLayerNumber), nullptr)
+      << "a load shows the saved scene, not the picture it was leaving";
 }
 
 TEST_F(StateImageLoading, ASoundOnItsWayOutOrSilencedIsNotPlayedAgain) {

@@ -91,7 +91,13 @@ bool GlRenderer::BeginScene(float offsetX, float offsetY, float offsetZ) {
   if (!inScene) return false;
   ++frame;
   const SceneCamera camera = MakeSceneCamera(width, height, {offsetX, offsetY, offsetZ});
-  viewProjection = MultiplyMatrices(camera.view, camera.projection);
+  // The camera maps W + 0.5 units onto W pixels. OpenGL samples at pixel centres, and without a shift the
+  // last column's centre falls on the picture's right edge, where it is left undrawn. A quarter pixel right
+  // and down in the target (a shift of the clip coordinates in proportion to w) puts every centre of a 1:1
+  // draw inside its own texel, a quarter from its middle at most, and every edge pixel inside the picture.
+  const Matrix4 pixelCentres =
+      TranslationMatrix(0.5f / static_cast<float>(width), -0.5f / static_cast<float>(height), 0);
+  viewProjection = MultiplyMatrices(MultiplyMatrices(camera.view, camera.projection), pixelCentres);
   shader = PixelShader::None;
   return true;
 }

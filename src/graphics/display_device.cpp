@@ -77,13 +77,15 @@ bool DisplayDevice::ApplyFullScreenRequest() {
 }
 
 bool DisplayDevice::EnterFullScreen(platform::WindowHandle target, int newWidth, int newHeight) {
-  if (AcceleratedActive()) {
-    fullScreenRequested = 1;
-    return true;
-  }
-  if (!displayReady.load()) return false;
-  // Software drawing presents the picture one to one: a mode of its size is switched to when there is one.
-  if (!platform::EnterFullScreen(target, newWidth, newHeight, true)) {
+  const bool accelerated = AcceleratedActive();
+  // The renderer's device follows the request at its next frame.
+  if (accelerated) fullScreenRequested = 1;
+  if (!displayReady.load()) return accelerated;
+  // The window covers the screen in either renderer, the picture letterboxed to it. Software drawing presents
+  // the picture one to one: a mode of its size is switched to when there is one; so is the accelerated
+  // renderer's, unless the desktop's resolution is to be kept.
+  const bool modeChange = !accelerated || keepDesktopResolution.load() == 0;
+  if (!platform::EnterFullScreen(target, newWidth, newHeight, modeChange)) {
     (void)LeaveFullScreen(target);
     return false;
   }
@@ -92,12 +94,10 @@ bool DisplayDevice::EnterFullScreen(platform::WindowHandle target, int newWidth,
 }
 
 bool DisplayDevice::LeaveFullScreen(platform::WindowHandle target) {
-  if (AcceleratedActive()) {
-    fullScreenRequested = 0;
-    return true;
-  }
-  if (!displayReady.load()) return false;
-  return platform::LeaveFullScreen(target);
+  const bool accelerated = AcceleratedActive();
+  if (accelerated) fullScreenRequested = 0;
+  if (!displayReady.load()) return accelerated;
+  return platform::LeaveFullScreen(target) || accelerated;
 }
 
 void DisplayDevice::WaitForVerticalBlank() {

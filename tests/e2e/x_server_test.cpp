@@ -126,14 +126,18 @@ graphics::DecodedImage RootScreenshot(const std::string& display, const std::str
 
 // Full screen on an X server that has no window manager (a bare session, as cabinets and kiosks run):
 // the window covers the screen and the picture fills it with its shape kept (black bars beside it), a click
-// on the screen lands on the picture's pixel under it, and back in the window the picture is one to one.
-TEST(XServer, FullScreenWithoutAWindowManagerFillsTheScreen) {
+// on the screen lands on the picture's pixel under it, and back in the window the picture is one to one;
+// the same whichever renderer draws the picture.
+void FullScreenWithoutAWindowManagerFillsTheScreen(testsupport::Renderer renderer) {
   constexpr int Wide = 1280, High = 720;  // the picture scales by 3 and sits 160 pixels from the left
   constexpr int Scale = 3, Left = (Wide - GameWidth * Scale) / 2;
   VirtualScreen screen(Wide, High);
   ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start (scripts/install-deps installs it)";
 
   testsupport::TempFolder game;
+  if (renderer == testsupport::Renderer::Accelerated) {
+    ASSERT_TRUE(testsupport::ChooseRenderMode(game, 1));
+  }
   game.Write("default.ini", "WindowSize = 320, 240\r\n");
   game.Write("system.mvg", Bmp(4, 4));
   game.Write("scene.bmp", Bmp(GameWidth, GameHeight));
@@ -213,6 +217,15 @@ TEST(XServer, FullScreenWithoutAWindowManagerFillsTheScreen) {
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_EQ(testsupport::GlobalFlagIn(game.Read("System.dat"), 1), 2) << "the click chose the right-hand option";
   EXPECT_EQ(testsupport::ReadU32(game.Read("System.dat"), 40), 0u) << "left in the window";
+  EXPECT_FALSE(run.HasBoxStartingWith("Direct3D DeviceCreateError")) << run.errorOutput;
+}
+
+TEST(XServer, FullScreenWithoutAWindowManagerFillsTheScreen) {
+  FullScreenWithoutAWindowManagerFillsTheScreen(testsupport::Renderer::Software);
+}
+
+TEST(XServer, FullScreenWithoutAWindowManagerFillsTheScreenAlsoWhenAccelerated) {
+  FullScreenWithoutAWindowManagerFillsTheScreen(testsupport::Renderer::Accelerated);
 }
 
 // The window's title and icon as the desktop reads them.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "platform/cd_audio.h"
@@ -44,15 +45,22 @@ void CdPlayer::EnsureStarted() {
   (void)Start(&CdPlayer::ThreadProc);
 }
 
-uint32_t CdPlayer::Post() {
+uint32_t CdPlayer::Post(const std::function<void()>& change) {
   EnsureStarted();
-  const uint32_t number = ++requestsMade;
+  uint32_t number = 0;
+  {
+    // A request's fields and its number change together, so that a pass of the thread never takes the
+    // fields under an older number (the next pass would take them again as a request of their own).
+    std::lock_guard guard(requestMutex);
+    change();
+    number = ++requestsMade;
+  }
   requestEvent.Set();
   return number;
 }
 
-bool CdPlayer::Request() {
-  const uint32_t number = Post();
+bool CdPlayer::Request(const std::function<void()>& change) {
+  const uint32_t number = Post(change);
   std::unique_lock guard(answerMutex);
   // Numbers wrap around: a request is answered once the answer is not behind it.
   return answered.wait_for(guard, std::chrono::milliseconds(AnswerWaitMs), [&] {
@@ -70,20 +78,27 @@ void CdPlayer::Answer(uint32_t taken) {
 
 int32_t CdPlayer::Play(int32_t track, int32_t mode) {
   if (track == requestedTrack) return 1;
-  requestedTrack = track;
-  playMode = mode;
-  newPiece = 1;
-  if (!Request()) {
+  RequestTrack([&] {
+    requestedTrack = track;
+    playMode = mode;
+  });
+  return 1;
+}
+
+void CdPlayer::RequestTrack(const std::function<void()>& change) {
+  const bool taken = Request([&] {
+    change();
+    newPiece = 1;
+  });
+  if (!taken) {
     const uint32_t now = platform::TimeGetTime();
     pieceStartTime = now;
     playStartTime = now;
   }
-  return 1;
 }
 
 int32_t CdPlayer::Stop() {
-  requestedTrack = 0;
-  (void)Request();
+  (void)Request([&] { requestedTrack = 0; });
   return 1;
 }
 
@@ -93,19 +108,20 @@ int32_t CdPlayer::StopAndClearLength() {
 }
 
 void CdPlayer::SetSilent(bool on) {
-  muted = on ? 1 : 0;
   if (on) {
-    (void)Post();
+    (void)Post([&] { muted = 1; });
     return;
   }
   const int32_t track = requestedTrack;
   if (track > 0 && playMode == 1) {
-    requestedTrack = 0;
-    (void)Play(track, playMode);
+    // A looping track starts again from its beginning.
+    RequestTrack([&] { muted = 0; });
     return;
   }
-  requestedTrack = 0;
-  (void)Request();
+  (void)Request([&] {
+    muted = 0;
+    requestedTrack = 0;
+  });
 }
 
 uint32_t CdPlayer::Elapsed(int32_t kind) const {
@@ -200,15 +216,40 @@ void CdPlayer::FadeOutAndStop() {
 void CdPlayer::Run() {
   CdStop();
   bool woken = true;
+  bool anyTaken = false;
+  uint32_t lastTaken = 0;
+  uint32_t waitMs = platform::Infinite;
+  uint32_t waitStart = 0;
   while (stopRequested == 0) {
     // The wake-up is taken before the fields are read, so a request made before this pass is handled by it
     // and does not start a second pass.
     requestEvent.ResetEvent();
-    const uint32_t taken = requestsMade;
-    const int32_t wanted = requestedTrack;
+    uint32_t taken = 0;
+    int32_t wanted = 0;
+    bool silent = false;
+    {
+      std::lock_guard guard(requestMutex);
+      taken = requestsMade;
+      wanted = requestedTrack;
+      silent = muted != 0;
+    }
+    if (woken && anyTaken && taken == lastTaken) {
+      // Woken for a request that the last pass took already (it was made while that pass read the fields):
+      // nothing is new, and what was waited for is waited for on.
+      const uint32_t now = platform::TimeGetTime();
+      if (waitMs != platform::Infinite) {
+        const uint32_t waited = now - waitStart;
+        waitMs = waited >= waitMs ? 0 : waitMs - waited;
+      }
+      waitStart = now;
+      woken = requestEvent.Wait(waitMs);
+      continue;
+    }
+    anyTaken = true;
+    lastTaken = taken;
     bool started = false;
     const uint32_t now = platform::TimeGetTime();
-    if (muted == 0 && wanted != 0) {
+    if (!silent && wanted != 0) {
       std::unique_ptr<platform::CdTrackPlayback> next;
       uint32_t nextLength = 0;
       bool repeating = false;
@@ -237,7 +278,7 @@ void CdPlayer::Run() {
       const uint32_t startTime = platform::TimeGetTime();
       playStartTime = startTime;
       if (newPiece != 0) pieceStartTime = startTime;
-    } else if (muted == 0) {
+    } else if (!silent) {
       if (currentTrack != 0) FadeOutAndStop();
       currentTrack = 0;
       trackLength = 0;
@@ -247,7 +288,7 @@ void CdPlayer::Run() {
     } else {
       if (currentTrack != 0) FadeOutAndStop();
       currentTrack = 0;
-      if (requestedTrack == 0) {
+      if (wanted == 0) {
         trackLength = 0;
         pieceStartTime = 0;
         playStartTime = 0;
@@ -262,14 +303,15 @@ void CdPlayer::Run() {
     }
     Answer(taken);
 
-    uint32_t waitMs = platform::Infinite;
-    if (currentTrack != 0 && muted == 0) {
+    waitMs = platform::Infinite;
+    if (currentTrack != 0 && !silent) {
       if (!started) {
         waitMs = RetryMs;
       } else if (playMode == 1) {
         waitMs = trackLength;
       }
     }
+    waitStart = platform::TimeGetTime();
     woken = requestEvent.Wait(waitMs);
   }
   CdStop();

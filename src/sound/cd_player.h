@@ -12,14 +12,16 @@
 // the piece, which a looping track keeps across its repeats.
 //
 // Threads: the request fields are atomics written by the engine and UI threads and read by the CD thread
-// after it is woken. Requests are numbered: a pass of the thread takes every request made before it
-// starts and, once done, answers them by their number, so a pass already under way when a request is
-// made never answers it. The thread starts with the first request.
+// after it is woken. Requests are numbered: a request changes the fields and takes its number under one
+// lock, and a pass of the thread reads them under it, so the pass takes every request made before it and,
+// once done, answers them by their number; a pass already under way when a request is made never answers
+// it, and a wake-up for a request already taken starts no second pass. The thread starts with the first request.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,10 +86,13 @@ class CdPlayer : public core::WorkerThread {
   static int ThreadProc(core::WorkerThread* self);
   void Run();
   void EnsureStarted();
-  // Numbers a request and wakes the thread for it.
-  uint32_t Post();
+  // Makes the request's change to the fields, numbers it and wakes the thread for it.
+  uint32_t Post(const std::function<void()>& change);
   // Posts a request and waits up to 1000 ms for the thread to answer it; true when it did.
-  bool Request();
+  bool Request(const std::function<void()>& change);
+  // A request for a new piece (Play, or unmuting a looping track); after a time-out the start times are
+  // set here.
+  void RequestTrack(const std::function<void()>& change);
   // The thread's answer to the requests up to `taken`.
   void Answer(uint32_t taken);
   // Opens the track of the chosen drive, reading ahead (looping when the play mode is 1) but not yet heard.
@@ -103,6 +108,8 @@ class CdPlayer : public core::WorkerThread {
   void FadeOutAndStop();
 
   platform::Event requestEvent{platform::Event::Reset::Manual};
+  // Held while a request changes the fields and takes its number, and while the thread reads them.
+  std::mutex requestMutex;
   std::mutex answerMutex;
   std::condition_variable answered;
   std::mutex startMutex;

@@ -30,12 +30,12 @@ class AcceleratedRenderer : public testing::Test {
   // the script's own (each is answered by default, and the next wait begins after it).
   testsupport::GameRunResult RunHalfPicture(const std::vector<std::pair<std::string, std::string>>& environment,
                                             int boxesBefore) {
-    game.Write("start.mvs", "GraphicLoad(1, \"half.bmp\")\r\nWait(100)\r\nGraphicLoadHide(-100, \"sync.bmp\")\r\nWait(2000)\r\n");
+    game.Write("start.mvs", "GraphicLoad(1, \"half.bmp\")\r\nWait(100)\r\nGraphicLoadHide(-100, \"sync.bmp\")\r\nWait(600000)\r\n");
     std::string automation;
     for (int i = 0; i < boxesBefore; ++i) automation += "wait-input 30000\n";
     // A box may come before the frame thread has presented anything on a busy machine: a step of the held
     // clock ends once a picture made after the engine thread's last change has been presented.
-    automation += "wait-input 30000\nclock hold\nclock step 0\nsnapshot " + game.File("shot.png") + "\nclock run\n";
+    automation += "wait-input 30000\nclock hold\nclock step 0\nsnapshot " + game.File("shot.png") + "\nclock run\nbox OK\nclose\n";
     return testsupport::RunGame(game.path(), {.automation = automation, .environment = environment});
   }
 

@@ -323,15 +323,15 @@ TEST_P(LayerScene, ThePresentedPictureFollowsTheFormulas) {
   const Scene& scene = std::get<0>(GetParam());
   const bool accelerated = std::get<1>(GetParam()) == Renderer::Accelerated;
   // The picture is taken once the scene is out: a file that is not there shows a box, the wait for the
-  // player that the automation waits for. The game then ends by itself.
+  // player that the automation waits for. The window is then closed.
   std::string script;
   for (const std::string& line : scene.script) script += line + "\r\n";
-  script += "Wait(100)\r\nGraphicLoadHide(-100, \"sync.bmp\")\r\nWait(2000)\r\n";
+  script += "Wait(100)\r\nGraphicLoadHide(-100, \"sync.bmp\")\r\nWait(600000)\r\n";
   game.Write("start.mvs", script);
   // A key nobody uses answers each box of the scene, so that only the next box ends the next wait.
   std::string automation;
   for (size_t i = 0; i < scene.boxes.size(); ++i) automation += "wait-input 30000\nkey F12\n";
-  automation += "wait-input 30000\nsnapshot " + game.File("shot.png") + "\n";
+  automation += "wait-input 30000\nsnapshot " + game.File("shot.png") + "\nbox OK\nclose\n";
   const auto run = testsupport::RunGame(game.path(), {.automation = automation});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   const std::vector<std::string> boxes = run.Boxes();

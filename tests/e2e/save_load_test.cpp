@@ -187,9 +187,12 @@ class SaveAndLoad : public testing::TestWithParam<Scene> {
 TEST_P(SaveAndLoad, TheSavedSceneComesBackInTheSameRunAndInANewOne) {
   const Scene& scene = GetParam();
   std::vector<int16_t> firstSound, secondSound;
-  // The first picture is taken at a box that answers itself; the pause after it lets that box close, so
-  // the second "wait-input" ends at the box after the load (the script waits 1.5 s before the load).
-  const auto first = Run(Shot("saved.png") + "wait 500\n" + Shot("loaded.png"), firstSound);
+  // The first picture is taken at a box that answers itself. The game clock then jumps 30 s at once, past
+  // the script's wait before the load: a timer left running from the save to the load would read that much
+  // more, far beyond what a slow load's own transition can add. The second "wait-input" ends at the box
+  // after the load.
+  const auto first =
+      Run(Shot("saved.png") + "clock hold\nclock step 30000\nclock run\n" + Shot("loaded.png"), firstSound);
   ASSERT_EQ(first.exitCode, 0) << first.errorOutput;
   EXPECT_FALSE(first.HasBoxStartingWith("Load Error")) << first.errorOutput;
   const std::vector<uint32_t> saved = Snapshot(game, "saved.png");
@@ -216,17 +219,17 @@ TEST_P(SaveAndLoad, TheSavedSceneComesBackInTheSameRunAndInANewOne) {
       // A timer started at least 300 ms before the save goes on from there after the load: it reads the time
       // since the load and what it had at the save. GlobalFlag[7] is what timer 2 read just before the save
       // and GlobalFlag[8] how long the first run played on from the save to its load (both kept in
-      // "System.dat", which a load leaves alone). Timer 7 starts once the load's dither (16 steps of 50 ms)
-      // has shown the loaded picture, so the difference also holds that transition. A timer left running from
-      // the save to the load reads GlobalFlag[8] more; one started again at the load reads less than at the
-      // save. Measured this way, a busy machine that stretches the waits stretches both sides alike.
+      // "System.dat", which a load leaves alone; the clock's jump makes it more than 30 s). Timer 7 starts
+      // once the load's dither (16 steps of 50 ms) has shown the loaded picture, so the difference also holds
+      // that transition, however long a busy machine makes it. A timer left running from the save to the load
+      // reads GlobalFlag[8] more; one started again at the load reads less than at the save.
       constexpr int32_t LoadDitherMs = 16 * 50;
       for (const auto* system : {&firstSystem, &secondSystem}) {
         const int32_t beforeTheSave = GlobalFlagIn(*system, 7);
         const int32_t saveToLoad = GlobalFlagIn(*system, 8);
         const int32_t atTheSave = GlobalFlagIn(*system, index) - GlobalFlagIn(*system, 9);
         EXPECT_GE(beforeTheSave, 299);
-        EXPECT_GE(saveToLoad, 1700);
+        EXPECT_GE(saveToLoad, 30000);
         EXPECT_GE(atTheSave, beforeTheSave + LoadDitherMs - 1) << "GlobalFlag[" << index << "]";
         EXPECT_LT(atTheSave, beforeTheSave + LoadDitherMs + saveToLoad) << "GlobalFlag[" << index << "]";
       }

@@ -442,6 +442,8 @@ void MarkAnsweredByAutomation() {
   shared.generationSelfAnswered = shared.waitGeneration.load();
 }
 
+void MarkInputWaitEnded() { MarkAnsweredByAutomation(); }
+
 void StartAutomation(std::vector<AutomationCommand> commands) {
   Runner& runner = TheRunner();
   runner = Runner{};

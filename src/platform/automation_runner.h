@@ -30,6 +30,10 @@ bool TakePreparedBoxAnswer(unsigned buttonSet, int& answer);
 // The box or menu open now has its answer from the automation (prepared, or the default of a headless
 // box): "wait-input" and "clock step" no longer count it as waiting for the player.
 void MarkAnsweredByAutomation();
+// The program itself has ended the wait for the player under way (a load chosen from the popup menu ends
+// the key wait the menu was opened over): "wait-input" and "clock step" no longer count it as waiting,
+// although the engine thread has yet to leave it.
+void MarkInputWaitEnded();
 // A message box, dialog or menu counts as the engine waiting for input while it is open. One that the
 // automation has answered before it opens (answered) is marked so as it begins: "wait-input" sees it
 // begin but never takes it for a wait that is still to be answered.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/system_record.h"
+#include "platform/automation_runner.h"
 #include "platform/message_box.h"
 #include "platform/ui_pump.h"
 #include "platform/window.h"
@@ -61,6 +62,8 @@ void LoadFromPopupMenu(int32_t slot) {
   // A label may be older than the folder: a slot that cannot be loaded is refused here, before the wait
   // the player is in is ended for it.
   if (!SaveSlotLoadable(slot)) return;
+  // Marked before the request is made, so that it can never fall on the wait the loaded game begins.
+  platform::MarkInputWaitEnded();
   core::SystemRecord& record = core::systemRecord;
   record.loadSlot = slot;
   record.loadRequest = 1;

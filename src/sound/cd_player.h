@@ -15,7 +15,8 @@
 // after it is woken. Requests are numbered: a request changes the fields and takes its number under one
 // lock, and a pass of the thread reads them under it, so the pass takes every request made before it and,
 // once done, answers them by their number; a pass already under way when a request is made never answers
-// it, and a wake-up for a request already taken starts no second pass. The thread starts with the first request.
+// it, and a wake-up for a request already taken starts no second pass. The thread starts with the first
+// request.
 #pragma once
 
 #include <atomic>

@@ -263,12 +263,15 @@ const Timeline timelines[] = {
      {{0, [] { return Canvas::Old(); }}}},
     // The accelerated renderer moves its camera by the displacement; the camera's y axis points up, so the
     // picture moves up for a positive dy.
-    {"a shake of the running picture", "", {"DrawStart()", "Effect(4, 30, 6)"},
+    // The shake moves the picture on the screen: a step of the held clock first shows what DrawStart let
+    // run (DrawStart waits for that picture one frame's time at most, which a busy machine can pass).
+    {"a shake of the running picture", "", {"DrawStart()", "Wait(1)", "Effect(4, 30, 6)"},
      // A late step starts when it is woken: the third step begins at 90 ms.
-     {{0, [] { return Canvas::Shaken(-6, -6, NewColour); }}, {30, [] { return Canvas::Shaken(6, 6, NewColour); }},
-      {60, [] { return Canvas::Shaken(-6, -6, NewColour); }}, {30, [] { return Canvas::Shaken(6, 6, NewColour); }},
-      {30, [] { return Canvas::New().WithDot(); }}},
-     {{0, [] { return Canvas::Shaken(-6, 6, NewColour); }}, {30, [] { return Canvas::Shaken(6, -6, NewColour); }},
+     {{0, [] { return Canvas::New(); }}, {1, [] { return Canvas::Shaken(-6, -6, NewColour); }},
+      {30, [] { return Canvas::Shaken(6, 6, NewColour); }}, {60, [] { return Canvas::Shaken(-6, -6, NewColour); }},
+      {30, [] { return Canvas::Shaken(6, 6, NewColour); }}, {30, [] { return Canvas::New().WithDot(); }}},
+     {{0, [] { return Canvas::New(); }}, {1, [] { return Canvas::Shaken(-6, 6, NewColour); }},
+      {30, [] { return Canvas::Shaken(6, -6, NewColour); }},
       {60, [] { return Canvas::Shaken(-6, 6, NewColour); }}, {30, [] { return Canvas::Shaken(6, -6, NewColour); }},
       {30, [] { return Canvas::New().WithDot(); }}}},
     {"a jitter without a time shares no time", "TransitionWaitType = 1\r\n", {"DrawStart()", "Effect(6)"},

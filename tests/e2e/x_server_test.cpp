@@ -45,7 +45,7 @@ std::vector<uint8_t> Bmp(int width, int height) {
 
 TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
   VirtualScreen screen(ScreenWidth, ScreenHeight);
-  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
 
   testsupport::TempFolder game;
   game.Write("default.ini", "WindowSize = 320, 240\r\n");
@@ -87,7 +87,8 @@ TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
   const auto run = running.get();
   ASSERT_TRUE(game.Exists("snapshot.png")) << run.errorOutput;
   EXPECT_TRUE(run.killed) << "still running when the screen was looked at: " << run.errorOutput;
-  ASSERT_TRUE(window.has_value()) << CommandOutput("xwininfo -display " + screen.display + " -root -tree");
+  ASSERT_TRUE(window.has_value()) << CommandOutput("xwininfo -display " + screen.display + " -root -tree")
+                                  << "the program's standard error:\n" << run.errorOutput;
 
   EXPECT_EQ(window->width, GameWidth) << window->line;
   EXPECT_EQ(window->height, GameHeight) << window->line;
@@ -132,7 +133,7 @@ void FullScreenWithoutAWindowManagerFillsTheScreen(testsupport::Renderer rendere
   constexpr int Wide = 1280, High = 720;  // the picture scales by 3 and sits 160 pixels from the left
   constexpr int Scale = 3, Left = (Wide - GameWidth * Scale) / 2;
   VirtualScreen screen(Wide, High);
-  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
 
   testsupport::TempFolder game;
   if (renderer == testsupport::Renderer::Accelerated) {
@@ -233,12 +234,14 @@ std::string WindowProperties(const std::string& display, const std::string& id) 
   return CommandOutput("xprop -display " + display + " -id " + id + " -notype WM_NAME _NET_WM_ICON 2>&1");
 }
 
-// Waits (at most 120 s) until the properties of the game window hold every text; its last reading.
+// Waits (at most 120 s, and no longer than the game runs) until the properties of the game window hold every
+// text; its last reading.
 std::string WaitForProperties(const std::string& display, std::optional<ShownWindow>& window,
-                              const std::vector<std::string>& texts) {
+                              const std::vector<std::string>& texts, const std::future<testsupport::GameRunResult>& running) {
   std::string properties;
   (void)testsupport::PollUntil(
       [&] {
+        if (running.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return true;
         // Looked up again each time: the first window the server lists may not yet be the one that shows.
         if (const auto found = FindGameWindow(display)) window = found;
         if (!window) return false;
@@ -252,7 +255,7 @@ std::string WaitForProperties(const std::string& display, std::optional<ShownWin
 
 TEST(XServer, TheWindowShowsTheScriptsTitleAndTheProgramsIcon) {
   VirtualScreen screen(ScreenWidth, ScreenHeight);
-  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
 
   testsupport::TempFolder game;
   game.Write("default.ini", "WindowSize = 320, 240\r\n");
@@ -272,13 +275,14 @@ TEST(XServer, TheWindowShowsTheScriptsTitleAndTheProgramsIcon) {
   auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
 
   std::optional<ShownWindow> window;
-  const std::string first = WaitForProperties(screen.display, window, {"First title", "Icon (32 x 32)"});
+  const std::string first = WaitForProperties(screen.display, window, {"First title", "Icon (32 x 32)"}, running);
   game.Write("go1", "");
-  const std::string second = WaitForProperties(screen.display, window, {"Second title", "Icon (1 x 1)"});
+  const std::string second = WaitForProperties(screen.display, window, {"Second title", "Icon (1 x 1)"}, running);
   game.Write("go2", "");
   const auto run = running.get();
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
-  ASSERT_TRUE(window.has_value()) << CommandOutput("xwininfo -display " + screen.display + " -root -tree");
+  ASSERT_TRUE(window.has_value()) << CommandOutput("xwininfo -display " + screen.display + " -root -tree")
+                                  << "the program's standard error:\n" << run.errorOutput;
   EXPECT_NE(first.find("First title"), std::string::npos) << first;
   EXPECT_NE(first.find("Icon (32 x 32)"), std::string::npos) << "the program's icon from the start: " << first;
   EXPECT_NE(second.find("Second title"), std::string::npos) << second;

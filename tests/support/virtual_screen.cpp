@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
+
+#include "support/poll_until.h"
 
 namespace testsupport {
 
@@ -33,7 +37,13 @@ VirtualScreen::VirtualScreen(int width, int height) {
   char byte = 0;
   while (poll(&wait, 1, 120000) == 1 && read(report[0], &byte, 1) == 1 && byte != '\n') number += byte;
   close(report[0]);
-  if (!number.empty()) display = ":" + number;
+  if (number.empty()) return;
+  // The server is handed out only once a client of its own display reaches it: a program started on a
+  // display it cannot open gives up at once.
+  const std::string reached = "xdpyinfo -display :" + number + " >/dev/null 2>&1";
+  if (PollUntil([&] { return waitpid(server, nullptr, WNOHANG) == 0 && std::system(reached.c_str()) == 0; },
+                std::chrono::seconds(120), std::chrono::milliseconds(50)))
+    display = ":" + number;
 }
 
 VirtualScreen::~VirtualScreen() {

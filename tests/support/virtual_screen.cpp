@@ -41,9 +41,13 @@ VirtualScreen::VirtualScreen(int width, int height) {
   // The server is handed out only once a client of its own display reaches it: a program started on a
   // display it cannot open gives up at once.
   const std::string reached = "xdpyinfo -display :" + number + " >/dev/null 2>&1";
-  if (PollUntil([&] { return waitpid(server, nullptr, WNOHANG) == 0 && std::system(reached.c_str()) == 0; },
-                std::chrono::seconds(120), std::chrono::milliseconds(50)))
-    display = ":" + number;
+  const bool answered = PollUntil(
+      [&] {
+        if (server > 0 && waitpid(server, nullptr, WNOHANG) == server) server = -1;  // ended: nothing to reach
+        return server <= 0 || std::system(reached.c_str()) == 0;
+      },
+      std::chrono::seconds(120), std::chrono::milliseconds(50));
+  if (answered && server > 0) display = ":" + number;
 }
 
 VirtualScreen::~VirtualScreen() {

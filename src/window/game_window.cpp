@@ -166,13 +166,21 @@ bool GameWindow::AddListener(InputListener* listener) {
   if (listener == nullptr) return false;
   for (const auto& slot : listeners)
     if (slot.load() == listener) return false;
-  for (auto& slot : listeners) {
+  for (int32_t i = 0; i < ListenerCapacity; ++i) {
+    if (listeners[i].load() != nullptr) continue;
+    // The count covers the slot before the slot is filled: the UI thread hands each message to the slots
+    // below the count, and a listener seen in its slot (a waiter ready for the player) must get the next
+    // message, not miss it until the count catches up.
+    int32_t count = listenerCount.load();
+    while (count < i + 1 && !listenerCount.compare_exchange_weak(count, i + 1)) {
+    }
     InputListener* empty = nullptr;
-    if (slot.compare_exchange_strong(empty, listener)) {
+    if (listeners[i].compare_exchange_strong(empty, listener)) {
       RecountListeners();
       return true;
     }
   }
+  RecountListeners();
   return false;
 }
 

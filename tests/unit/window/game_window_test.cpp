@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "core/system_record.h"
@@ -177,6 +180,62 @@ TEST_F(GameWindowTest, ARemovedListenerSeesItsRemovalAndNothingAfter) {
   EXPECT_EQ(leaving.seen, (std::vector<uint32_t>{core::MsgListenerRemoved}));
   EXPECT_EQ(staying.seen, (std::vector<uint32_t>{core::MsgListenerRemoved, platform::WmLButtonDown}));
   game.RemoveListener(&staying);
+}
+
+// A waiter on another thread registers and waits for the next message; the UI thread hands the window a
+// click as soon as it sees the waiter in the table, as the player may. Every round the waiter gets it, also
+// when the click comes in the instant the waiter's slot is filled.
+TEST_F(GameWindowTest, AListenerSeenInItsSlotGetsTheNextMessage) {
+  class Waiter : public InputListener {
+   public:
+    Waiter() : InputListener(SelectAreasKind) {}
+    platform::LResult HandleMessage(platform::WindowHandle, uint32_t message, WParam, LParam) override {
+      if (message == platform::WmLButtonDown) clicked = true;
+      return 0;
+    }
+    std::atomic<bool> clicked{false};
+  };
+  // The waiter takes the second slot, beyond the count while the table holds only this one.
+  RecordingListener first(InputListener::MovieKind);
+  ASSERT_TRUE(game.AddListener(&first));
+  // Rounds until 50000 or five seconds: the click lands in the instant of a filling now and then, and a
+  // slow or busy machine runs fewer rounds, never a false failure.
+  constexpr int Rounds = 50000;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  Waiter waiter;
+  std::atomic<int> round{0};
+  std::atomic<bool> missed{false};
+  std::atomic<bool> done{false};
+  std::thread engine([&] {
+    for (int i = 0; i < Rounds && !missed && std::chrono::steady_clock::now() < end; ++i) {
+      waiter.clicked = false;
+      if (!game.AddListener(&waiter)) {
+        ADD_FAILURE() << "no slot for the waiter";
+        break;
+      }
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!waiter.clicked && !(missed = std::chrono::steady_clock::now() > limit)) std::this_thread::yield();
+      game.RemoveListener(&waiter);
+      round = i + 1;
+    }
+    done = true;
+  });
+  bool clickGiven = false;
+  int clicksFor = -1;
+  // Served until the waiter's thread ends: its last removal is sent to the window.
+  while (!done) {
+    platform::ServeSentMessages();
+    if (!missed && game.HasListenerOfKind(InputListener::SelectAreasKind) && clicksFor != round) {
+      clicksFor = round;
+      platform::SendMessage(game.window, platform::WmLButtonDown, 0, 0);
+      clickGiven = true;
+    }
+  }
+  engine.join();
+  EXPECT_TRUE(clickGiven);
+  EXPECT_FALSE(missed) << "a click given to the window while the waiter was in its slot never reached it, round "
+                       << round;
+  game.RemoveListener(&first);
 }
 
 TEST_F(GameWindowTest, DestructionWakesEveryListenerBeforeRemovingIt) {

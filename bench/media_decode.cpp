@@ -1,6 +1,8 @@
 // Movies and MIDI against the programs a user would reach for. Movie: decoding and presenting 10 s of a
-// 640×480 MPEG-1 movie (every picture converted to our pixels and handed to the window's presenter)
-// against the ffmpeg program decoding the same file to nothing, its decoder on one thread as ours is;
+// 640×480 MPEG-1 movie (every picture handed to the window's presenter as the decoder made it, as a
+// playing movie does; a window's renderer converts it where it draws it) against the ffmpeg program
+// decoding the same file to nothing, its decoder on one thread as ours is; also, without a peer, the same
+// with every picture converted to our pixels on the decoding thread (what a snapshot of each would cost);
 // each side's time is that of the whole movie less that of its first picture alone, so that the peer's
 // process start does not count. MIDI: rendering a 10 s General MIDI piece (the soundfont loaded anew each
 // time) against FluidSynth's own file renderer, at the same rate with the same soundfont, as many frames
@@ -41,7 +43,7 @@ std::string MidiPath() { return (Folder() / "piece.mid").string(); }
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // Iterations of each side; the time reported is their mean.
-constexpr int MovieIterations = 9;
+constexpr int MovieIterations = 15;
 constexpr int MidiIterations = 3;
 
 // Processor seconds, user and system, of this process's threads (RUSAGE_SELF) or of its waited-for
@@ -110,7 +112,9 @@ std::vector<uint8_t> MakePiece() {
   return file;
 }
 
-void OurMovie(benchmark::State& state) {
+// Ours, each picture handed to the presenter as the decoder made it, as a movie plays; with toPixels, also
+// converted to our pixels on this thread, as it is for a snapshot or where a menu is drawn over it.
+void OurMovie(benchmark::State& state, bool toPixels) {
   std::vector<int16_t> sound;
   for (auto _ : state) {
     bool opened = true;
@@ -122,8 +126,9 @@ void OurMovie(benchmark::State& state) {
       int64_t timeMs = 0;
       while (decoder->Next(timeMs, sound) != platform::MovieDecoder::Item::End) {
         sound.clear();
-        std::shared_ptr<platform::Frame> frame = platform::FrameToMake(640, 480);
-        if (!decoder->TakePicture(frame->pixels)) continue;
+        std::shared_ptr<platform::Frame> frame = decoder->TakeFrame();
+        if (frame == nullptr) continue;
+        if (toPixels) (void)platform::FramePixels(*frame);
         platform::PresentMadeFrame(nullptr, std::move(frame));
         if (firstPictureOnly) break;
       }
@@ -189,8 +194,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the fluidsynth program is needed to render the piece\n");
     return 1;
   }
-  benchmark::RegisterBenchmark("ours/movie_decode", OurMovie)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MovieIterations);
+  benchmark::RegisterBenchmark("ours/movie_decode", OurMovie, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MovieIterations);
   benchmark::RegisterBenchmark("ffmpeg/movie_decode", FfmpegMovie)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MovieIterations);
+  benchmark::RegisterBenchmark("ours/movie_decode_to_pixels", OurMovie, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MovieIterations);
   benchmark::RegisterBenchmark("ours/midi_render", OurMidi)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MidiIterations);
   benchmark::RegisterBenchmark("fluidsynth/midi_render", FluidsynthMidi)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MidiIterations);
   benchmark::Initialize(&argc, argv);

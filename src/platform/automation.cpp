@@ -155,7 +155,7 @@ void Snapshot(const AutomationCommand& command) {
   std::shared_ptr<const Frame> frame = LastPresentedFrame();
   bool written = false;
   if (frame != nullptr) {
-    written = WritePngFile(command.text, frame->pixels.data(), frame->width, frame->height);
+    written = WritePngFile(command.text, FramePixels(*frame).data(), frame->width, frame->height);
   } else {
     int width = 0;
     int height = 0;

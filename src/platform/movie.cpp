@@ -107,6 +107,51 @@ AVCodecContext* OpenDecoder(AVFormatContext* format, AVMediaType type, int& stre
   return context;
 }
 
+// Converts the picture to width × height 0x00RRGGBB pixels with the scaler (made or remade for them).
+bool ConvertPicture(const AVFrame* frame, int width, int height, SwsContext*& scaler, std::vector<uint32_t>& pixels) {
+  if (frame->width <= 0 || frame->height <= 0 || frame->width > MaxPictureSide || frame->height > MaxPictureSide ||
+      width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide)
+    return false;
+  // BGRA rather than BGR0: the library has a fast converter from the usual YUV formats to it at the same
+  // size, and none to BGR0. The alpha byte it writes stays: a presented frame's top byte is never shown.
+  scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+                                height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (scaler == nullptr) return false;
+  pixels.resize(size_t(width) * size_t(height));
+  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
+  int pitches[4] = {width * 4, 0, 0, 0};
+  return sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) > 0;
+}
+
+struct ScalerOfThread {
+  SwsContext* scaler = nullptr;
+  ~ScalerOfThread() { sws_freeContext(scaler); }
+};
+
+// The picture as a planar picture for a window to draw as it is, when it is 8-bit 4:2:0 (what MPEG-1 and
+// most movies decode to); null otherwise. Takes the picture over.
+std::shared_ptr<const PlanarPicture> AsPlanar(AVFrame* frame) {
+  const auto format = static_cast<AVPixelFormat>(frame->format);
+  if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P) return nullptr;
+  for (int plane = 0; plane < 3; ++plane)
+    if (frame->data[plane] == nullptr || frame->linesize[plane] <= 0) return nullptr;
+  std::shared_ptr<AVFrame> owned(frame, [](AVFrame* picture) { av_frame_free(&picture); });
+  auto planar = std::make_shared<PlanarPicture>();
+  planar->width = frame->width;
+  planar->height = frame->height;
+  for (int plane = 0; plane < 3; ++plane) {
+    planar->planes[plane] = frame->data[plane];
+    planar->pitches[plane] = frame->linesize[plane];
+  }
+  // The pixels' converter reads a yuvj picture as full range and any other as 16-235, as the windows do.
+  planar->fullRange = format == AV_PIX_FMT_YUVJ420P;
+  planar->toPixels = [owned](int width, int height, std::vector<uint32_t>& pixels) {
+    thread_local ScalerOfThread scaler;
+    return ConvertPicture(owned.get(), width, height, scaler.scaler, pixels);
+  };
+  return planar;
+}
+
 }  // namespace
 
 struct MovieDecoder::Impl {
@@ -177,21 +222,6 @@ struct MovieDecoder::Impl {
     packet = av_packet_alloc();
     frame = av_frame_alloc();
     return packet != nullptr && frame != nullptr;
-  }
-
-  bool Convert(const AVFrame* frame, std::vector<uint32_t>& pixels) {
-    if (frame->width <= 0 || frame->height <= 0 || frame->width > MaxPictureSide || frame->height > MaxPictureSide)
-      return false;
-    // BGRA rather than BGR0: the library has a fast converter from the usual YUV formats to it at the same
-    // size, and none to BGR0. The alpha byte it writes stays: a presented frame's top byte is never shown.
-    scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                  width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (scaler == nullptr) return false;
-    pixels.resize(size_t(width) * size_t(height));
-    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
-    int pitches[4] = {width * 4, 0, 0, 0};
-    if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) <= 0) return false;
-    return true;
   }
 
   int64_t PictureTime() {
@@ -318,9 +348,36 @@ bool MovieDecoder::TakePicture(std::vector<uint32_t>& pixels) {
   if (impl->queued.empty()) return false;
   AVFrame* picture = impl->queued.front();
   impl->queued.pop_front();
-  const bool converted = impl->Convert(picture, pixels);
+  const bool converted = ConvertPicture(picture, impl->width, impl->height, impl->scaler, pixels);
   av_frame_free(&picture);
   return converted;
+}
+
+std::shared_ptr<Frame> MovieDecoder::TakeFrame() {
+  AVFrame* picture = nullptr;
+  int width = 0;
+  int height = 0;
+  {
+    std::lock_guard guard(impl->queueMutex);
+    if (impl->queued.empty()) return nullptr;
+    picture = impl->queued.front();
+    width = impl->width;
+    height = impl->height;
+    std::shared_ptr<const PlanarPicture> planar = AsPlanar(picture);
+    if (planar != nullptr) {
+      impl->queued.pop_front();
+      auto frame = std::make_shared<Frame>();
+      frame->width = width;
+      frame->height = height;
+      frame->planar = std::move(planar);
+      return frame;
+    }
+  }
+  // Any other form is converted to pixels now, straight into the frame that is presented.
+  std::shared_ptr<Frame> frame = FrameToMake(width, height);
+  if (frame == nullptr) return nullptr;
+  if (!TakePicture(frame->pixels)) return nullptr;
+  return frame;
 }
 
 size_t MovieDecoder::QueuedPictures() {
@@ -328,7 +385,7 @@ size_t MovieDecoder::QueuedPictures() {
   return impl->queued.size();
 }
 
-// Two threads play a movie: the decoder runs ahead, filling the sound ring and a short queue of converted
+// Two threads play a movie: the decoder runs ahead, filling the sound ring and a short queue of decoded
 // pictures, and the presenter shows each picture at its time. Apart, a file whose pictures come well
 // before their sound in the stream still has its sound decoded in time.
 struct MoviePlayback::Impl {
@@ -435,15 +492,13 @@ struct MoviePlayback::Impl {
       if (timeMs > lastMs && lastMs > firstMs) pictureMs = timeMs - lastMs;
       if (!SleepUntil(timeMs - firstMs)) break;
       lastMs = std::max(lastMs, timeMs);
-      // The picture is converted straight into the frame that is presented.
-      std::shared_ptr<Frame> frame = FrameToMake(width, height);
-      const bool converted = frame != nullptr && decoder->TakePicture(frame->pixels);
+      std::shared_ptr<Frame> frame = decoder->TakeFrame();
       {
         std::lock_guard guard(mutex);
         pictures.pop_front();
       }
       changed.notify_all();
-      if (!converted) continue;
+      if (frame == nullptr) continue;
       PresentMadeFrame(window, std::move(frame));
       if (!started.exchange(true)) NotifyChanged();
     }

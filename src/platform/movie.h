@@ -12,6 +12,8 @@
 
 namespace platform {
 
+struct Frame;
+
 class MovieDecoder {
  public:
   // Opens a movie file (a path on this system) or a movie held in memory. False when it cannot be read
@@ -38,6 +40,10 @@ class MovieDecoder {
   // Converts the oldest queued picture to the picture size (width × height 0x00RRGGBB) and drops it from
   // the queue; false when none is queued. May run on another thread than Next.
   bool TakePicture(std::vector<uint32_t>& pixels);
+  // Takes the oldest queued picture as a frame of the picture size to present (present.h): a planar 4:2:0
+  // picture as the decoder made it, converted only where it is drawn or its pixels are read, any other
+  // converted now; null when none is queued or it cannot be converted. May run on another thread than Next.
+  std::shared_ptr<Frame> TakeFrame();
   // Pictures decoded and not yet taken.
   size_t QueuedPictures();
   // The movie has a sound stream that can be decoded.
@@ -52,8 +58,8 @@ class MovieDecoder {
 
 class MoviePlayback {
  public:
-  // Plays the decoder's movie on a thread of its own: each picture is converted to width × height and
-  // presented to the window (PresentFrame) at its time from the first picture; the sound plays in a mixer
+  // Plays the decoder's movie on a thread of its own: each picture is presented to the window as a frame
+  // of width × height (TakeFrame) at its time from the first picture; the sound plays in a mixer
   // stream (none when the audio device is not open).
   static std::unique_ptr<MoviePlayback> Start(std::unique_ptr<MovieDecoder> decoder, WindowHandle window, int width,
                                               int height);

@@ -104,7 +104,8 @@ std::shared_ptr<const Frame> WithChildren(WindowHandle window, const std::shared
   const std::vector<PaintedChild> children = PaintedChildren(window);
   if (children.empty()) return bare;
   std::shared_ptr<Frame> shown = FrameOfSize(bare->width, bare->height);
-  std::copy(bare->pixels.begin(), bare->pixels.end(), shown->pixels.begin());
+  const std::vector<uint32_t>& barePixels = FramePixels(*bare);
+  std::copy(barePixels.begin(), barePixels.end(), shown->pixels.begin());
   const PixelTarget target{shown->pixels.data(), shown->width, shown->height, static_cast<size_t>(shown->width)};
   for (const PaintedChild& child : children) child.painter->Paint(target, child.area);
   return shown;
@@ -142,8 +143,30 @@ std::shared_ptr<Frame> FrameToMake(int width, int height) {
   return FrameOfSize(width, height);
 }
 
+void PresentPlanarFrame(WindowHandle window, int width, int height, std::shared_ptr<const PlanarPicture> picture) {
+  if (picture == nullptr || width <= 0 || height <= 0 || width > MaxFrameSide || height > MaxFrameSide) return;
+  auto frame = std::make_shared<Frame>();
+  frame->width = width;
+  frame->height = height;
+  frame->planar = std::move(picture);
+  PresentMadeFrame(window, std::move(frame));
+}
+
+const std::vector<uint32_t>& FramePixels(const Frame& frame) {
+  if (frame.planar == nullptr) return frame.pixels;
+  std::call_once(frame.madeOnce, [&frame] {
+    const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    if (!frame.planar->toPixels || !frame.planar->toPixels(frame.width, frame.height, frame.made) ||
+        frame.made.size() != count)
+      frame.made.assign(count, 0);
+  });
+  return frame.made;
+}
+
 void PresentMadeFrame(WindowHandle window, std::shared_ptr<Frame> frame) {
-  if (frame == nullptr || frame->pixels.size() != static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height))
+  if (frame == nullptr) return;
+  if (frame->planar == nullptr &&
+      frame->pixels.size() != static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height))
     return;
   PresentState& state = State();
   std::lock_guard compose(state.composeMutex);

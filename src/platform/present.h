@@ -22,6 +22,12 @@ std::shared_ptr<Frame> FrameToMake(int width, int height);
 // pixels no longer match its size, is dropped.
 void PresentMadeFrame(WindowHandle window, std::shared_ptr<Frame> frame);
 
+struct PlanarPicture;
+
+// Presents a movie's planar picture (present_store.h) as a frame of width × height, without converting
+// it: the window draws the planes scaled to the frame's size, and pixels are made only when needed.
+void PresentPlanarFrame(WindowHandle window, int width, int height, std::shared_ptr<const PlanarPicture> picture);
+
 // Shows the window's last presented picture again, scaled to the window as it is now (a window's
 // WmPaint). UI thread; nothing without a display.
 void RepaintWindow(WindowHandle window);

@@ -101,6 +101,7 @@ void CloseSdlWindow(Window& window) {
   window.sdlWindow = nullptr;
   window.textureWidth = 0;
   window.textureHeight = 0;
+  window.textureFormat = 0;
 }
 
 void UpdateSdlWindowTitle(Window& window) {
@@ -174,21 +175,51 @@ void RestoreSdlWindow(Window& window) {
   if (window.sdlWindow != nullptr) SDL_RestoreWindow(window.sdlWindow);
 }
 
+namespace {
+
+// Makes the window's texture of the format and size unless it has it; false when none can be made.
+bool HaveTexture(Window& window, uint32_t format, int width, int height, int yuvMode) {
+  if (window.texture != nullptr && window.textureFormat == format && window.textureWidth == width &&
+      window.textureHeight == height && window.textureYuvMode == yuvMode)
+    return true;
+  if (window.texture != nullptr) SDL_DestroyTexture(window.texture);
+  window.texture = SDL_CreateTexture(window.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+  const bool made = window.texture != nullptr;
+  window.textureFormat = made ? format : 0;
+  window.textureWidth = made ? width : 0;
+  window.textureHeight = made ? height : 0;
+  window.textureYuvMode = made ? yuvMode : 0;
+  return made;
+}
+
+// Hands a planar picture to the renderer as it is, which converts its colours where it draws and scales
+// it to the window's picture; false when the renderer has no texture of that form (the caller then shows
+// the frame's pixels).
+bool ShowPlanar(Window& window, const PlanarPicture& picture) {
+  // Each renderer reads the mode when it makes the texture or draws it; the window's texture is made again
+  // when a picture needs the other one.
+  const SDL_YUV_CONVERSION_MODE mode = picture.fullRange ? SDL_YUV_CONVERSION_JPEG : SDL_YUV_CONVERSION_BT601;
+  SDL_SetYUVConversionMode(mode);
+  if (!HaveTexture(window, SDL_PIXELFORMAT_IYUV, picture.width, picture.height, static_cast<int>(mode))) return false;
+  return SDL_UpdateYUVTexture(window.texture, nullptr, picture.planes[0], picture.pitches[0], picture.planes[1],
+                              picture.pitches[1], picture.planes[2], picture.pitches[2]) == 0;
+}
+
+}  // namespace
+
 void ShowFrameInWindow(Window& window, std::shared_ptr<const Frame> frame) {
   window.shownFrame = std::move(frame);
   if (window.renderer == nullptr || window.shownFrame == nullptr) return;
   const Frame& picture = *window.shownFrame;
-  if (window.texture == nullptr || window.textureWidth != picture.width || window.textureHeight != picture.height) {
-    if (window.texture != nullptr) SDL_DestroyTexture(window.texture);
-    window.texture = SDL_CreateTexture(window.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                       picture.width, picture.height);
-    window.textureWidth = window.texture != nullptr ? picture.width : 0;
-    window.textureHeight = window.texture != nullptr ? picture.height : 0;
-    if (window.texture == nullptr) return;
+  if (picture.planar != nullptr && !window.overlay && ShowPlanar(window, *picture.planar)) {
+    RedrawSdlWindow(window);
+    return;
   }
-  const uint32_t* shown = picture.pixels.data();
+  if (!HaveTexture(window, SDL_PIXELFORMAT_RGB888, picture.width, picture.height, 0)) return;
+  const std::vector<uint32_t>& pixels = FramePixels(picture);
+  const uint32_t* shown = pixels.data();
   if (window.overlay) {
-    window.overlaid.assign(picture.pixels.begin(), picture.pixels.end());
+    window.overlaid.assign(pixels.begin(), pixels.end());
     window.overlay(window.overlaid.data(), picture.width, picture.height);
     shown = window.overlaid.data();
   }

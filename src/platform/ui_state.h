@@ -58,6 +58,8 @@ struct Window {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  uint32_t textureFormat = 0;  // SDL's pixel format of the texture
+  int textureYuvMode = 0;      // SDL's conversion of a planar texture's colours
   std::shared_ptr<const Frame> shownFrame;  // re-shown when the window is exposed
   // Drawn over each picture the window shows (an open menu), into a copy of the picture: 0x00RRGGBB
   // pixels, width × height, rows packed. UI thread.

@@ -18,6 +18,7 @@
 #include "graphics/png_decoder.h"
 #include "support/game_run.h"
 #include "support/image_maker.h"
+#include "support/media_maker.h"
 #include "support/poll_until.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
@@ -43,13 +44,55 @@ std::vector<uint8_t> Bmp(int width, int height) {
   return MakeBmp(picture);
 }
 
+// The files every game of these tests has: a 320×240 window and the system picture.
+void WriteSmallGame(testsupport::TempFolder& game) {
+  game.Write("default.ini", "WindowSize = 320, 240\r\n");
+  game.Write("system.mvg", Bmp(4, 4));
+}
+
+// Options that run the game in a window on the screen until `looked` is set (the run is then killed).
+testsupport::GameRunOptions OnScreen(const VirtualScreen& screen, const std::string& automation,
+                                     const std::atomic<bool>& looked) {
+  testsupport::GameRunOptions options;
+  options.automation = automation;
+  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
+  options.timeoutMs = 180000;
+  options.killWhen = [&looked] { return looked.load(); };
+  // The display's own libraries (D-Bus, X) keep a few allocations until the end; leaks are checked by
+  // every headless run.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  return options;
+}
+
+// Reads and decodes a PNG file; false when it cannot.
+bool DecodePngFile(const std::string& file, graphics::DecodedImage& image) {
+  FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return false;
+  std::vector<uint8_t> bytes;
+  for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(in);
+  return graphics::DecodePng(bytes, image);
+}
+
+// Finds the game's window and takes its picture into the file and `got`; false when either fails. A
+// window that goes away while it is taken does not hold the test up.
+bool ShootWindow(const VirtualScreen& screen, const std::string& file, std::optional<ShownWindow>& window,
+                 graphics::DecodedImage& got) {
+  window = FindGameWindow(screen.display);
+  if (!window) return false;
+  std::remove(file.c_str());
+  if (std::system(("timeout 30 import -display " + screen.display + " -window " + window->id + " png:" + file).c_str()) != 0)
+    return false;
+  return DecodePngFile(file, got);
+}
+
 TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
   VirtualScreen screen(ScreenWidth, ScreenHeight);
   ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
 
   testsupport::TempFolder game;
-  game.Write("default.ini", "WindowSize = 320, 240\r\n");
-  game.Write("system.mvg", Bmp(4, 4));
+  WriteSmallGame(game);
   game.Write("scene.bmp", Bmp(GameWidth, GameHeight));
   // The scene is drawn and then the script waits for the player, so the snapshot is taken at a key wait;
   // the run is killed once the screen has been looked at.
@@ -57,15 +100,7 @@ TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
   const std::string snapshot = game.File("snapshot.png");
 
   std::atomic<bool> looked = false;
-  testsupport::GameRunOptions options;
-  options.automation = "wait-input 60000\nsnapshot " + snapshot + "\n";
-  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
-  options.timeoutMs = 180000;
-  options.killWhen = [&] { return looked.load(); };
-  // The display's own libraries (D-Bus, X) keep a few allocations until the end; leaks are checked by
-  // every headless run.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  const testsupport::GameRunOptions options = OnScreen(screen, "wait-input 60000\nsnapshot " + snapshot + "\n", looked);
   auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
 
   (void)testsupport::PollUntil([&] { return game.Exists("snapshot.png"); }, std::chrono::seconds(120));
@@ -75,10 +110,8 @@ TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
   const std::string shown = game.File("screen.png");
   (void)testsupport::PollUntil(
       [&] {
-        window = FindGameWindow(screen.display);
-        return window && graphics::DecodePng(game.Read("snapshot.png"), expected) &&
-               std::system(("import -display " + screen.display + " -window " + window->id + " png:" + shown).c_str()) == 0 &&
-               graphics::DecodePng(game.Read("screen.png"), got) && got.pixels.size() == expected.pixels.size() &&
+        return graphics::DecodePng(game.Read("snapshot.png"), expected) && ShootWindow(screen, shown, window, got) &&
+               got.pixels.size() == expected.pixels.size() &&
                std::equal(got.pixels.begin(), got.pixels.end(), expected.pixels.begin(),
                           [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); });
       },
@@ -110,18 +143,67 @@ TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
       << "the scene's picture, not an empty window";
 }
 
+// A playing movie shows in the window itself: its pictures go to the window as the decoder made them
+// (planar), and the window's renderer converts and scales them; the screen shows the movie's colour over
+// the whole window, as the snapshot (pixels made from the same picture) does.
+TEST(XServer, TheWindowShowsAPlayingMovieScaledToIt) {
+  VirtualScreen screen(ScreenWidth, ScreenHeight);
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
+
+  testsupport::TempFolder game;
+  WriteSmallGame(game);
+  constexpr uint32_t Colour = 0x2080E0;
+  ASSERT_TRUE(testsupport::MakeMovie(game.File("clip.mpg"), {{Colour, 60000}}, GameWidth / 2, GameHeight / 2, 0.0))
+      << "the ffmpeg program makes the movie (scripts/install-deps installs it)";
+  // After the movie the script waits, so the window stays until the test is done with it.
+  game.Write("start.mvs", "MoviePlay(\"clip.mpg\")\r\nKeyWait()\r\n");
+  const std::string snapshot = game.File("snapshot.png");
+
+  std::atomic<bool> looked = false;
+  const testsupport::GameRunOptions options = OnScreen(screen, "wait-frames 5\nsnapshot " + snapshot + "\n", looked);
+  auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
+
+  const auto near = [](uint32_t got, uint32_t want) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 10) return false;
+    return true;
+  };
+  (void)testsupport::PollUntil([&] { return game.Exists("snapshot.png"); }, std::chrono::seconds(120));
+  graphics::DecodedImage expected, got;
+  std::optional<ShownWindow> window;
+  const std::string shown = game.File("screen.png");
+  (void)testsupport::PollUntil(
+      [&] {
+        return ShootWindow(screen, shown, window, got) && !got.pixels.empty() &&
+               std::all_of(got.pixels.begin(), got.pixels.end(), [&](uint32_t pixel) { return near(pixel, Colour); });
+      },
+      std::chrono::seconds(120), std::chrono::milliseconds(50));
+  looked = true;
+  const auto run = running.get();
+  ASSERT_TRUE(game.Exists("snapshot.png")) << run.errorOutput;
+  ASSERT_TRUE(window.has_value()) << CommandOutput("xwininfo -display " + screen.display + " -root -tree")
+                                  << "the program's standard error:\n" << run.errorOutput;
+  ASSERT_TRUE(graphics::DecodePng(game.Read("snapshot.png"), expected));
+  ASSERT_EQ(expected.width, GameWidth);
+  ASSERT_EQ(expected.height, GameHeight);
+  for (uint32_t pixel : {expected.pixels.front(), expected.pixels[GameWidth * GameHeight / 2 + GameWidth / 2], expected.pixels.back()})
+    EXPECT_TRUE(near(pixel, Colour)) << "snapshot " << std::hex << (pixel & 0xFFFFFF);
+  ASSERT_EQ(got.width, GameWidth);
+  ASSERT_EQ(got.height, GameHeight);
+  int wrong = 0;
+  for (size_t i = 0; i < got.pixels.size(); ++i)
+    if (!near(got.pixels[i], Colour) && ++wrong <= 5)
+      ADD_FAILURE() << "at " << i % GameWidth << ", " << i / GameWidth << ": screen " << std::hex << (got.pixels[i] & 0xFFFFFF);
+  EXPECT_EQ(wrong, 0);
+}
+
 // The screen's picture (the root window) as a decoded image; empty when it cannot be taken.
 graphics::DecodedImage RootScreenshot(const std::string& display, const std::string& file) {
   graphics::DecodedImage image;
   std::remove(file.c_str());
   if (std::system(("import -display " + display + " -window root png:" + file + " 2>/dev/null").c_str()) != 0)
     return image;
-  FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return image;
-  std::vector<uint8_t> bytes;
-  for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) bytes.push_back(static_cast<uint8_t>(c));
-  std::fclose(in);
-  if (!graphics::DecodePng(bytes, image)) image = {};
+  if (!DecodePngFile(file, image)) image = {};
   return image;
 }
 
@@ -258,8 +340,7 @@ TEST(XServer, TheWindowShowsTheScriptsTitleAndTheProgramsIcon) {
   ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
 
   testsupport::TempFolder game;
-  game.Write("default.ini", "WindowSize = 320, 240\r\n");
-  game.Write("system.mvg", Bmp(4, 4));
+  WriteSmallGame(game);
   // The script goes on when the test has seen each state (it makes the files "go1" and "go2").
   game.Write("start.mvs",
              "WindowNameSet(\"First title\")\r\n"

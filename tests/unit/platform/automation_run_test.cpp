@@ -2,6 +2,7 @@
 // input, and the reports that end a run with status 3.
 #include <png.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -66,6 +67,13 @@ class AutomationRunTest : public UiTest {
 
   std::string Path(const char* name) const { return folder.File(name); }
 
+  // Runs "snapshot" into the named file and "close", and reads the file back.
+  bool SnapshotAndClose(const char* name, Picture& picture) {
+    Start("snapshot " + Path(name) + "\nclose\n");
+    RunLoop();
+    return ReadPng(Path(name), picture);
+  }
+
   testsupport::TempFolder folder;
 };
 
@@ -78,10 +86,8 @@ TEST_F(AutomationRunTest, SnapshotWritesTheLastPresentedPictureAtItsResolution) 
   PresentFrame(window, first.data(), 3, 2, 12);
   std::thread presenter([&] { PresentFrame(window, second.data(), 3, 2, 16); });
   presenter.join();
-  Start("snapshot " + Path("shot.png") + "\nclose\n");
-  RunLoop();
   Picture picture;
-  ASSERT_TRUE(ReadPng(Path("shot.png"), picture));
+  ASSERT_TRUE(SnapshotAndClose("shot.png", picture));
   EXPECT_EQ(picture.width, 3);
   EXPECT_EQ(picture.height, 2);
   EXPECT_EQ(picture.pixels, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0x000000, 0xFFFFFF}));
@@ -104,21 +110,57 @@ TEST_F(AutomationRunTest, APresentedPictureStillHeldIsNotWrittenOver) {
   EXPECT_EQ(LastPresentedFrame()->width, 4);
   EXPECT_EQ(LastPresentedFrame()->pixels, wide);
   EXPECT_EQ(held->pixels, first);
-  Start("snapshot " + Path("last.png") + "\nclose\n");
-  RunLoop();
   Picture picture;
-  ASSERT_TRUE(ReadPng(Path("last.png"), picture));
+  ASSERT_TRUE(SnapshotAndClose("last.png", picture));
   EXPECT_EQ(picture.pixels, std::vector<uint32_t>(8, 0x666666));
+}
+
+// A movie's planar picture is presented without its pixels; a snapshot (or anything else that reads them,
+// from any thread) makes them once at the frame's size, and a picture that cannot be converted shows black.
+TEST_F(AutomationRunTest, APlanarPictureIsConvertedOnceWhenItsPixelsAreRead) {
+  const WindowHandle window = MakeWindow(WsVisible, 4, 2);
+  std::atomic<int> conversions = 0;
+  auto planar = std::make_shared<PlanarPicture>();
+  planar->width = 2;
+  planar->height = 1;
+  planar->toPixels = [&conversions](int width, int height, std::vector<uint32_t>& pixels) {
+    ++conversions;
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0x00336699);
+    return true;
+  };
+  PresentPlanarFrame(window, 4, 2, planar);
+  EXPECT_EQ(conversions, 0) << "presenting converts nothing";
+  const std::shared_ptr<const Frame> frame = LastPresentedFrame();
+  ASSERT_NE(frame, nullptr);
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 4; ++i) readers.emplace_back([&] { EXPECT_EQ(FramePixels(*frame).size(), 8u); });
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(conversions, 1);
+  Picture picture;
+  ASSERT_TRUE(SnapshotAndClose("planar.png", picture));
+  EXPECT_EQ(picture.width, 4);
+  EXPECT_EQ(picture.height, 2);
+  EXPECT_EQ(picture.pixels, std::vector<uint32_t>(8, 0x336699));
+  EXPECT_EQ(conversions, 1);
+
+  auto broken = std::make_shared<PlanarPicture>();
+  broken->toPixels = [](int, int, std::vector<uint32_t>& pixels) {
+    pixels.assign(3, 0x00FFFFFF);  // the wrong size
+    return true;
+  };
+  PresentPlanarFrame(window, 4, 2, broken);
+  EXPECT_EQ(FramePixels(*LastPresentedFrame()), std::vector<uint32_t>(8, 0));
+  PresentPlanarFrame(window, 4, 2, nullptr);  // nothing to present
+  PresentPlanarFrame(window, 0, 2, planar);
+  EXPECT_EQ(LastPresentedFrame()->planar, broken);
 }
 
 TEST_F(AutomationRunTest, SnapshotBeforeAnyPictureIsBlackAtTheFirstShownWindowsSize) {
   MakeWindow(0, 1000, 1000);  // never shown
   MakeWindow(WsVisible, 8, 6);
   MakeWindow(WsVisible, 20, 20);
-  Start("snapshot " + Path("black.png") + "\nclose\n");
-  RunLoop();
   Picture picture;
-  ASSERT_TRUE(ReadPng(Path("black.png"), picture));
+  ASSERT_TRUE(SnapshotAndClose("black.png", picture));
   EXPECT_EQ(picture.width, 8);
   EXPECT_EQ(picture.height, 6);
   EXPECT_EQ(picture.pixels, std::vector<uint32_t>(48, 0));
@@ -132,10 +174,8 @@ TEST_F(AutomationRunTest, FramesThatCannotBeReadAreIgnored) {
   PresentFrame(window, nullptr, 2, 2, 8);
   PresentFrame(window, pixels.data(), 0, 2, 8);
   PresentFrame(window, pixels.data(), 2, -1, 8);
-  Start("snapshot " + Path("kept.png") + "\nclose\n");
-  RunLoop();
   Picture picture;
-  ASSERT_TRUE(ReadPng(Path("kept.png"), picture));
+  ASSERT_TRUE(SnapshotAndClose("kept.png", picture));
   EXPECT_EQ(picture.width, 2);
   EXPECT_EQ(picture.height, 2);
 }

@@ -3,12 +3,14 @@
 // playing movie does; a window's renderer converts it where it draws it) against the ffmpeg program
 // decoding the same file to nothing, its decoder on one thread as ours is; also, without a peer, the same
 // with every picture converted to our pixels on the decoding thread (what a snapshot of each would cost);
-// each side's time is that of the whole movie less that of its first picture alone, so that the peer's
-// process start does not count. MIDI: rendering a 10 s General MIDI piece (the soundfont loaded anew each
+// each side's time is the median time of the whole movie less the median time of its first picture
+// alone, so that opening the file (and the peer's process start) does not count. MIDI: rendering a 10 s General MIDI piece (the soundfont loaded anew each
 // time) against FluidSynth's own file renderer, at the same rate with the same soundfont, as many frames
 // as it writes. Each side is timed by the processor time it takes, user and system, of every thread (the
 // peers' as children of this process), so that other work on the machine disturbs the comparison little.
-// Prints "ratio movie_decode X.XX" and "ratio midi_render X.XX" (our time over the peer's) at the end.
+// Each side runs several times, interleaved at random with the other, and medians are compared: prints
+// "ratio movie_decode X.XX", "ratio movie_decode_to_pixels X.XX" (reported without a goal) and
+// "ratio midi_render X.XX" (our time over the peer's) at the end.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -42,9 +44,10 @@ std::string MidiPath() { return (Folder() / "piece.mid").string(); }
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-// Iterations of each side; the time reported is their mean.
-constexpr int MovieIterations = 15;
-constexpr int MidiIterations = 3;
+// Runs of each side, one iteration each, interleaved at random with the other side's; the median counts,
+// as the machines are shared and one slow run would move a mean.
+constexpr int MovieRuns = 15;
+constexpr int MidiRuns = 5;
 
 // Processor seconds, user and system, of this process's threads (RUSAGE_SELF) or of its waited-for
 // children (RUSAGE_CHILDREN).
@@ -61,18 +64,6 @@ void TimeProcessor(benchmark::State& state, int who, Work work) {
   const double before = ProcessorSeconds(who);
   work();
   state.SetIterationTime(ProcessorSeconds(who) - before);
-}
-
-// Runs the work over the whole movie and over its first picture only, and reports the difference of the
-// processor times as the iteration's time: the cost of decoding and handling the pictures, without what
-// opening the file (and, for the peer, starting a process and loading its libraries) costs once.
-template <typename Work>
-void TimeProcessorPerMovie(benchmark::State& state, int who, Work work) {
-  const double before = ProcessorSeconds(who);
-  work(false);
-  const double middle = ProcessorSeconds(who);
-  work(true);
-  state.SetIterationTime((middle - before) - (ProcessorSeconds(who) - middle));
 }
 
 // The frames FluidSynth's renderer wrote for the piece, which ours renders as many of.
@@ -114,11 +105,12 @@ std::vector<uint8_t> MakePiece() {
 
 // Ours, each picture handed to the presenter as the decoder made it, as a movie plays; with toPixels, also
 // converted to our pixels on this thread, as it is for a snapshot or where a menu is drawn over it.
-void OurMovie(benchmark::State& state, bool toPixels) {
+// With firstPictureOnly, only as far as the first picture.
+void OurMovie(benchmark::State& state, bool toPixels, bool firstPictureOnly) {
   std::vector<int16_t> sound;
   for (auto _ : state) {
     bool opened = true;
-    TimeProcessorPerMovie(state, RUSAGE_SELF, [&](bool firstPictureOnly) {
+    TimeProcessor(state, RUSAGE_SELF, [&] {
       std::unique_ptr<platform::MovieDecoder> decoder;
       opened = opened && platform::MovieDecoder::OpenFile(MoviePath(), decoder);
       if (!opened) return;
@@ -140,10 +132,10 @@ void OurMovie(benchmark::State& state, bool toPixels) {
   }
 }
 
-void FfmpegMovie(benchmark::State& state) {
+void FfmpegMovie(benchmark::State& state, bool firstPictureOnly) {
   for (auto _ : state) {
     bool ran = true;
-    TimeProcessorPerMovie(state, RUSAGE_CHILDREN, [&](bool firstPictureOnly) {
+    TimeProcessor(state, RUSAGE_CHILDREN, [&] {
       ran = ran && Run("ffmpeg -nostdin -loglevel error -threads 1 -i " + MoviePath() + " -map 0:v" +
                        (firstPictureOnly ? " -frames:v 1" : "") + " -f null -");
     });
@@ -194,15 +186,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the fluidsynth program is needed to render the piece\n");
     return 1;
   }
-  benchmark::RegisterBenchmark("ours/movie_decode", OurMovie, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MovieIterations);
-  benchmark::RegisterBenchmark("ffmpeg/movie_decode", FfmpegMovie)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MovieIterations);
-  benchmark::RegisterBenchmark("ours/movie_decode_to_pixels", OurMovie, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MovieIterations);
-  benchmark::RegisterBenchmark("ours/midi_render", OurMidi)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MidiIterations);
-  benchmark::RegisterBenchmark("fluidsynth/midi_render", FluidsynthMidi)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MidiIterations);
-  benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("movie_decode", "ffmpeg");
+  const auto measured = [](benchmark::internal::Benchmark* benchmark, int runs) {
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(runs);
+  };
+  measured(benchmark::RegisterBenchmark("ours/movie_decode", OurMovie, false, false), MovieRuns);
+  measured(benchmark::RegisterBenchmark("ours/movie_decode_first", OurMovie, false, true), MovieRuns);
+  measured(benchmark::RegisterBenchmark("ours/movie_decode_to_pixels", OurMovie, true, false), MovieRuns);
+  measured(benchmark::RegisterBenchmark("ffmpeg/movie_decode", FfmpegMovie, false), MovieRuns);
+  measured(benchmark::RegisterBenchmark("ffmpeg/movie_decode_first", FfmpegMovie, true), MovieRuns);
+  measured(benchmark::RegisterBenchmark("ours/midi_render", OurMidi), MidiRuns);
+  measured(benchmark::RegisterBenchmark("fluidsynth/midi_render", FluidsynthMidi), MidiRuns);
+  bench::RatioReporter reporter(bench::RatioReporter::Measure::MedianManualTime);
+  bench::RunInterleaved(argc, argv, reporter);
+  // Each side's movie without its first picture.
+  const auto movie = [&reporter](const std::string& whole, const std::string& first) {
+    const double wholeTime = reporter.TimeOf(whole);
+    const double firstTime = reporter.TimeOf(first);
+    return wholeTime < 0 || firstTime < 0 ? -1.0 : wholeTime - firstTime;
+  };
+  const double peer = movie("ffmpeg/movie_decode", "ffmpeg/movie_decode_first");
+  for (const char* name : {"movie_decode", "movie_decode_to_pixels"}) {
+    const double ours = movie(std::string("ours/") + name, "ours/movie_decode_first");
+    if (ours >= 0 && peer > 0) std::printf("ratio %s %.2f\n", name, ours / peer);
+  }
   reporter.PrintRatio("midi_render", "fluidsynth");
   benchmark::Shutdown();
   return 0;

@@ -1,9 +1,10 @@
 // What every comparison benchmark ends with: the time per iteration of each benchmark, kept while the
 // console reporter prints, and the "ratio NAME X.XX" line of our time over the peer's.
 //
-// Two measures: the real time of each run, or, for benchmarks run several times (repetitions, best in a
+// Three measures: the real time of each run, or, for benchmarks run several times (repetitions, best in a
 // random interleaved order), the median of their processor times, which other work on the machine
-// disturbs less; then the console shows only the medians. The console has no colours, so that every
+// disturbs less, or the median of the times they report themselves (manual time: the processor time of
+// child processes, for one); then the console shows only the medians. The console has no colours, so that every
 // ratio line starts with "ratio".
 #pragma once
 
@@ -18,7 +19,7 @@ namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  enum class Measure { RealTime, MedianProcessorTime };
+  enum class Measure { RealTime, MedianProcessorTime, MedianManualTime };
 
   explicit RatioReporter(Measure measure = Measure::RealTime) : ConsoleReporter(OO_Tabular), measure(measure) {}
 
@@ -32,7 +33,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::vector<Run> shown;
     for (const Run& run : runs) {
       bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median && !run.error_occurred) times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      if (median && !run.error_occurred)
+        times[run.run_name.function_name] =
+            measure == Measure::MedianManualTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
       if (median || run.error_occurred) shown.push_back(run);
     }
     if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
@@ -67,7 +70,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 // Runs every registered benchmark with its repetitions in a random order, so that ours and the peer's see
-// the same changes in the machine's load, reporting to a reporter that takes median processor times.
+// the same changes in the machine's load, reporting to a reporter that takes median times.
 inline void RunInterleaved(int argc, char** argv, RatioReporter& reporter) {
   std::vector<char*> arguments(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";

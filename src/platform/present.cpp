@@ -143,15 +143,6 @@ std::shared_ptr<Frame> FrameToMake(int width, int height) {
   return FrameOfSize(width, height);
 }
 
-void PresentPlanarFrame(WindowHandle window, int width, int height, std::shared_ptr<const PlanarPicture> picture) {
-  if (picture == nullptr || width <= 0 || height <= 0 || width > MaxFrameSide || height > MaxFrameSide) return;
-  auto frame = std::make_shared<Frame>();
-  frame->width = width;
-  frame->height = height;
-  frame->planar = std::move(picture);
-  PresentMadeFrame(window, std::move(frame));
-}
-
 const std::vector<uint32_t>& FramePixels(const Frame& frame) {
   if (frame.planar == nullptr) return frame.pixels;
   std::call_once(frame.madeOnce, [&frame] {
@@ -164,7 +155,9 @@ const std::vector<uint32_t>& FramePixels(const Frame& frame) {
 }
 
 void PresentMadeFrame(WindowHandle window, std::shared_ptr<Frame> frame) {
-  if (frame == nullptr) return;
+  if (frame == nullptr || frame->width <= 0 || frame->height <= 0 || frame->width > MaxFrameSide ||
+      frame->height > MaxFrameSide)
+    return;
   if (frame->planar == nullptr &&
       frame->pixels.size() != static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height))
     return;

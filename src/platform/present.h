@@ -18,15 +18,11 @@ struct Frame;
 // A frame of the size for a picture made in place (present_store.h), then handed over by PresentMadeFrame
 // without another copy: a movie converts each picture straight into one. Its pixels are not cleared.
 std::shared_ptr<Frame> FrameToMake(int width, int height);
-// Presents a frame from FrameToMake as PresentFrame presents a copied picture; a null frame, or one whose
-// pixels no longer match its size, is dropped.
+// Presents a frame from FrameToMake as PresentFrame presents a copied picture, or a frame that holds a
+// movie's planar picture (present_store.h), which the window draws scaled to the frame's size without
+// converting it first; a null frame, one of no size, or one whose pixels no longer match its size, is
+// dropped.
 void PresentMadeFrame(WindowHandle window, std::shared_ptr<Frame> frame);
-
-struct PlanarPicture;
-
-// Presents a movie's planar picture (present_store.h) as a frame of width × height, without converting
-// it: the window draws the planes scaled to the frame's size, and pixels are made only when needed.
-void PresentPlanarFrame(WindowHandle window, int width, int height, std::shared_ptr<const PlanarPicture> picture);
 
 // Shows the window's last presented picture again, scaled to the window as it is now (a window's
 // WmPaint). UI thread; nothing without a display.

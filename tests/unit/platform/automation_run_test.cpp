@@ -115,6 +115,14 @@ TEST_F(AutomationRunTest, APresentedPictureStillHeldIsNotWrittenOver) {
   EXPECT_EQ(picture.pixels, std::vector<uint32_t>(8, 0x666666));
 }
 
+std::shared_ptr<Frame> PlanarFrame(int width, int height, std::shared_ptr<const PlanarPicture> planar) {
+  auto frame = std::make_shared<Frame>();
+  frame->width = width;
+  frame->height = height;
+  frame->planar = std::move(planar);
+  return frame;
+}
+
 // A movie's planar picture is presented without its pixels; a snapshot (or anything else that reads them,
 // from any thread) makes them once at the frame's size, and a picture that cannot be converted shows black.
 TEST_F(AutomationRunTest, APlanarPictureIsConvertedOnceWhenItsPixelsAreRead) {
@@ -128,7 +136,7 @@ TEST_F(AutomationRunTest, APlanarPictureIsConvertedOnceWhenItsPixelsAreRead) {
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0x00336699);
     return true;
   };
-  PresentPlanarFrame(window, 4, 2, planar);
+  PresentMadeFrame(window, PlanarFrame(4, 2, planar));
   EXPECT_EQ(conversions, 0) << "presenting converts nothing";
   const std::shared_ptr<const Frame> frame = LastPresentedFrame();
   ASSERT_NE(frame, nullptr);
@@ -148,10 +156,10 @@ TEST_F(AutomationRunTest, APlanarPictureIsConvertedOnceWhenItsPixelsAreRead) {
     pixels.assign(3, 0x00FFFFFF);  // the wrong size
     return true;
   };
-  PresentPlanarFrame(window, 4, 2, broken);
+  PresentMadeFrame(window, PlanarFrame(4, 2, broken));
   EXPECT_EQ(FramePixels(*LastPresentedFrame()), std::vector<uint32_t>(8, 0));
-  PresentPlanarFrame(window, 4, 2, nullptr);  // nothing to present
-  PresentPlanarFrame(window, 0, 2, planar);
+  PresentMadeFrame(window, PlanarFrame(0, 2, planar));  // no size
+  PresentMadeFrame(window, PlanarFrame(4, 20000, planar));
   EXPECT_EQ(LastPresentedFrame()->planar, broken);
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -87,6 +88,16 @@ bool ShootWindow(const VirtualScreen& screen, const std::string& file, std::opti
   return DecodePngFile(file, got);
 }
 
+// Once the game has written "snapshot.png", takes the window's picture into `got` until `shows` accepts
+// it (two minutes at most each).
+void LookUntil(const VirtualScreen& screen, testsupport::TempFolder& game, std::optional<ShownWindow>& window,
+               graphics::DecodedImage& got, const std::function<bool()>& shows) {
+  (void)testsupport::PollUntil([&] { return game.Exists("snapshot.png"); }, std::chrono::seconds(120));
+  const std::string shown = game.File("screen.png");
+  (void)testsupport::PollUntil([&] { return ShootWindow(screen, shown, window, got) && shows(); },
+                               std::chrono::seconds(120), std::chrono::milliseconds(50));
+}
+
 TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
   VirtualScreen screen(ScreenWidth, ScreenHeight);
   ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
@@ -103,19 +114,14 @@ TEST(XServer, TheWindowShowsWhatTheSnapshotShows) {
   const testsupport::GameRunOptions options = OnScreen(screen, "wait-input 60000\nsnapshot " + snapshot + "\n", looked);
   auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
 
-  (void)testsupport::PollUntil([&] { return game.Exists("snapshot.png"); }, std::chrono::seconds(120));
   // The UI thread shows what was presented soon after: the window is looked at until it shows the snapshot.
   graphics::DecodedImage expected, got;
   std::optional<ShownWindow> window;
-  const std::string shown = game.File("screen.png");
-  (void)testsupport::PollUntil(
-      [&] {
-        return graphics::DecodePng(game.Read("snapshot.png"), expected) && ShootWindow(screen, shown, window, got) &&
-               got.pixels.size() == expected.pixels.size() &&
-               std::equal(got.pixels.begin(), got.pixels.end(), expected.pixels.begin(),
-                          [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); });
-      },
-      std::chrono::seconds(120), std::chrono::milliseconds(50));
+  LookUntil(screen, game, window, got, [&] {
+    return graphics::DecodePng(game.Read("snapshot.png"), expected) && got.pixels.size() == expected.pixels.size() &&
+           std::equal(got.pixels.begin(), got.pixels.end(), expected.pixels.begin(),
+                      [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); });
+  });
   looked = true;
   const auto run = running.get();
   ASSERT_TRUE(game.Exists("snapshot.png")) << run.errorOutput;
@@ -168,16 +174,12 @@ TEST(XServer, TheWindowShowsAPlayingMovieScaledToIt) {
       if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 10) return false;
     return true;
   };
-  (void)testsupport::PollUntil([&] { return game.Exists("snapshot.png"); }, std::chrono::seconds(120));
   graphics::DecodedImage expected, got;
   std::optional<ShownWindow> window;
-  const std::string shown = game.File("screen.png");
-  (void)testsupport::PollUntil(
-      [&] {
-        return ShootWindow(screen, shown, window, got) && !got.pixels.empty() &&
-               std::all_of(got.pixels.begin(), got.pixels.end(), [&](uint32_t pixel) { return near(pixel, Colour); });
-      },
-      std::chrono::seconds(120), std::chrono::milliseconds(50));
+  LookUntil(screen, game, window, got, [&] {
+    return !got.pixels.empty() &&
+           std::all_of(got.pixels.begin(), got.pixels.end(), [&](uint32_t pixel) { return near(pixel, Colour); });
+  });
   looked = true;
   const auto run = running.get();
   ASSERT_TRUE(game.Exists("snapshot.png")) << run.errorOutput;

@@ -4,8 +4,8 @@
 // Three measures: the real time of each run, or, for benchmarks run several times (repetitions, best in a
 // random interleaved order), the median of their processor times, which other work on the machine
 // disturbs less, or the median of the times they report themselves (manual time: the processor time of
-// child processes, for one); then the console shows only the medians. The console has no colours, so that every
-// ratio line starts with "ratio".
+// child processes, for one); then the console shows only the medians. The console has no colours, so
+// that every ratio line starts with "ratio".
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -354,16 +354,14 @@ bool MovieDecoder::TakePicture(std::vector<uint32_t>& pixels) {
 }
 
 std::shared_ptr<Frame> MovieDecoder::TakeFrame() {
-  AVFrame* picture = nullptr;
   int width = 0;
   int height = 0;
   {
     std::lock_guard guard(impl->queueMutex);
     if (impl->queued.empty()) return nullptr;
-    picture = impl->queued.front();
     width = impl->width;
     height = impl->height;
-    std::shared_ptr<const PlanarPicture> planar = AsPlanar(picture);
+    std::shared_ptr<const PlanarPicture> planar = AsPlanar(impl->queued.front());
     if (planar != nullptr) {
       impl->queued.pop_front();
       auto frame = std::make_shared<Frame>();

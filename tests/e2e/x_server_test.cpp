@@ -83,8 +83,9 @@ bool ShootWindow(const VirtualScreen& screen, const std::string& file, std::opti
   window = FindGameWindow(screen.display);
   if (!window) return false;
   std::remove(file.c_str());
-  if (std::system(("timeout 30 import -display " + screen.display + " -window " + window->id + " png:" + file).c_str()) != 0)
-    return false;
+  const std::string command =
+      "timeout 30 import -display " + screen.display + " -window " + window->id + " png:" + file;
+  if (std::system(command.c_str()) != 0) return false;
   return DecodePngFile(file, got);
 }
 
@@ -171,7 +172,8 @@ TEST(XServer, TheWindowShowsAPlayingMovieScaledToIt) {
 
   const auto near = [](uint32_t got, uint32_t want) {
     for (int shift : {0, 8, 16})
-      if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 10) return false;
+      if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 10)
+        return false;
     return true;
   };
   graphics::DecodedImage expected, got;
@@ -188,14 +190,16 @@ TEST(XServer, TheWindowShowsAPlayingMovieScaledToIt) {
   ASSERT_TRUE(graphics::DecodePng(game.Read("snapshot.png"), expected));
   ASSERT_EQ(expected.width, GameWidth);
   ASSERT_EQ(expected.height, GameHeight);
-  for (uint32_t pixel : {expected.pixels.front(), expected.pixels[GameWidth * GameHeight / 2 + GameWidth / 2], expected.pixels.back()})
+  const uint32_t middle = expected.pixels[GameWidth * GameHeight / 2 + GameWidth / 2];
+  for (uint32_t pixel : {expected.pixels.front(), middle, expected.pixels.back()})
     EXPECT_TRUE(near(pixel, Colour)) << "snapshot " << std::hex << (pixel & 0xFFFFFF);
   ASSERT_EQ(got.width, GameWidth);
   ASSERT_EQ(got.height, GameHeight);
   int wrong = 0;
   for (size_t i = 0; i < got.pixels.size(); ++i)
     if (!near(got.pixels[i], Colour) && ++wrong <= 5)
-      ADD_FAILURE() << "at " << i % GameWidth << ", " << i / GameWidth << ": screen " << std::hex << (got.pixels[i] & 0xFFFFFF);
+      ADD_FAILURE() << "at " << i % GameWidth << ", " << i / GameWidth << ": screen " << std::hex
+                    << (got.pixels[i] & 0xFFFFFF);
   EXPECT_EQ(wrong, 0);
 }
 

@@ -1,9 +1,7 @@
 // Calls from history mode into the message-window buttons that scripts define for it (the AreaSetHistory
 // commands) and into the button-script entries shown in history mode only (AreaSetHistoryIndicate), each
-// a plain, named function.
-//
-// No history buttons are defined here, so these do the least that keeps history mode working: no button,
-// no areas, no sound; the keys, the wheel and clicks still page and leave.
+// a plain, named function. The buttons are the context's named records that AreaSetHistoryNext to
+// AreaSetHistoryMouseR fill; each becomes an area through CreateClickArea (text/click_area.h).
 #pragma once
 
 #include <cstdint>

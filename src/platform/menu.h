@@ -18,16 +18,18 @@
 // dispatching posted ones, the owner's picture keeps updating under the menu, and the engine counts as
 // waiting for the player (the automation's "wait-input").
 //
-// The player's side, as Windows popup menus behave: the highlight follows the mouse; a click on an enabled
-// item chooses it, on a submenu item opens the submenu, outside every popup closes the menu without a
-// command. Up and Down move over the enabled items (separators and greyed items are skipped; the ends
-// wrap), Right or Return opens a submenu, Left or Escape closes it (Escape at the top closes the menu),
-// Return chooses, and a key letter chooses its item (several items with the same letter: each press
-// moves to the next). A popup taller than the picture scrolls: arrows at its top and bottom, the wheel,
-// and the keyboard keeps the highlighted item in view. The menu is placed at the point and kept inside the
-// owner's picture, flipped to the other side of the point where it would overflow. Everything is drawn in
-// picture coordinates before the picture is scaled, so it behaves the same in a window and in every
-// full-screen form.
+// The player's side, as desktop popup menus behave: the highlight follows the mouse; a click on an enabled
+// item chooses it, outside every popup closes the menu without a command. A submenu opens when the pointer
+// rests on its item for a moment or on a click there, and the release of that click chooses nothing. Up and
+// Down move over the enabled items (separators and greyed items are skipped; the ends wrap), Right or Return
+// opens a submenu, Left or Escape closes it (Escape at the top closes the menu), Return chooses, and a key
+// letter chooses its item (several items with the same letter: each press moves to the next). A popup taller
+// than the picture scrolls: arrows at its top and bottom, the wheel, and the keyboard keeps the highlighted
+// item in view. The menu is placed at the point and kept inside the owner's picture, flipped to the other
+// side of the point where it would overflow. A submenu opens beside its parent; where it fits on neither side
+// it lies over the parent's other rows, below or above the item that opened it, and it never covers that
+// item's row nor the pointer. Everything is drawn in picture coordinates before the picture is scaled, so it
+// behaves the same in a window and in every full-screen form.
 //
 // Without a display (headless runs) nothing is drawn: the automation's prepared "menu ID" chooses the
 // command (sending WmInitMenuPopup for each submenu on the way to it, as a player opening them would); an

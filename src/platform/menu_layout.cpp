@@ -1,6 +1,7 @@
 #include "platform/menu_layout.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -16,6 +17,27 @@ void KeepInside(int32_t& low, int32_t& high, int limit) {
     low = 0;
     high = size;
   }
+}
+
+// Where a span of the size starting at low lies once kept inside 0..limit (the near edge wins).
+int KeptInside(int low, int size, int limit) {
+  int32_t start = low;
+  int32_t end = low + size;
+  KeepInside(start, end, limit);
+  return start;
+}
+
+Rect Sized(int x, int y, int width, int height) { return Rect{x, y, x + width, y + height}; }
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The lowest popup that still shows one item between its scroll arrows.
+int LowestScrollingHeight(const PopupLayout& popup) {
+  int item = 0;
+  for (int height : popup.itemHeights) item = std::max(item, height);
+  return 2 * MenuBorder + 2 * MenuScrollStrip + item;
 }
 
 void MoveTo(PopupLayout& popup, int x, int y) {
@@ -145,15 +167,50 @@ void PlacePopupAtPoint(PopupLayout& popup, Point point, uint32_t flags, int pict
   KeepInside(popup.frame.top, popup.frame.bottom, pictureHeight);
 }
 
-void PlaceSubmenu(PopupLayout& popup, const Rect& parentFrame, const Rect& openerItem, int pictureWidth,
-                  int pictureHeight) {
+void PlaceSubmenu(PopupLayout& popup, const Rect& parentFrame, const Rect& openerItem, const Point* pointer,
+                  int pictureWidth, int pictureHeight) {
   const int width = popup.frame.right - popup.frame.left;
   const int height = popup.frame.bottom - popup.frame.top;
-  int x = parentFrame.right - MenuBorder;
-  if (x + width > pictureWidth) x = parentFrame.left - width + MenuBorder;
-  int y = openerItem.top - MenuBorder;
-  if (y + height > pictureHeight) y = pictureHeight - height;
-  MoveTo(popup, x, y);
+  // The places to try, best first.
+  std::vector<Rect> places;
+  const int besideY = KeptInside(openerItem.top - MenuBorder, height, pictureHeight);
+  const int rightX = parentFrame.right - MenuBorder;
+  const int leftX = parentFrame.left - width + MenuBorder;
+  if (rightX + width <= pictureWidth) places.push_back(Sized(rightX, besideY, width, height));
+  if (leftX >= 0) places.push_back(Sized(leftX, besideY, width, height));
+  // Over the parent's other rows: on the side that leaves more of the parent in sight (the player reaches
+  // its other rows there); below or above the opener's row, never on it (a click that opened the submenu
+  // must not land on one of its items).
+  const auto parentInSight = [&](int x) {
+    return std::max(0, std::min(x, parentFrame.right) - parentFrame.left) +
+           std::max(0, parentFrame.right - std::max(x + width, parentFrame.left));
+  };
+  const int towardsRight = KeptInside(rightX, width, pictureWidth);
+  const int towardsLeft = KeptInside(leftX, width, pictureWidth);
+  const int overX = parentInSight(towardsRight) >= parentInSight(towardsLeft) ? towardsRight : towardsLeft;
+  const int roomBelow = pictureHeight - openerItem.bottom;
+  const int roomAbove = openerItem.top;
+  if (height <= roomBelow) places.push_back(Sized(overX, openerItem.bottom, width, height));
+  if (height <= roomAbove) places.push_back(Sized(overX, openerItem.top - height, width, height));
+  const int room = std::max(roomBelow, roomAbove);
+  if (room < height && room >= LowestScrollingHeight(popup)) {
+    places.push_back(roomBelow >= roomAbove ? Sized(overX, openerItem.bottom, width, room)
+                                            : Sized(overX, openerItem.top - room, width, room));
+  }
+  const auto spares = [&](const Rect& place, bool pointerToo) {
+    if (Overlap(place, openerItem)) return false;
+    return !pointerToo || pointer == nullptr || !RectContains(place, pointer->x, pointer->y);
+  };
+  for (const bool pointerToo : {true, false}) {
+    for (const Rect& place : places) {
+      if (!spares(place, pointerToo)) continue;
+      if (place.bottom - place.top < height) popup.scrolls = true;
+      popup.frame = place;
+      return;
+    }
+  }
+  // A picture too small for any of them: beside the parent as far as it goes.
+  MoveTo(popup, rightX + width <= pictureWidth ? rightX : leftX, besideY);
   KeepInside(popup.frame.left, popup.frame.right, pictureWidth);
   KeepInside(popup.frame.top, popup.frame.bottom, pictureHeight);
 }

@@ -66,11 +66,15 @@ PopupLayout MeasurePopup(const MenuMetrics& metrics, const std::vector<MenuItemV
 // overflow the picture, then kept inside it.
 void PlacePopupAtPoint(PopupLayout& popup, Point point, uint32_t flags, int pictureWidth, int pictureHeight);
 
-// Moves the measured submenu beside the item that opened it (that item's rectangle): to its right with its
-// first item level with it, else to the left of the parent popup; raised where it would overflow the
-// bottom, then kept inside the picture.
-void PlaceSubmenu(PopupLayout& popup, const Rect& parentFrame, const Rect& openerItem, int pictureWidth,
-                  int pictureHeight);
+// Moves the measured submenu beside the item that opened it (that item's rectangle): to the right of the
+// parent popup with its first item level with the opener, else to the left; raised where it would overflow
+// the bottom. Where it fits beside the parent on neither side, it lies over the parent's other rows: just
+// below the opener's row, else just above it, pushed against the picture's edge on the side that leaves
+// more of the parent in sight, and shortened to scroll where even the larger room is too low. It never
+// covers the opener's row, nor the pointer (when given) unless every place that spares the opener covers
+// it; only a picture too small to hold a scrolling popup beside the opener's row leaves the submenu over it.
+void PlaceSubmenu(PopupLayout& popup, const Rect& parentFrame, const Rect& openerItem, const Point* pointer,
+                  int pictureWidth, int pictureHeight);
 
 inline bool RectContains(const Rect& rect, int x, int y) {
   return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -106,6 +107,23 @@ bool MenuInputOf(const Window& owner, const SDL_Event& event, MenuInput& input) 
   }
 }
 
+// The clock of the menu's timing (a rested pointer opening a submenu), in milliseconds.
+uint64_t MenuClockMs() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+// Where the pointer is over the owner's picture as the menu opens, when the owner has the mouse.
+void NotePointer(const Window& owner, MenuTracker& tracker) {
+  if (SDL_GetMouseFocus() != owner.sdlWindow) return;
+  int x = 0;
+  int y = 0;
+  SDL_GetMouseState(&x, &y);
+  Point point;
+  WindowToGamePoint(owner, x, y, point.x, point.y);
+  tracker.NotePointer(point);
+}
+
 bool OwnerAlive(WindowHandle owner) {
   UiState& ui = Ui();
   std::lock_guard lock(ui.mutex);
@@ -134,6 +152,7 @@ bool ChooseOnDisplay(WindowHandle owner, MenuHandle menu, uint32_t flags, Point 
                       [owner](MenuHandle opened, int opener) { SendInitMenuPopup(owner, opened, opener); });
   choice = NoChoice;
   if (!tracker.Start(menu, flags, point)) return true;
+  NotePointer(*owner, tracker);
   SetWindowOverlay(*owner, [&font, &tracker](uint32_t* pixels, int pictureWidth, int pictureHeight) {
     DrawMenuPopups(font, tracker.Popups(), pixels, pictureWidth, pictureHeight, pictureWidth);
   });
@@ -147,6 +166,7 @@ bool ChooseOnDisplay(WindowHandle owner, MenuHandle menu, uint32_t flags, Point 
             return;
           }
           MenuInput input;
+          input.timeMs = MenuClockMs();
           if (MenuInputOf(*owner, event, input)) tracker.Handle(input);
         },
         ModalEvents::Input);
@@ -161,6 +181,7 @@ bool ChooseOnDisplay(WindowHandle owner, MenuHandle menu, uint32_t flags, Point 
         break;
       }
       tracker.RefreshIfChanged();
+      tracker.Tick(MenuClockMs());
       if (tracker.State() != MenuState::Open) break;
       if (tracker.TakeChanged()) RefreshWindowOverlay(*owner);
       WaitForUiWork(10);

@@ -50,7 +50,8 @@ bool MenuTracker::ReadPopup(OpenPopup& popup, size_t level) {
     const OpenPopup& parent = popups[level - 1];
     Rect opener;
     if (!parent.layout.ItemRect(popup.opener, opener)) opener = parent.layout.ItemArea();
-    PlaceSubmenu(popup.layout, parent.layout.frame, opener, pictureWidth, pictureHeight);
+    const Point* avoid = popup.pointerAtOpening ? &*popup.pointerAtOpening : nullptr;
+    PlaceSubmenu(popup.layout, parent.layout.frame, opener, avoid, pictureWidth, pictureHeight);
   }
   if (popup.layout.scrolls) popup.layout.firstVisible = std::clamp(firstVisible, 0, popup.layout.LastFirstVisible());
   if (popup.highlighted >= popup.layout.ItemCount() ||
@@ -107,6 +108,7 @@ bool MenuTracker::OpenSubmenu(size_t level, int item, bool highlightFirst) {
   OpenPopup popup;
   popup.menu = opener.submenu;
   popup.opener = item;
+  popup.pointerAtOpening = pointer;
   if (onOpen) onOpen(popup.menu, item);
   // The hook may have changed the menus, even this popup's own items: read its opener again first.
   RefreshIfChanged();
@@ -131,6 +133,7 @@ void MenuTracker::Choose(const MenuItemView& item) {
 void MenuTracker::SetHighlight(size_t level, int item) {
   OpenPopup& popup = popups[level];
   if (popup.highlighted == item) return;
+  hoverLevel = -1;  // the pointer no longer rests where it did
   popup.highlighted = item;
   if (item >= 0) popup.layout.ScrollIntoView(item);
   changed = true;
@@ -220,7 +223,8 @@ int MenuTracker::PopupAt(int x, int y) const {
   return -1;
 }
 
-void MenuTracker::MouseMove(int x, int y) {
+void MenuTracker::MouseMove(int x, int y, uint64_t timeMs) {
+  pointer = Point{x, y};
   const int found = PopupAt(x, y);
   const size_t innermost = popups.size() - 1;
   if (found < 0) {
@@ -236,9 +240,29 @@ void MenuTracker::MouseMove(int x, int y) {
     CloseAbove(level);
   }
   SetHighlight(level, selectable ? item : -1);
+  // Coming onto an item with a submenu starts its wait; moving within the item keeps it.
+  if (selectable && popups[level].items[static_cast<size_t>(item)].submenu != nullptr &&
+      (hoverLevel != found || hoverItem != item)) {
+    hoverLevel = found;
+    hoverItem = item;
+    hoverSince = timeMs;
+  }
+}
+
+void MenuTracker::NotePointer(Point point) {
+  if (!pointer) pointer = point;
+}
+
+void MenuTracker::Tick(uint64_t nowMs) {
+  if (state != MenuState::Open || hoverLevel < 0 || nowMs < hoverSince + MenuHoverOpenMs) return;
+  const auto level = static_cast<size_t>(std::exchange(hoverLevel, -1));
+  // Only while the item is still highlighted and no submenu is open from its popup.
+  if (level + 1 != popups.size() || popups[level].highlighted != hoverItem) return;
+  OpenSubmenu(level, hoverItem, false);
 }
 
 void MenuTracker::ButtonDown(int x, int y) {
+  pointer = Point{x, y};
   const int found = PopupAt(x, y);
   if (found < 0) {
     Dismiss();
@@ -258,7 +282,10 @@ void MenuTracker::ButtonDown(int x, int y) {
   const int item = layout.ItemAt(x, y);
   if (item < 0 || !popups[level].items[static_cast<size_t>(item)].IsSelectable()) return;
   if (popups[level].items[static_cast<size_t>(item)].submenu != nullptr) {
+    // The click opens the submenu and its release chooses nothing, wherever it comes.
+    pressedInside = false;
     SetHighlight(level, item);
+    hoverLevel = -1;
     OpenSubmenu(level, item, false);
     return;
   }
@@ -267,8 +294,9 @@ void MenuTracker::ButtonDown(int x, int y) {
 }
 
 // The left button coming up over an enabled item chooses it, once a button went down on the menu (the
-// release of the click that opened it chooses nothing).
+// release of the click that opened the menu, or a submenu, chooses nothing).
 void MenuTracker::ButtonUp(const MenuInput& input) {
+  pointer = Point{input.x, input.y};
   if (input.button != MouseButton::Left || !std::exchange(pressedInside, false)) return;
   const int found = PopupAt(input.x, input.y);
   if (found < 0) return;
@@ -290,7 +318,7 @@ void MenuTracker::Handle(const MenuInput& input) {
   RefreshIfChanged();
   if (state != MenuState::Open) return;
   switch (input.kind) {
-    case MenuInputKind::MouseMove: MouseMove(input.x, input.y); return;
+    case MenuInputKind::MouseMove: MouseMove(input.x, input.y, input.timeMs); return;
     case MenuInputKind::ButtonDown: ButtonDown(input.x, input.y); return;
     case MenuInputKind::ButtonUp: ButtonUp(input); return;
     case MenuInputKind::Wheel: Wheel(input); return;

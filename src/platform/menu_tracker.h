@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/input.h"
@@ -24,6 +25,8 @@ constexpr uint8_t VkDown = 0x28;
 
 // Items scrolled by one wheel notch.
 constexpr int MenuWheelItems = 3;
+// How long the pointer rests on an item with a submenu before the submenu opens, in milliseconds.
+constexpr uint64_t MenuHoverOpenMs = 400;
 
 enum class MenuInputKind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown };
 
@@ -34,6 +37,7 @@ struct MenuInput {
   MouseButton button = MouseButton::Left;
   int wheelNotches = 0;    // positive away from the player: the list moves towards its first items
   uint8_t virtualKey = 0;  // KeyDown
+  uint64_t timeMs = 0;     // when it happened, in milliseconds of the clock Tick is given
 };
 
 enum class MenuState { Open, Chosen, Dismissed };
@@ -44,6 +48,9 @@ struct OpenPopup {
   std::vector<MenuItemView> items;
   PopupLayout layout;
   int highlighted = -1;  // -1: none
+  // Where the pointer was when the submenu opened: the submenu keeps off that point, also when it is laid
+  // out again (none for the tracked menu, or when the pointer's place was not known).
+  std::optional<Point> pointerAtOpening;
 };
 
 // Sent before a popup is read and shown: the menu and its opener's position (WmInitMenuPopup). It may
@@ -58,6 +65,11 @@ class MenuTracker {
   // the menu is dead.
   bool Start(MenuHandle menu, uint32_t flags, Point point);
   void Handle(const MenuInput& input);
+  // Where the pointer is when no mouse input has said it yet (as the menu opens).
+  void NotePointer(Point point);
+  // The time has come to nowMs (the clock of MenuInput::timeMs): a submenu item the pointer has rested on
+  // for MenuHoverOpenMs opens its submenu.
+  void Tick(uint64_t nowMs);
   // Reads the open popups' items again when any menu has changed since they were read: highlights and
   // scrolled views stay where they still apply; a popup whose menu is gone or no longer attached closes,
   // and the menu is dismissed when the tracked menu itself is gone.
@@ -84,7 +96,7 @@ class MenuTracker {
   void ActivateHighlighted();
   // The deepest open popup whose frame holds the point, -1 for none.
   int PopupAt(int x, int y) const;
-  void MouseMove(int x, int y);
+  void MouseMove(int x, int y, uint64_t timeMs);
   void ButtonDown(int x, int y);
   void ButtonUp(const MenuInput& input);
   void Wheel(const MenuInput& input);
@@ -98,7 +110,12 @@ class MenuTracker {
   Point startPoint;
   std::vector<OpenPopup> popups;
   uint64_t changesSeen = 0;
-  bool pressedInside = false;  // a button went down on a popup since the menu opened
+  bool pressedInside = false;  // a button went down on a popup (not on a submenu item) since the menu opened
+  std::optional<Point> pointer;  // the last place of the pointer, once known
+  // The submenu item the pointer rests on, waiting for MenuHoverOpenMs (level -1: none).
+  int hoverLevel = -1;
+  int hoverItem = -1;
+  uint64_t hoverSince = 0;
   MenuState state = MenuState::Open;
   uint32_t chosenId = 0;
   bool changed = true;

@@ -1,8 +1,10 @@
 // The menu's controls as the player uses them: keys and clicks to the chosen id, greyed items and
-// separators skipped, submenus opened and closed, key letters, long lists that scroll, placement inside
-// the picture, and items changed by other code while the menu is open.
+// separators skipped, submenus opened and closed (by a click, or by the pointer resting on their item),
+// key letters, long lists that scroll, placement inside the picture (a submenu never over its opener's row
+// nor the pointer), and items changed by other code while the menu is open.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -29,9 +31,10 @@ MenuMetrics FakeMetrics() {
 
 uintptr_t Handle(MenuHandle menu) { return reinterpret_cast<uintptr_t>(menu); }
 
-// One thing the player does. Mouse steps name an item of an open popup (its centre) or a point.
+// One thing the player does. Mouse steps name an item of an open popup (its centre) or a point; Wait lets
+// time pass (x milliseconds) with the menu's clock ticking at its end.
 struct Step {
-  enum class Kind { Key, Click, Move, Press, Release, ClickAt, MoveAt, WheelAt } kind = Kind::Key;
+  enum class Kind { Key, Click, Move, Press, Release, ClickAt, MoveAt, WheelAt, Wait } kind = Kind::Key;
   uint8_t key = 0;
   size_t level = 0;
   int item = 0;
@@ -50,12 +53,14 @@ Step Release(size_t level, int item) { return {Step::Kind::Release, 0, level, it
 Step ClickAt(int x, int y) { return {Step::Kind::ClickAt, 0, 0, 0, x, y}; }
 Step MoveAt(int x, int y) { return {Step::Kind::MoveAt, 0, 0, 0, x, y}; }
 Step WheelAt(int x, int y, int notches) { return {Step::Kind::WheelAt, 0, 0, 0, x, y, notches}; }
+Step Wait(uint64_t ms) { return {Step::Kind::Wait, 0, 0, 0, static_cast<int>(ms)}; }
 
-MenuInput Mouse(MenuInputKind kind, int x, int y) {
+MenuInput Mouse(MenuInputKind kind, int x, int y, uint64_t timeMs = 0) {
   MenuInput input;
   input.kind = kind;
   input.x = x;
   input.y = y;
+  input.timeMs = timeMs;
   return input;
 }
 
@@ -68,7 +73,13 @@ void ItemCentre(const MenuTracker& tracker, size_t level, int item, int& x, int&
   y = (rect.top + rect.bottom) / 2;
 }
 
-void Perform(MenuTracker& tracker, const Step& step) {
+// clockMs is the menu's clock: mouse input happens at its reading, and Wait moves it on.
+void Perform(MenuTracker& tracker, const Step& step, uint64_t& clockMs) {
+  if (step.kind == Step::Kind::Wait) {
+    clockMs += static_cast<uint64_t>(step.x);
+    tracker.Tick(clockMs);
+    return;
+  }
   int x = step.x;
   int y = step.y;
   if (step.kind == Step::Kind::Click || step.kind == Step::Kind::Move || step.kind == Step::Kind::Press ||
@@ -83,25 +94,32 @@ void Perform(MenuTracker& tracker, const Step& step) {
       return;
     }
     case Step::Kind::Move:
-    case Step::Kind::MoveAt: tracker.Handle(Mouse(MenuInputKind::MouseMove, x, y)); return;
+    case Step::Kind::MoveAt: tracker.Handle(Mouse(MenuInputKind::MouseMove, x, y, clockMs)); return;
     case Step::Kind::Press:
-      tracker.Handle(Mouse(MenuInputKind::MouseMove, x, y));
-      tracker.Handle(Mouse(MenuInputKind::ButtonDown, x, y));
+      tracker.Handle(Mouse(MenuInputKind::MouseMove, x, y, clockMs));
+      tracker.Handle(Mouse(MenuInputKind::ButtonDown, x, y, clockMs));
       return;
-    case Step::Kind::Release: tracker.Handle(Mouse(MenuInputKind::ButtonUp, x, y)); return;
+    case Step::Kind::Release: tracker.Handle(Mouse(MenuInputKind::ButtonUp, x, y, clockMs)); return;
     case Step::Kind::Click:
     case Step::Kind::ClickAt:
-      tracker.Handle(Mouse(MenuInputKind::MouseMove, x, y));
-      tracker.Handle(Mouse(MenuInputKind::ButtonDown, x, y));
-      tracker.Handle(Mouse(MenuInputKind::ButtonUp, x, y));
+      tracker.Handle(Mouse(MenuInputKind::MouseMove, x, y, clockMs));
+      tracker.Handle(Mouse(MenuInputKind::ButtonDown, x, y, clockMs));
+      tracker.Handle(Mouse(MenuInputKind::ButtonUp, x, y, clockMs));
       return;
     case Step::Kind::WheelAt: {
-      MenuInput input = Mouse(MenuInputKind::Wheel, x, y);
+      MenuInput input = Mouse(MenuInputKind::Wheel, x, y, clockMs);
       input.wheelNotches = step.notches;
       tracker.Handle(input);
       return;
     }
+    case Step::Kind::Wait: return;
   }
+}
+
+// For steps that need no clock.
+void Perform(MenuTracker& tracker, const Step& step) {
+  uint64_t clockMs = 0;
+  Perform(tracker, step, clockMs);
 }
 
 // The menu of most cases:
@@ -155,8 +173,9 @@ class MenuControlsTest : public MenuTrackerTest, public ::testing::WithParamInte
 TEST_P(MenuControlsTest, LeadToTheChosenIdOrTheMenuStateExpected) {
   const ControlCase& c = GetParam();
   MenuTracker tracker = StartedTracker(main);
+  uint64_t clockMs = 1000;
   for (const Step& step : c.steps) {
-    Perform(tracker, step);
+    Perform(tracker, step, clockMs);
     if (HasFatalFailure()) return;
   }
   ASSERT_EQ(tracker.State(), c.state);
@@ -224,7 +243,35 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"TheOpenerOfTheSubmenuKeepsItOpen", {Click(0, 3), Move(1, 0), Move(0, 3)}, Open, 0, 2, 0},
         ControlCase{"TheReleaseOfTheClickThatOpenedTheMenuChoosesNothing", {Release(0, 4)}, Open, 0, 1, -1},
         ControlCase{"PressOnOneItemAndReleaseOnAnotherChoosesTheSecond",
-                    {Press(0, 0), Release(0, 5)}, Chosen, 5}),
+                    {Press(0, 0), Release(0, 5)}, Chosen, 5},
+        ControlCase{"TheReleaseOfTheClickThatOpenedASubmenuChoosesNothingInIt", {Press(0, 3), Release(1, 2)}, Open,
+                    0, 2, -1},
+        ControlCase{"TheReleaseOnTheOpenerChoosesNothingAndTheNextClickChooses",
+                    {Press(0, 3), Release(0, 3), Click(1, 2)}, Chosen, 13},
+        ControlCase{"AClickOnTheOpenerOfTheOpenSubmenuKeepsItAndChoosesNothing",
+                    {Click(0, 3), Press(0, 3), Release(1, 0)}, Open, 0, 2, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Resting, MenuControlsTest,
+    ::testing::Values(
+        ControlCase{"RestingOnASubmenuItemOpensIt", {Move(0, 3), Wait(MenuHoverOpenMs)}, Open, 0, 2, -1},
+        ControlCase{"AShorterRestOpensNothing", {Move(0, 3), Wait(MenuHoverOpenMs - 1)}, Open, 0, 1, 3},
+        ControlCase{"MovingWithinTheItemKeepsItsWait",
+                    {Move(0, 3), Wait(MenuHoverOpenMs / 2), Move(0, 3), Wait(MenuHoverOpenMs / 2)}, Open, 0, 2, -1},
+        ControlCase{"LeavingTheItemBeforeTheDelayOpensNothing",
+                    {Move(0, 3), Wait(MenuHoverOpenMs / 2), Move(0, 4), Wait(MenuHoverOpenMs)}, Open, 0, 1, 4},
+        ControlCase{"ComingBackStartsTheWaitAgain",
+                    {Move(0, 3), Wait(MenuHoverOpenMs / 2), Move(0, 4), Move(0, 3), Wait(MenuHoverOpenMs / 2)}, Open,
+                    0, 1, 3},
+        ControlCase{"AKeyMovingTheHighlightAwayEndsTheWait", {Move(0, 3), Key(VkDown), Wait(MenuHoverOpenMs)}, Open,
+                    0, 1, 4},
+        ControlCase{"APlainItemOpensNothing", {Move(0, 4), Wait(MenuHoverOpenMs)}, Open, 0, 1, 4},
+        ControlCase{"TheSubmenuOpenedByRestingTakesClicks", {Move(0, 3), Wait(MenuHoverOpenMs), Click(1, 2)},
+                    Chosen, 13},
+        ControlCase{"TheSubmenuClosedWithLeftOpensAgainByRestingAfresh",
+                    {Move(0, 3), Wait(MenuHoverOpenMs), Key(VkLeft), Move(0, 5), Move(0, 3), Wait(MenuHoverOpenMs)},
+                    Open, 0, 2, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTrackerTest, EachPopupIsAnnouncedBeforeItIsReadWithItsOpenersPosition) {
@@ -426,6 +473,125 @@ TEST_F(MenuTrackerTest, ASubmenuOpensBesideItsOpenerOrOnTheLeftNearTheEdge) {
   const Rect& left = cramped.Popups()[1].layout.frame;
   EXPECT_LE(left.right, cramped.Popups()[0].layout.frame.left + MenuBorder);
   EXPECT_LE(left.bottom, PictureHeight);
+}
+
+struct SubmenuPlaceCase {
+  const char* name;
+  int pictureWidth;
+  int pictureHeight;
+  Rect parent;
+  Rect opener;
+  int width;  // the measured submenu, items of ItemHeight
+  int items;
+  std::optional<Point> pointer;
+  Rect expected;
+  bool scrolls;
+};
+
+void PrintTo(const SubmenuPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class SubmenuPlaceTest : public ::testing::TestWithParam<SubmenuPlaceCase> {};
+
+TEST_P(SubmenuPlaceTest, PutsTheSubmenuWhereItSparesItsOpener) {
+  const SubmenuPlaceCase& c = GetParam();
+  PopupLayout popup;
+  popup.itemHeights.assign(static_cast<size_t>(c.items), ItemHeight);
+  popup.frame = Rect{0, 0, c.width, 2 * MenuBorder + c.items * ItemHeight};
+  PlaceSubmenu(popup, c.parent, c.opener, c.pointer ? &*c.pointer : nullptr, c.pictureWidth, c.pictureHeight);
+  EXPECT_EQ(popup.frame.left, c.expected.left);
+  EXPECT_EQ(popup.frame.top, c.expected.top);
+  EXPECT_EQ(popup.frame.right, c.expected.right);
+  EXPECT_EQ(popup.frame.bottom, c.expected.bottom);
+  EXPECT_EQ(popup.scrolls, c.scrolls);
+}
+
+// Parents of 110 × 135 and 214 × 226 pixels; submenus of 4 items (86 high) and 10 items (206 high).
+INSTANTIATE_TEST_SUITE_P(
+    Places, SubmenuPlaceTest,
+    ::testing::Values(
+        SubmenuPlaceCase{"RightOfTheParentLevelWithTheOpener", 640, 480, {100, 100, 210, 235}, {103, 123, 207, 143},
+                         150, 4, std::nullopt, {207, 120, 357, 206}, false},
+        SubmenuPlaceCase{"LeftOfTheParentNearTheRightEdge", 640, 480, {500, 100, 610, 235}, {503, 123, 607, 143}, 150,
+                         4, std::nullopt, {353, 120, 503, 206}, false},
+        SubmenuPlaceCase{"RaisedBesideTheParentNearTheBottom", 640, 480, {100, 300, 210, 435}, {103, 403, 207, 423},
+                         150, 10, std::nullopt, {207, 274, 357, 480}, false},
+        SubmenuPlaceCase{"BelowTheOpenersRowWhereNeitherSideHasRoom", 640, 480, {200, 100, 414, 326},
+                         {203, 123, 411, 143}, 366, 10, std::nullopt, {274, 143, 640, 349}, false},
+        SubmenuPlaceCase{"AboveTheOpenersRowWhereBelowHasNoRoom", 640, 480, {200, 250, 414, 476},
+                         {203, 393, 411, 413}, 366, 10, std::nullopt, {274, 187, 640, 393}, false},
+        SubmenuPlaceCase{"OnTheSideThatLeavesMoreOfTheParentInSight", 640, 480, {300, 100, 514, 326},
+                         {303, 123, 511, 143}, 366, 10, std::nullopt, {0, 143, 366, 349}, false},
+        SubmenuPlaceCase{"ShortenedToScrollWhereNeitherRoomHoldsIt", 320, 240, {60, 10, 274, 236}, {63, 113, 271, 133},
+                         300, 10, std::nullopt, {20, 0, 320, 113}, true},
+        SubmenuPlaceCase{"KeepsOffThePointer", 640, 480, {100, 100, 210, 235}, {103, 123, 207, 143}, 150, 4,
+                         Point{250, 180}, {207, 37, 357, 123}, false},
+        SubmenuPlaceCase{"CoversThePointerOnlyWhereEveryPlaceDoes", 640, 206, {100, 0, 210, 135}, {103, 3, 207, 23},
+                         150, 10, Point{300, 100}, {207, 0, 357, 206}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A menu shaped like the game's: five items with submenus, then plain ones; the slot lists are wider than
+// the room on either side of the menu over much of the picture.
+class WideSubmenuTest : public ::testing::Test {
+ protected:
+  static constexpr int Openers = 5;
+  void SetUp() override {
+    main = CreatePopupMenu();
+    for (int i = 0; i < Openers; ++i) {
+      const MenuHandle sub = CreatePopupMenu();
+      const int count = i < 2 ? 10 : 3;
+      for (int slot = 1; slot <= count; ++slot) {
+        const std::string label = i < 2 ? std::to_string(slot) + ": " + std::string(40, '-') : "Choice";
+        ASSERT_TRUE(AppendMenu(sub, MfString, static_cast<uintptr_t>(100 * (i + 1) + slot), label));
+      }
+      ASSERT_TRUE(AppendMenu(main, MfPopup, Handle(sub), "Opener " + std::to_string(i)));
+    }
+    for (int i = 0; i < 6; ++i)
+      ASSERT_TRUE(
+          AppendMenu(main, MfString, static_cast<uintptr_t>(1 + i), "A plain item, number " + std::to_string(i)));
+  }
+  void TearDown() override { EXPECT_TRUE(DestroyMenu(main)); }
+
+  MenuHandle main = nullptr;
+};
+
+// At every point of the picture, a submenu opened by a click or by the pointer resting on its item keeps
+// off its opener's row and the pointer, stays inside the picture, and the release of the opening click
+// chooses nothing.
+TEST_F(WideSubmenuTest, ASubmenuNeverCoversItsOpenersRowNorThePointer) {
+  for (const bool byClick : {true, false}) {
+    for (int x = 0; x <= PictureWidth; x += 32) {
+      for (int y = 0; y <= PictureHeight; y += 32) {
+        for (int opener = 0; opener < Openers; ++opener) {
+          MenuTracker tracker(FakeMetrics(), PictureWidth, PictureHeight, nullptr);
+          ASSERT_TRUE(tracker.Start(main, 0, Point{x, y}));
+          uint64_t clockMs = 1000;
+          if (byClick) {
+            Perform(tracker, Click(0, opener), clockMs);
+          } else {
+            Perform(tracker, Move(0, opener), clockMs);
+            Perform(tracker, Wait(MenuHoverOpenMs), clockMs);
+          }
+          const std::string where = std::string(byClick ? "clicked" : "rested on") + " opener " +
+                                    std::to_string(opener) + " of the menu at " + std::to_string(x) + ", " +
+                                    std::to_string(y);
+          ASSERT_EQ(tracker.State(), MenuState::Open) << where;
+          ASSERT_EQ(tracker.Popups().size(), 2u) << where;
+          Rect row;
+          ASSERT_TRUE(tracker.Popups()[0].layout.ItemRect(opener, row)) << where;
+          const Rect& sub = tracker.Popups()[1].layout.frame;
+          const bool overRow =
+              sub.left < row.right && row.left < sub.right && sub.top < row.bottom && row.top < sub.bottom;
+          ASSERT_FALSE(overRow) << where << ": the submenu covers its opener's row";
+          ASSERT_FALSE(RectContains(sub, (row.left + row.right) / 2, (row.top + row.bottom) / 2))
+              << where << ": the submenu covers the pointer";
+          ASSERT_GE(sub.left, 0) << where;
+          ASSERT_GE(sub.top, 0) << where;
+          ASSERT_LE(sub.right, PictureWidth) << where;
+          ASSERT_LE(sub.bottom, PictureHeight) << where;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

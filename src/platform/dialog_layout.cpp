@@ -16,8 +16,6 @@ constexpr uint32_t AccentBorder = 0x0078D7;
 constexpr uint32_t GroupLine = 0xDCDCDC;
 constexpr uint32_t MarkFace = 0xFFFFFF;
 constexpr uint32_t MarkBorder = 0x333333;
-constexpr int MarkSize = 13;  // side of a check box, diameter of a radio button
-constexpr int MarkGap = 4;    // between the mark and the text
 
 struct DialogUnits {
   int baseX = 1;  // pixels per four horizontal units
@@ -38,6 +36,18 @@ bool IsButton(DialogControlKind kind) {
   return kind == DialogControlKind::PushButton || kind == DialogControlKind::DefaultPushButton;
 }
 
+bool IsMarked(DialogControlKind kind) {
+  return kind == DialogControlKind::AutoCheckBox || kind == DialogControlKind::AutoRadioButton;
+}
+
+// The width in pixels that a control's text takes within it.
+int TextRoom(UiFont& font, DialogControlKind kind, const std::u32string& text) {
+  const int width = font.TextWidth(text);
+  if (IsMarked(kind)) return DialogMarkSize + DialogMarkGap + width;
+  if (kind == DialogControlKind::GroupBox) return DialogGroupTextIndent + width;
+  return width + 2 * DialogButtonFrame;
+}
+
 void DrawText(UiFont& font, Canvas& canvas, const std::u32string& text, int x, int top, int height) {
   const int baseline = top + (height - font.LineHeight()) / 2 + font.Ascent();
   font.Draw(text, x, baseline, TextColour, canvas.pixels, canvas.width, canvas.height, canvas.pitch);
@@ -56,17 +66,17 @@ void DrawButton(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32st
 void DrawMarked(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32string& text, bool radio,
                 bool checked, bool focused) {
   const int h = rect.bottom - rect.top;
-  const int markY = rect.top + (h - MarkSize) / 2;
+  const int markY = rect.top + (h - DialogMarkSize) / 2;
   if (radio) {
-    canvas.Disc(rect.left, markY, MarkSize, MarkBorder);
-    canvas.Disc(rect.left + 1, markY + 1, MarkSize - 2, MarkFace);
-    if (checked) canvas.Disc(rect.left + 4, markY + 4, MarkSize - 8, TextColour);
+    canvas.Disc(rect.left, markY, DialogMarkSize, MarkBorder);
+    canvas.Disc(rect.left + 1, markY + 1, DialogMarkSize - 2, MarkFace);
+    if (checked) canvas.Disc(rect.left + 4, markY + 4, DialogMarkSize - 8, TextColour);
   } else {
-    canvas.Fill(rect.left, markY, MarkSize, MarkSize, MarkFace);
-    canvas.Frame(rect.left, markY, MarkSize, MarkSize, 1, MarkBorder);
+    canvas.Fill(rect.left, markY, DialogMarkSize, DialogMarkSize, MarkFace);
+    canvas.Frame(rect.left, markY, DialogMarkSize, DialogMarkSize, 1, MarkBorder);
     if (checked) canvas.Tick(rect.left, markY, TextColour);
   }
-  const int textX = rect.left + MarkSize + MarkGap;
+  const int textX = rect.left + DialogMarkSize + DialogMarkGap;
   DrawText(font, canvas, text, textX, rect.top, h);
   if (focused) canvas.Dotted(textX - 2, rect.top, font.TextWidth(text) + 4, h, TextColour);
 }
@@ -74,7 +84,7 @@ void DrawMarked(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32st
 void DrawGroup(UiFont& font, Canvas& canvas, const Rect& rect, const std::u32string& text) {
   const int lineY = rect.top + font.LineHeight() / 2;
   canvas.Frame(rect.left, lineY, rect.right - rect.left, rect.bottom - lineY, 1, GroupLine);
-  const int textX = rect.left + 8;
+  const int textX = rect.left + DialogGroupTextIndent;
   canvas.Fill(textX - 2, rect.top, font.TextWidth(text) + 4, font.LineHeight(), Background);
   DrawText(font, canvas, text, textX, rect.top, font.LineHeight());
 }
@@ -86,12 +96,20 @@ DialogLayout LayOutDialog(UiFont& font, const DialogTemplate& dialogTemplate) {
   DialogLayout layout;
   layout.width = std::max(1, units.X(dialogTemplate.width));
   layout.height = std::max(1, units.Y(dialogTemplate.height));
+  int templateRight = 0;  // the rightmost control edge as the template places it
+  int right = 0;          // and once the texts have their room
   for (const DialogControl& control : dialogTemplate.controls) {
     const int left = units.X(control.x);
     const int top = units.Y(control.y);
-    layout.controls.push_back(Rect{left, top, left + units.X(control.width), top + units.Y(control.height)});
-    layout.texts.push_back(DecodeUtf8(control.textUtf8));
+    std::u32string text = DecodeUtf8(control.textUtf8);
+    const int width = units.X(control.width);
+    templateRight = std::max(templateRight, left + width);
+    const int fitted = std::max(width, TextRoom(font, control.kind, text));
+    right = std::max(right, left + fitted);
+    layout.controls.push_back(Rect{left, top, left + fitted, top + units.Y(control.height)});
+    layout.texts.push_back(std::move(text));
   }
+  if (right > templateRight) layout.width = std::max(layout.width, right + std::max(0, layout.width - templateRight));
   return layout;
 }
 

@@ -25,6 +25,17 @@ uint32_t RefinementThreshold(int32_t mode, uint32_t ms, uint32_t normalFrom) {
   return 0;
 }
 
+// The slide-outs' next offset after offset d was drawn, with the position the time gives, T (which differs
+// from d), and the distance worth 33 and 16 ms of the slide. Speed priority (mode 0) goes to T; quality
+// priority (2) goes to T when T is behind d or less than the 16 ms advance ahead of it, else on by the 33 ms
+// advance; normal priority (1) first moves up to the 33 ms advance towards T, then takes the quality rule
+// from there. So a position drawn ahead of the time is pulled back to it.
+int64_t NextSlideOffset(int32_t mode, int64_t d, int64_t target, int64_t advance33, int64_t advance16) {
+  if (mode == 0) return target;
+  const int64_t from = mode == 1 ? std::min(d + advance33, target) : d;
+  return target < from + advance16 ? target : from + advance33;
+}
+
 }  // namespace
 
 bool SoftWipe(TransitionRun& run, int32_t kind) {
@@ -166,34 +177,42 @@ bool SplitWipe(TransitionRun& run, int32_t kind) {
 
 bool SlideOut(TransitionRun& run, int32_t kind) {
   GameWindow& window = run.window;
-  const int64_t distance = graphics::SlideDistance(kind, run.rect);
+  const uint64_t distance = static_cast<uint64_t>(std::max(graphics::SlideDistance(kind, run.rect), 0));
   const uint64_t ms = run.ms;
   graphics::Surface old;
   if (ms == 0 || distance == 0 || !CopyOfScreen(window, old)) {
     run.pacer.PresentAll();
     return true;
   }
-  // Distance per 33 and per 16 ms of the slide; each step advances at least one pixel.
-  const int64_t step33 = std::max<int64_t>(distance * 33 / static_cast<int64_t>(ms), 1);
-  const int64_t step16 = distance * 16 / static_cast<int64_t>(ms);
+  const auto length = static_cast<int64_t>(distance);
+  // The distance worth 33 and 16 ms of the slide. A slide slower than 33 ms a pixel would advance by 0 and
+  // never end: it advances one pixel at least.
+  const int64_t advance33 = std::max<int64_t>(length * 33 / static_cast<int64_t>(ms), 1);
+  const int64_t advance16 = length * 16 / static_cast<int64_t>(ms);
+  // The position the time gives, and the first time it reaches p.
+  auto target = [&] { return static_cast<int64_t>(uint64_t{run.pacer.SinceStart()} * distance / ms); };
+  auto reached = [&](int64_t p) {
+    const uint64_t at = (static_cast<uint64_t>(p) * ms + distance - 1) / distance;
+    return run.pacer.Start() + static_cast<uint32_t>(std::min<uint64_t>(at, UINT32_MAX));
+  };
   int64_t d = 1;
-  const uint32_t start = TransitionPacer::Now();
-  while (d <= distance) {
+  while (d <= length) {
     RecomposeForParticles(window);
     graphics::SlideOutStep(kind, PicturesOver(window, old), run.rect, static_cast<int32_t>(d));
     run.pacer.Present(run.rect);
-    // Wait until the position the time gives has passed the one drawn.
-    const uint64_t passAt = (static_cast<uint64_t>(d + 1) * ms + static_cast<uint64_t>(distance) - 1) /
-                            static_cast<uint64_t>(distance);
-    run.pacer.SleepUntil(start + static_cast<uint32_t>(passAt));
-    if (run.pacer.MustStop()) return true;
-    const int64_t target = static_cast<int64_t>(uint64_t{run.pacer.SinceStart()} * static_cast<uint64_t>(distance) / ms);
-    int64_t next = target;
-    if (run.mode != 0) {
-      const int64_t from = run.mode == 1 ? std::min(d + step33, target) : d;
-      next = target < from + step16 ? target : from + step33;
+    int64_t next = d;
+    for (;;) {
+      // Wait while the time's position is the one drawn.
+      if (target() == d) run.pacer.SleepUntil(reached(d + 1));
+      if (run.pacer.MustStop()) return true;
+      const int64_t now = target();
+      next = NextSlideOffset(run.mode, d, now, advance33, advance16);
+      if (next != d) break;
+      // Normal priority over a slide slower than 16 ms a pixel can give the offset drawn again while the
+      // time is behind it: the picture stays as it is until the time moves on.
+      run.pacer.SleepUntil(reached(now + 1));
     }
-    d = std::max(next, d + 1);
+    d = next;
   }
   run.pacer.PresentAll();
   return true;

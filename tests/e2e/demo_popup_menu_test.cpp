@@ -1,5 +1,6 @@
 // The bundled demo's popup menu: at a page of the story a right click opens it, a save into a slot is
-// written there, and in a later run a load of that slot from the menu comes back to that page.
+// written there with the window's title as its comment, and in a later run a load of that slot from the
+// menu comes back to that page.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,8 @@
 
 #include "graphics/decoded_image.h"
 #include "graphics/png_decoder.h"
+#include "platform/codepage.h"
+#include "save/save_slot_header.h"
 #include "support/demo_game.h"
 #include "support/game_run.h"
 #include "support/temp_folder.h"
@@ -31,6 +34,13 @@ TEST(DemoGame, ThePopupMenuSavesAndLoads) {
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(run.HasBox("確認 | セーブします。よろしいですか？ | OK")) << run.errorOutput;
   ASSERT_TRUE(demo.Exists("savedata.004"));
+  // The demo names its window, and a save from the menu takes that name as its comment, which the load
+  // menu shows after the save's date.
+  const std::vector<uint8_t> file = demo.Read("savedata.004");
+  const save::SaveSlotHeader header = save::DecodeSaveSlotHeader(file);
+  const std::string name = platform::FromUtf8(platform::CodePage::ShiftJis, "夕暮れの約束 - Morv デモ");
+  EXPECT_EQ(save::SectionText(save::SectionBytes(file, header.title), 255), name);
+  EXPECT_EQ(save::SectionText(save::SectionBytes(file, header.comment), 255), name);
 
   // Second run: at the first page of the story, slot 4 is loaded from the menu. The load shows the loaded
   // page through a dither of 16 steps of 50 ms; with the clock held, the steps are taken one by one (more

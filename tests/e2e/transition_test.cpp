@@ -242,7 +242,8 @@ const Timeline timelines[] = {
      {{0, [] { return Canvas::Old(); }}, {10, [] { return Canvas::New().WithDot(); }}}},
     {"a slide-out moves by the time in steps of 33 ms worth under quality priority", "",
      {"Transition(29, 640)"},  // 64 pixels in 640 ms
-     {{0, [] { return Canvas::SlidLeft(1); }}, {100, [] { return Canvas::SlidLeft(10); }},
+     // Drawn at 1 first, then pulled back to where the time puts it: 0 at the start.
+     {{0, [] { return Canvas::Old(); }}, {100, [] { return Canvas::SlidLeft(10); }},
       {540, [] { return Canvas::New(); }}, {10, [] { return Canvas::New().WithDot(); }}},
      // One pixel per step, each set before the procedure sleeps until it is due (step k at 10k ms).
      {{0, [] { return Canvas::SlidLeft(1); }}, {100, [] { return Canvas::SlidLeft(11); }},

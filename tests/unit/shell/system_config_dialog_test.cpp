@@ -38,17 +38,49 @@ TEST_P(SystemConfigEditions, EveryControlTextIsCoveredAndDrawnInsideItsControl) 
     for (char32_t character : layout.texts[i])
       EXPECT_TRUE(font.Covers(character)) << control.textUtf8 << ": U+" << std::hex << static_cast<uint32_t>(character);
     // Dark text pixels where the control's text goes: a group box's on its top line, a button's inside
-    // it, a check box's or radio button's after its mark (a long text may run past the control).
+    // it, a check box's or radio button's after its mark.
     const platform::Rect& rect = layout.controls[i];
     const bool marked = control.kind == DialogControlKind::AutoCheckBox || control.kind == DialogControlKind::AutoRadioButton;
     const int bottom = control.kind == DialogControlKind::GroupBox ? rect.top + font.LineHeight() : rect.bottom;
-    const int left = marked ? rect.left + 13 : rect.left;
-    const int right = marked ? layout.width : rect.right;
+    const int left = marked ? rect.left + platform::DialogMarkSize : rect.left;
     int dark = 0;
     for (int y = rect.top; y < bottom; ++y)
-      for (int x = left; x < right; ++x)
+      for (int x = left; x < rect.right; ++x)
         dark += (pixels[static_cast<size_t>(y) * layout.width + x] & 0xFF) < 0x60;
     EXPECT_GT(dark, 20) << control.textUtf8;
+  }
+}
+
+// Every control's text fits its control with the face the dialog draws in: the room the text takes,
+// measured in that face (after the mark of a check box or radio button, inside the frame of a push button,
+// after the indent on a group box's top line), is no wider than the control, every control lies inside the
+// dialog, and nothing of a check box's or radio button's text is drawn past its control's right edge.
+TEST_P(SystemConfigEditions, EveryControlTextFitsItsControl) {
+  const platform::DialogTemplate dialogTemplate = resources::SystemConfigDialogTemplate();
+  platform::UiFont font;
+  ASSERT_TRUE(font.Open(platform::CurrentCodePage(), platform::DialogFontPixels));
+  const platform::DialogLayout layout = platform::LayOutDialog(font, dialogTemplate);
+  platform::Dialog dialog(dialogTemplate, &shell::SystemConfigDialogProc);
+  dialog.focus = -1;  // no focus rectangle around a text
+  const std::vector<uint32_t> pixels = platform::DrawDialog(font, layout, dialog, -1);
+  for (size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+    const platform::DialogControl& control = dialogTemplate.controls[i];
+    const platform::Rect& rect = layout.controls[i];
+    const int text = font.TextWidth(layout.texts[i]);
+    const bool marked = control.kind == DialogControlKind::AutoCheckBox || control.kind == DialogControlKind::AutoRadioButton;
+    const int room = marked ? platform::DialogMarkSize + platform::DialogMarkGap + text
+                     : control.kind == DialogControlKind::GroupBox ? platform::DialogGroupTextIndent + text
+                                                                   : text + 2 * platform::DialogButtonFrame;
+    EXPECT_LE(room, rect.right - rect.left) << control.textUtf8 << " is " << text << " pixels wide";
+    EXPECT_GE(rect.left, 0) << control.textUtf8;
+    EXPECT_LE(rect.right, layout.width) << control.textUtf8;
+    EXPECT_LE(rect.bottom, layout.height) << control.textUtf8;
+    if (!marked) continue;
+    int beyond = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.right; x < layout.width; ++x)
+        beyond += (pixels[static_cast<size_t>(y) * layout.width + x] & 0xFF) < 0x60;
+    EXPECT_EQ(beyond, 0) << control.textUtf8 << ": text pixels right of the control";
   }
 }
 

@@ -6,8 +6,10 @@
 // again when its length (whole seconds) has passed: its reader has run on into the repeat, which the
 // thread's time-out then counts as the new play, so the repeat follows without a gap. A track that could
 // not be started (no drive, no disc or image, no such audio track) is tried again every 5000 ms while it
-// stays requested. Before a sounding track is stopped or changed, the CD line fades out in 51 steps of
-// 10 ms (1000 to 0 per mille); a new track is opened and buffered meanwhile, so it starts as the fade ends.
+// stays requested. Before a track that may still be sounding (its length has not passed since it was last
+// started) is stopped or changed, the CD line fades out in 51 steps of 10 ms (1000 to 0 per mille); a new
+// track is opened and buffered meanwhile, so it starts as the fade ends. A stop that forgot the length
+// first (StopAndClearLength) cuts the track at once.
 // The thread keeps the start times that CDWait measures: the start of the current play, and the start of
 // the piece, which a looping track keeps across its repeats.
 //

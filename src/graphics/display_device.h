@@ -77,8 +77,9 @@ class DisplayDevice {
 extern DisplayDevice displayDevice;
 
 // The accelerated renderer's device: makes its device for the window in the given state and installs the
-// renderer (InstallAcceleratedRenderer); false, after the box that says drawing goes on in software, when
-// no device results (no OpenGL ES 3 context, a shader that does not compile, or MORV_GL_UNAVAILABLE=1).
+// renderer (InstallAcceleratedRenderer); false when no device results (no OpenGL ES 3 context, a shader
+// that does not compile, or MORV_GL_UNAVAILABLE=1). A box then says that drawing goes on in software: at
+// once, or, when the calling thread holds the engine lock, as soon as it lets the lock go.
 bool CreateAcceleratedDevice(platform::WindowHandle window, int width, int height, bool fullScreen, bool vsync,
                              bool keepDesktopResolution);
 // Uninstalls the renderer and frees its device, capture images and shaders. Nothing without a device.

@@ -35,7 +35,8 @@ class EngineLock {
   bool HeldByThisThread() const;
 
   // Runs the action once the calling thread's outermost hold ends, after the lock is released; at once when
-  // the thread does not hold it. One action waits per thread: a second one replaces the first.
+  // the thread does not hold it. Distinct actions wait together and run in the order they were asked for;
+  // an action that already waits is not added again (it runs once).
   void DeferUntilReleased(void (*action)());
 
  private:

@@ -111,6 +111,11 @@ void GamePicture::Freeze(bool particleFreeComposed) {
   particleFreeOfThisFreeze = particleFreeComposed;
 }
 
+void GamePicture::SetDrawStopped(bool stopped) {
+  EngineLockHold hold(engineLock);
+  drawStopped = stopped ? 1 : 0;
+}
+
 const Surface* GamePicture::ParticleFreePicture() const {
   if (!particleFreeOfThisFreeze.load() || drawStopped.load() == 0) return nullptr;
   return &particleFreeSurface;

@@ -61,6 +61,10 @@ class GamePicture : public FrameClient {
   // DrawStop's freeze: drawStopped := 1, under the engine lock. With `particleFreeComposed` the picture
   // that ComposeParticleFreePicture made just before belongs to this freeze; otherwise there is none.
   void Freeze(bool particleFreeComposed);
+  // Freezes the picture (drawStopped := 1) or lets it run again (0) under the engine lock: once a freeze
+  // has been set no frame is under way, so the picture stays as last presented until it is cleared. A
+  // freeze already in force keeps its particle-free picture.
+  void SetDrawStopped(bool stopped);
   // The picture without particle layers of the freeze in force: null unless the freeze was started by a
   // DrawStop that composed it and no picture has been composed unfrozen since. Read and use it under the
   // engine lock.

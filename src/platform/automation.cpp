@@ -27,8 +27,9 @@ namespace {
 // Key repeat of a held key, as a keyboard with the usual settings does it.
 constexpr auto RepeatDelay = std::chrono::milliseconds(500);
 constexpr auto RepeatPeriod = std::chrono::milliseconds(33);
-// "wait-frames" gives up after this long, so a game that stops presenting cannot hang a headless run.
-constexpr auto WaitFramesLimit = std::chrono::seconds(60);
+// "wait-input" waits this long for the picture of the wait it saw, so a game that stops presenting cannot
+// hang a headless run.
+constexpr auto SettledPictureLimit = std::chrono::seconds(60);
 // "clock step" gives up after this long, so an engine thread that never waits again cannot hang a run.
 constexpr auto ClockStepLimit = std::chrono::seconds(60);
 constexpr uint64_t NoGeneration = ~uint64_t{0};
@@ -180,7 +181,7 @@ Outcome Execute(Runner& runner, const AutomationCommand& command, UiClock::time_
       return Outcome::Waiting;
     case AutomationOp::WaitFrames:
       runner.targetFrames = PresentedFrameCount() + static_cast<uint64_t>(command.number);
-      runner.deadline = now + WaitFramesLimit;
+      runner.deadline = now + std::chrono::milliseconds(command.limitMs);
       return Outcome::Waiting;
     case AutomationOp::WaitInput:
       runner.deadline = now + std::chrono::milliseconds(command.number);
@@ -318,7 +319,7 @@ bool WaitOver(Runner& runner, const AutomationCommand& command, UiClock::time_po
         // picture begun now has been presented, so that a "snapshot" right after shows it.
         WatchClockStep(true);
         runner.inputPicture = RequestSettledPicture();
-        runner.deadline = std::max(runner.deadline, now + WaitFramesLimit);
+        runner.deadline = std::max(runner.deadline, now + SettledPictureLimit);
       }
       if (!SettledPictureDone(runner.inputPicture)) break;
       WatchClockStep(false);

@@ -164,7 +164,11 @@ bool ParseCommand(std::string_view name, LineParser& parser, AutomationCommand& 
 
   switch (command.op) {
     case AutomationOp::Wait: return parser.Integer("milliseconds", 0, MaxCount, command.number) && parser.End();
-    case AutomationOp::WaitFrames: return parser.Integer("frame count", 0, MaxCount, command.number) && parser.End();
+    case AutomationOp::WaitFrames:
+      if (!parser.Integer("frame count", 0, MaxCount, command.number)) return false;
+      command.limitMs = DefaultWaitFramesMs;
+      if (parser.rest.empty()) return true;
+      return parser.Integer("milliseconds", 0, MaxCount, command.limitMs) && parser.End();
     case AutomationOp::WaitInput:
       command.number = DefaultWaitInputMs;
       if (parser.rest.empty()) return true;

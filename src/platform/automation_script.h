@@ -13,7 +13,7 @@ namespace platform {
 
 enum class AutomationOp {
   Wait,        // number: milliseconds
-  WaitFrames,  // number: frames
+  WaitFrames,  // number: frames; limitMs: how long they are waited for
   WaitInput,   // number: limit in milliseconds
   Move,        // x, y
   Click,       // x, y, button
@@ -40,11 +40,14 @@ enum class AutomationOp {
 enum class AutomationButton { Left, Right, Middle };
 
 constexpr int64_t DefaultWaitInputMs = 10000;
+// How long "wait-frames" waits when the script gives no limit: a still picture presents nothing.
+constexpr int64_t DefaultWaitFramesMs = 10000;
 
 struct AutomationCommand {
   AutomationOp op = AutomationOp::Wait;
   int line = 0;  // 1-based line of the script
   int64_t number = 0;
+  int64_t limitMs = 0;  // "wait-frames": the limit in milliseconds
   int x = 0;     // game picture pixels
   int y = 0;
   AutomationButton button = AutomationButton::Left;

@@ -12,8 +12,15 @@ void ParkingGate::Enter() {
 
 void ParkingGate::Leave() {
   std::unique_lock guard(mutex);
+  ++leaving;
   changed.wait(guard, [this] { return !held; });
+  --leaving;
   --parked;
+}
+
+bool ParkingGate::OwnerWaitsToLeave() {
+  std::lock_guard guard(mutex);
+  return held && leaving > 0;
 }
 
 bool ParkingGate::Hold(uint32_t timeoutMs, uint32_t stepMs, const std::function<void()>& serve) {

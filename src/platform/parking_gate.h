@@ -39,11 +39,15 @@ class ParkingGate {
   // Release. One holder at a time.
   [[nodiscard]] bool Hold(uint32_t timeoutMs, uint32_t stepMs, const std::function<void()>& serve);
   void Release();
+  // True while the owner's wait has ended and it waits at the gate for the holder's release: from then on
+  // the holder knows that the owner would have gone on but for the hold.
+  bool OwnerWaitsToLeave();
 
  private:
   std::mutex mutex;
   std::condition_variable changed;
   int parked = 0;     // the owner's open scopes
+  int leaving = 0;    // the owner's scopes that end as soon as the holder releases
   bool held = false;  // a holder keeps the owner parked
 };
 

@@ -45,83 +45,99 @@ void CdPlayer::EnsureStarted() {
   (void)Start(&CdPlayer::ThreadProc);
 }
 
-uint32_t CdPlayer::Post(const std::function<void()>& change) {
+uint32_t CdPlayer::Post(const Change& change) {
   EnsureStarted();
   uint32_t number = 0;
   {
     // A request's fields and its number change together, so that a pass of the thread never takes the
-    // fields under an older number (the next pass would take them again as a request of their own).
+    // fields under an older number (the next pass would take them again as a request of their own); what
+    // the request looks at is looked at under the same lock, so two requests never both act on what was
+    // there before either.
     std::lock_guard guard(requestMutex);
-    change();
+    const Asks asks = change();
+    if (asks == Asks::Nothing) return 0;
+    if (asks == Asks::NewPiece) newPiece = 1;
     number = ++requestsMade;
+    if (number == 0) number = ++requestsMade;  // 0 stands for no request
   }
   requestEvent.Set();
   return number;
 }
 
-bool CdPlayer::Request(const std::function<void()>& change) {
-  const uint32_t number = Post(change);
-  std::unique_lock guard(answerMutex);
+bool CdPlayer::Answered(uint32_t number) const {
   // Numbers wrap around: a request is answered once the answer is not behind it.
-  return answered.wait_for(guard, std::chrono::milliseconds(AnswerWaitMs), [&] {
-    return static_cast<int32_t>(requestsAnswered.load() - number) >= 0;
-  });
+  return static_cast<int32_t>(requestsAnswered.load() - number) >= 0;
 }
 
-void CdPlayer::Answer(uint32_t taken) {
-  {
-    std::lock_guard guard(answerMutex);
-    requestsAnswered = taken;
-  }
-  answered.notify_all();
-}
-
-int32_t CdPlayer::Play(int32_t track, int32_t mode) {
-  if (track == requestedTrack) return 1;
-  RequestTrack([&] {
-    requestedTrack = track;
-    playMode = mode;
+bool CdPlayer::Request(const Change& change) {
+  bool piece = false;
+  const uint32_t number = Post([&] {
+    const Asks asks = change();
+    piece = asks == Asks::NewPiece;
+    return asks;
   });
-  return 1;
-}
-
-void CdPlayer::RequestTrack(const std::function<void()>& change) {
-  const bool taken = Request([&] {
-    change();
-    newPiece = 1;
-  });
-  if (!taken) {
+  if (number == 0) return true;
+  std::unique_lock guard(requestMutex);
+  if (answered.wait_for(guard, std::chrono::milliseconds(AnswerWaitMs), [&] { return Answered(number); }))
+    return true;
+  // Not answered in time: a new piece's times start now, so that CDWait still measures. The thread sets
+  // them itself when it takes the request; these are only set while it has not answered it, so they never
+  // replace what it or a later request has done.
+  if (piece) {
     const uint32_t now = platform::TimeGetTime();
     pieceStartTime = now;
     playStartTime = now;
   }
+  return false;
+}
+
+int32_t CdPlayer::Play(int32_t track, int32_t mode) {
+  (void)Request([&] {
+    if (track == requestedTrack) return Asks::Nothing;
+    requestedTrack = track;
+    playMode = mode;
+    return Asks::NewPiece;
+  });
+  return 1;
 }
 
 int32_t CdPlayer::Stop() {
-  (void)Request([&] { requestedTrack = 0; });
+  (void)Request([&] {
+    requestedTrack = 0;
+    return Asks::Change;
+  });
   return 1;
 }
 
 int32_t CdPlayer::StopAndClearLength() {
-  trackLength = 0;
-  return Stop();
+  (void)Request([&] {
+    trackLength = 0;
+    lengthCleared = true;
+    requestedTrack = 0;
+    return Asks::Change;
+  });
+  return 1;
 }
 
 void CdPlayer::SetSilent(bool on) {
   if (on) {
-    (void)Post([&] { muted = 1; });
-    return;
-  }
-  const int32_t track = requestedTrack;
-  if (track > 0 && playMode == 1) {
-    // A looping track starts again from its beginning.
-    RequestTrack([&] { muted = 0; });
+    (void)Post([&] {
+      muted = 1;
+      return Asks::Change;
+    });
     return;
   }
   (void)Request([&] {
     muted = 0;
-    requestedTrack = 0;
+    if (requestedTrack > 0 && playMode == 1) return Asks::NewPiece;  // a looping track starts again
+    requestedTrack = 0;                                              // a track played once is dropped
+    return Asks::Change;
   });
+}
+
+void CdPlayer::SetPlayMode(int32_t mode) {
+  std::lock_guard guard(requestMutex);
+  playMode = mode;
 }
 
 uint32_t CdPlayer::Elapsed(int32_t kind) const {
@@ -163,19 +179,19 @@ int CdPlayer::ThreadProc(core::WorkerThread* self) {
   return 0;
 }
 
-bool CdPlayer::OpenTrack(int32_t track, std::unique_ptr<platform::CdTrackPlayback>& out, uint32_t& length) {
+bool CdPlayer::OpenTrack(int32_t track, bool loop, std::unique_ptr<platform::CdTrackPlayback>& out,
+                         uint32_t& length) {
   std::string drive;
   {
     std::lock_guard guard(driveMutex);
     drive = driveRoot;
   }
-  return platform::CdTrackPlayback::Open(drive, track, playMode == 1, out, length);
+  return platform::CdTrackPlayback::Open(drive, track, loop, out, length);
 }
 
-bool CdPlayer::CdPlayTrack(std::unique_ptr<platform::CdTrackPlayback> opened, uint32_t length) {
+bool CdPlayer::CdPlayTrack(std::unique_ptr<platform::CdTrackPlayback> opened) {
   CdStop();
   if (opened == nullptr || !opened->Play()) return false;
-  trackLength = length;
   std::lock_guard guard(playbackMutex);
   playback = std::move(opened);
   return true;
@@ -224,18 +240,33 @@ void CdPlayer::Run() {
     // The wake-up is taken before the fields are read, so a request made before this pass is handled by it
     // and does not start a second pass.
     requestEvent.ResetEvent();
+    // What the pass works from, read under the request lock: the requests, and the state they found.
     uint32_t taken = 0;
     int32_t wanted = 0;
     bool silent = false;
+    bool loop = false;
+    bool piece = false;  // newPiece, which this pass takes
+    uint32_t length = 0;
+    uint32_t playStarted = 0;
+    bool nothingNew = false;
     {
       std::lock_guard guard(requestMutex);
       taken = requestsMade;
-      wanted = requestedTrack;
-      silent = muted != 0;
+      // Woken for a request that the last pass took already (it was made while that pass read the fields).
+      nothingNew = woken && anyTaken && taken == lastTaken;
+      if (!nothingNew) {
+        wanted = requestedTrack;
+        silent = muted != 0;
+        loop = playMode == 1;
+        piece = newPiece != 0;
+        newPiece = 0;
+        length = trackLength;
+        playStarted = playStartTime;
+        lengthCleared = false;
+      }
     }
-    if (woken && anyTaken && taken == lastTaken) {
-      // Woken for a request that the last pass took already (it was made while that pass read the fields):
-      // nothing is new, and what was waited for is waited for on.
+    if (nothingNew) {
+      // Nothing is new, and what was waited for is waited for on.
       const uint32_t now = platform::TimeGetTime();
       if (waitMs != platform::Infinite) {
         const uint32_t waited = now - waitStart;
@@ -247,39 +278,54 @@ void CdPlayer::Run() {
     }
     anyTaken = true;
     lastTaken = taken;
-    bool started = false;
     const uint32_t now = platform::TimeGetTime();
+    // The current track may still be sounding: its length has not passed since it was last started.
+    const bool sounding = length > (playStarted == 0 ? 0 : now - playStarted);
+    bool started = false;
     if (!silent && wanted != 0) {
       std::unique_ptr<platform::CdTrackPlayback> next;
       uint32_t nextLength = 0;
       bool repeating = false;
       if (wanted == currentTrack) {
-        newPiece = 0;  // the loop's time-out, or a failed start tried again
+        piece = false;  // the loop's time-out, or a failed start tried again
         // At the loop's time-out the repeat is already sounding: the reader ran on into it.
         repeating = !woken && RepeatSounds();
-        if (!repeating) (void)OpenTrack(wanted, next, nextLength);
+        if (!repeating) (void)OpenTrack(wanted, loop, next, nextLength);
       } else {
         // The next track is opened first, so that its reader fills while the current one fades and it
         // starts as soon as the fade has ended.
-        (void)OpenTrack(wanted, next, nextLength);
-        const uint32_t sincePlay = playStartTime == 0 ? 0 : now - playStartTime;
-        if (trackLength > sincePlay) {
+        (void)OpenTrack(wanted, loop, next, nextLength);
+        if (sounding) {
           FadeOutAndStop();
         } else {
           CdStop();
         }
+        std::lock_guard guard(requestMutex);
         trackLength = 0;
         pieceStartTime = 0;
         playStartTime = 0;
-        newPiece = 1;
+        piece = true;
       }
-      currentTrack = wanted;
-      started = repeating || CdPlayTrack(std::move(next), nextLength);
+      {
+        std::lock_guard guard(requestMutex);
+        currentTrack = wanted;
+      }
+      started = repeating || CdPlayTrack(std::move(next));
       const uint32_t startTime = platform::TimeGetTime();
+      std::lock_guard guard(requestMutex);
+      // A length forgotten by a later request stays forgotten: that request's stop makes no fade-out.
+      if (!repeating && started && !lengthCleared) trackLength = nextLength;
       playStartTime = startTime;
-      if (newPiece != 0) pieceStartTime = startTime;
+      if (piece) pieceStartTime = startTime;
     } else if (!silent) {
-      if (currentTrack != 0) FadeOutAndStop();
+      if (currentTrack != 0) {
+        if (sounding) {
+          FadeOutAndStop();
+        } else {
+          CdStop();
+        }
+      }
+      std::lock_guard guard(requestMutex);
       currentTrack = 0;
       trackLength = 0;
       pieceStartTime = 0;
@@ -287,6 +333,7 @@ void CdPlayer::Run() {
       started = true;
     } else {
       if (currentTrack != 0) FadeOutAndStop();
+      std::lock_guard guard(requestMutex);
       currentTrack = 0;
       if (wanted == 0) {
         trackLength = 0;
@@ -295,20 +342,25 @@ void CdPlayer::Run() {
         newPiece = 1;
       } else {
         // The requested track's time runs on although nothing sounds.
-        if (newPiece != 0) pieceStartTime = now;
+        if (piece) pieceStartTime = now;
         playStartTime = now;
-        newPiece = 0;
       }
       started = false;
     }
-    Answer(taken);
+    uint32_t playLength = 0;
+    {
+      std::lock_guard guard(requestMutex);
+      requestsAnswered = taken;
+      playLength = trackLength;
+    }
+    answered.notify_all();
 
     waitMs = platform::Infinite;
     if (currentTrack != 0 && !silent) {
       if (!started) {
         waitMs = RetryMs;
-      } else if (playMode == 1) {
-        waitMs = trackLength;
+      } else if (loop) {
+        waitMs = playLength;
       }
     }
     waitStart = platform::TimeGetTime();

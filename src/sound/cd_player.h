@@ -6,17 +6,23 @@
 // again when its length (whole seconds) has passed: its reader has run on into the repeat, which the
 // thread's time-out then counts as the new play, so the repeat follows without a gap. A track that could
 // not be started (no drive, no disc or image, no such audio track) is tried again every 5000 ms while it
-// stays requested. Before a sounding track is stopped or changed, the CD line fades out in 51 steps of
-// 10 ms (1000 to 0 per mille); a new track is opened and buffered meanwhile, so it starts as the fade ends.
+// stays requested. Before a track that may still be sounding (its length has not passed since it was last
+// started) is stopped or changed, the CD line fades out in 51 steps of 10 ms (1000 to 0 per mille); a new
+// track is opened and buffered meanwhile, so it starts as the fade ends. A stop that forgot the length
+// first (StopAndClearLength) cuts the track at once.
 // The thread keeps the start times that CDWait measures: the start of the current play, and the start of
 // the piece, which a looping track keeps across its repeats.
 //
 // Threads: the request fields are atomics written by the engine and UI threads and read by the CD thread
-// after it is woken. Requests are numbered: a request changes the fields and takes its number under one
-// lock, and a pass of the thread reads them under it, so the pass takes every request made before it and,
-// once done, answers them by their number; a pass already under way when a request is made never answers
-// it, and a wake-up for a request already taken starts no second pass. The thread starts with the first
-// request.
+// after it is woken. Requests are numbered: a request looks at the fields, changes them and takes its
+// number under one lock (the request lock), and a pass of the thread reads them under it, so the pass takes
+// every request made before it and, once done, answers them by their number; a pass already under way when
+// a request is made never answers it, and a wake-up for a request already taken starts no second pass. The
+// thread starts with the first request. Every other write of these fields, and of the track length and the
+// start times that requests also write, is made under the request lock too: the play mode set alone, the
+// start times set by a request that was not answered in time (only while it is still unanswered), and the
+// thread's own results, which never overwrite what a later request changed. The thread holds the lock
+// only to read and to write, never across a fade or a start.
 #pragma once
 
 #include <atomic>
@@ -48,18 +54,20 @@ class CdPlayer : public core::WorkerThread {
   ~CdPlayer() override;
 
   // Asks for the track (mode 1 loops). Only a track other than the one requested changes anything, not even
-  // the mode otherwise. Waits up to 1000 ms for the thread; after a time-out the start times are set here,
-  // so that CDWait still measures. 1.
+  // the mode otherwise (compared under the request lock). Waits up to 1000 ms for the thread; after a
+  // time-out the start times are set here, so that CDWait still measures. 1.
   int32_t Play(int32_t track, int32_t mode);
-  // Asks for no track; waits up to 1000 ms. 1.
+  // Asks for no track; the track fades out while it may still be sounding. Waits up to 1000 ms. 1.
   int32_t Stop();
-  // Stop without the fade-out (the track's length is forgotten first). 1.
+  // Stop without the fade-out: the track's length is forgotten in the same request. 1.
   int32_t StopAndClearLength();
   // Mutes (the track stops; its time runs on) or unmutes: a looping track starts again from its
   // beginning, a track played once is dropped.
   void SetSilent(bool on);
   int32_t GetPlayMode() const { return playMode.load(); }
-  void SetPlayMode(int32_t mode) { playMode = mode; }
+  // The mode of the plays to come (1 loops), under the request lock; a play under way keeps looping as it
+  // started, but a looping track set to play once ends after the repeat it is in.
+  void SetPlayMode(int32_t mode);
   // Milliseconds since the play (ElapsedSincePlayStart) or the piece (ElapsedSincePieceStart) started; 0
   // when that time is not set, or for another kind.
   uint32_t Elapsed(int32_t kind) const;
@@ -87,20 +95,28 @@ class CdPlayer : public core::WorkerThread {
   static int ThreadProc(core::WorkerThread* self);
   void Run();
   void EnsureStarted();
-  // Makes the request's change to the fields, numbers it and wakes the thread for it.
-  uint32_t Post(const std::function<void()>& change);
-  // Posts a request and waits up to 1000 ms for the thread to answer it; true when it did.
-  bool Request(const std::function<void()>& change);
-  // A request for a new piece (Play, or unmuting a looping track); after a time-out the start times are
-  // set here.
-  void RequestTrack(const std::function<void()>& change);
-  // The thread's answer to the requests up to `taken`.
-  void Answer(uint32_t taken);
-  // Opens the track of the chosen drive, reading ahead (looping when the play mode is 1) but not yet heard.
-  bool OpenTrack(int32_t track, std::unique_ptr<platform::CdTrackPlayback>& out, uint32_t& length);
-  // Stops the current track and plays the opened one (null: one that could not be opened) from its start;
-  // its length becomes trackLength. False when nothing plays.
-  bool CdPlayTrack(std::unique_ptr<platform::CdTrackPlayback> opened, uint32_t length);
+  // What a request's change asks of the thread.
+  enum class Asks {
+    Nothing,   // the fields ask for what they asked for already: no request is made
+    Change,    // a request
+    NewPiece,  // a request for a track to start from its beginning as a new piece (newPiece is set)
+  };
+  // What a request does under the request lock: looks at the fields and changes them.
+  using Change = std::function<Asks()>;
+  // Makes the request's change under the request lock and, when it asks for something, numbers it and
+  // wakes the thread for it. The request's number, 0 when none was made.
+  uint32_t Post(const Change& change);
+  // Posts a request and waits up to 1000 ms for the thread to answer it. A request for a new piece that is
+  // still unanswered at the time-out sets the start times here. True when it was answered or no request
+  // was made.
+  bool Request(const Change& change);
+  // True once the thread has answered the request of this number. Under the request lock.
+  bool Answered(uint32_t number) const;
+  // Opens the track of the chosen drive, reading ahead (looping when `loop`) but not yet heard.
+  bool OpenTrack(int32_t track, bool loop, std::unique_ptr<platform::CdTrackPlayback>& out, uint32_t& length);
+  // Stops the current track and plays the opened one (null: one that could not be opened) from its start.
+  // False when nothing plays.
+  bool CdPlayTrack(std::unique_ptr<platform::CdTrackPlayback> opened);
   // At a looping track's time-out: true when its reader ran on into the repeat, which sounds already;
   // when the play mode is no longer 1 that repeat is its last.
   bool RepeatSounds();
@@ -109,10 +125,13 @@ class CdPlayer : public core::WorkerThread {
   void FadeOutAndStop();
 
   platform::Event requestEvent{platform::Event::Reset::Manual};
-  // Held while a request changes the fields and takes its number, and while the thread reads them.
+  // The request lock: held while a request looks at the fields, changes them and takes its number, while the
+  // thread reads them or writes its results, and around every other write of the fields above.
   std::mutex requestMutex;
-  std::mutex answerMutex;
-  std::condition_variable answered;
+  std::condition_variable answered;  // with requestMutex: requestsAnswered moved on
+  // A request since the thread last read the fields forgot the track's length (StopAndClearLength): the
+  // length of a track started meanwhile is not written over it. Under requestMutex.
+  bool lengthCleared = false;
   std::mutex startMutex;
   std::mutex driveMutex;
   std::string driveRoot;  // a device or image of ListCdDrives; empty: the first drive

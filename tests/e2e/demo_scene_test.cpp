@@ -150,12 +150,13 @@ TEST(DemoGame, OpensWithAMovieThatAClickSkipsAndPlaysMidiMusicOnTheTitle) {
   ASSERT_TRUE(testsupport::BuildDemoGame(demo));
   ASSERT_TRUE(demo.Exists("opening.mpg")) << "the movie lies in the game folder";
   testsupport::TempFolder capture;
-  // 30 pictures into the movie its fade-in is over; the click skips it; on the title only the MIDI piece
-  // plays (the story's music begins after the title).
+  // 30 pictures into the movie its fade-in is over; the click skips it; the title's wait for the player
+  // shows the title; on the title only the MIDI piece plays (the story's music begins after the title),
+  // heard for two seconds before the close.
   const auto run = testsupport::RunGame(
       demo.path(), {.automation = "wait-input 60000\nwait-frames 30\nsnapshot " + demo.File("movie.png") +
-                                  "\nclick 320 240\nwait-input 60000\nwait 2000\nsnapshot " + demo.File("title.png") +
-                                  "\nbox OK\nclose\n",
+                                  "\nclick 320 240\nwait-input 60000\nsnapshot " + demo.File("title.png") +
+                                  "\nwait 2000\nbox OK\nclose\n",
                     .environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.File("out.raw")}}});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_FALSE(run.HasBox("Error | DirectShow VideoDecoderError | OK")) << run.errorOutput;

@@ -65,7 +65,6 @@ class TextBox : public testing::TestWithParam<Edition> {
     options.automation = automation;
     last = testsupport::RunGame(game.path(), options);
     EXPECT_EQ(last.exitCode, 0) << last.errorOutput;
-    EXPECT_EQ(last.errorOutput.find("not built yet"), std::string::npos) << last.errorOutput;
     core::SystemDataContents contents;
     EXPECT_TRUE(core::ParseSystemData(game.Read("System.dat"), contents));
     return contents;

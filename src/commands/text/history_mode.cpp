@@ -177,8 +177,8 @@ class HistoryMode {
   // together.
   int32_t MeasureHighest() {
     window::GameWindow& game = window::gameWindow;
-    const uint8_t wasStopped = game.drawStopped.load();
-    game.drawStopped = 1;
+    const bool wasStopped = game.drawStopped.load() != 0;
+    game.SetDrawStopped(true);
     const int64_t height = WindowHeight();
     int64_t stacked = 0;
     int32_t first = newest;
@@ -190,7 +190,7 @@ class HistoryMode {
       if (stacked > height) break;
       first = i;
     }
-    game.drawStopped = wasStopped;
+    game.SetDrawStopped(wasStopped);
     return first;
   }
 
@@ -262,7 +262,7 @@ class HistoryMode {
   // Lays out the page (message window) or the list (dedicated window) at the position and shows it.
   void ShowPosition() {
     window::GameWindow& game = window::gameWindow;
-    game.drawStopped = 1;
+    game.SetDrawStopped(true);
     std::vector<uint8_t> marks(group.size(), 0);
     int32_t lastShown = position;
     if (!settings.dedicated) {
@@ -287,7 +287,7 @@ class HistoryMode {
         if (graphics::GraphicLayer* layer = FindLayer(group[i])) (void)layer->SetVisible(marks[i]);
       (void)historyLayer.SetVisible(1);
     }
-    game.drawStopped = 0;
+    game.SetDrawStopped(false);
     if (game.layerManager != nullptr) game.layerManager->DirtyAll();
     (void)game.RedrawLocked();
   }

@@ -14,8 +14,10 @@
 #include "core/system_record.h"
 #include "graphics/accelerated_renderer.h"
 #include "graphics/blit.h"
+#include "graphics/engine_lock.h"
 #include "graphics/frame_thread.h"
 #include "platform/platform.h"
+#include "layer_fixture.h"
 
 namespace graphics {
 namespace {
@@ -96,6 +98,32 @@ TEST_F(DisplayDeviceTest, AFullScreenRequestThatGivesNoDeviceFallsBackAndTheReco
   software.fullScreenRequested = 1;
   EXPECT_TRUE(software.ApplyFullScreenRequest());
   EXPECT_EQ(software.fullScreenApplied.load(), 0) << "software drawing switches at once, not by request";
+}
+
+// The thread that composes applies a full-screen request under the engine lock; a box waits for the UI
+// thread, so the boxes of the attempts that made no device are shown once the lock is let go.
+TEST_F(DisplayDeviceTest, NoBoxIsShownWhileTheEngineLockIsHeld) {
+  setenv("MORV_GL_UNAVAILABLE", "1", 1);
+  ASSERT_TRUE(device.Init(nullptr, 1));
+  auto* window = reinterpret_cast<platform::WindowHandle>(&device);
+  std::string whileHeld;
+  const std::vector<std::string> boxes = CaptureBoxes([&] {
+    EngineLockHold frame(engineLock);
+    (void)device.CreateDirect3DDevice(window, 320, 240, false, false, false);
+    device.fullScreenRequested = 1;
+    EXPECT_TRUE(device.ApplyFullScreenRequest());
+    whileHeld = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+  });
+  EXPECT_EQ(whileHeld.find("box: "), std::string::npos) << whileHeld;
+  const std::string box = "Direct3D DeviceCreateError | PixelShader Not Found\\n\\nThe graphic mode is made the "
+                          "ordinary mode. | OK";
+  EXPECT_EQ(boxes, std::vector<std::string>(3, box)) << "one box for each attempt: at start, in full screen, back";
+
+  // Without the lock held the box comes at once.
+  const std::vector<std::string> unheld =
+      CaptureBoxes([&] { (void)device.CreateDirect3DDevice(window, 320, 240, false, false, false); });
+  EXPECT_EQ(unheld, std::vector<std::string>{box});
 }
 
 TEST_F(DisplayDeviceTest, TheAcceleratedChoiceMakesTheRendererAndAFullScreenSwitchMakesItAgain) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 using graphics::engineLock;
@@ -56,6 +57,24 @@ TEST(EngineLock, DeferredWorkRunsOnceTheOutermostHoldEnds) {
   }
   EXPECT_EQ(deferredRuns, 2);
   EXPECT_FALSE(heldWhenRun);
+}
+
+std::string ran;
+void DeferredA() { ran += 'A'; }
+void DeferredB() { ran += 'B'; }
+
+// Two kinds of deferred work on one thread (a box of each kind) both wait for the hold's end; the same work
+// asked for twice runs once.
+TEST(EngineLock, DistinctDeferredWorkWaitsTogetherAndRunsInOrder) {
+  ran.clear();
+  {
+    graphics::EngineLockHold hold(engineLock);
+    engineLock.DeferUntilReleased(&DeferredB);
+    engineLock.DeferUntilReleased(&DeferredA);
+    engineLock.DeferUntilReleased(&DeferredB);
+    EXPECT_EQ(ran, "");
+  }
+  EXPECT_EQ(ran, "BA");
 }
 
 }  // namespace

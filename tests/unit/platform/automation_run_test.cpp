@@ -359,6 +359,17 @@ TEST_F(AutomationDeathTest, WaitInputPastItsLimitEndsTheRunWithStatus3) {
       ::testing::ExitedWithCode(3), "automation: timeout at line 2\n");
 }
 
+// A still picture presents nothing: the wait for pictures ends the run at its limit instead of hanging it.
+TEST_F(AutomationDeathTest, WaitFramesPastItsLimitEndsTheRunWithStatus3) {
+  EXPECT_EXIT(
+      {
+        MakeWindow();
+        Start("wait 0\nwait-frames 1 50\nclose\n");
+        RunLoop();
+      },
+      ::testing::ExitedWithCode(3), "automation: timeout at line 2\n");
+}
+
 TEST_F(AutomationDeathTest, WaitInputDoesNotTakeTheWaitThatAClickAlreadyAnswered) {
   EXPECT_EXIT(
       {

@@ -118,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait 99999999999", "bad milliseconds"},
                       BadLine{"wait 5 6", "unexpected \"6\""},
                       BadLine{"wait-frames", "missing frame count"},
+                      BadLine{"wait-frames 3 soon", "bad milliseconds"},
+                      BadLine{"wait-frames 3 -1", "bad milliseconds"},
+                      BadLine{"wait-frames 3 500 7", "unexpected \"7\""},
                       BadLine{"wait-input soon", "bad milliseconds"},
                       BadLine{"move 10", "missing Y"},
                       BadLine{"move x 10", "bad X"},
@@ -176,6 +179,28 @@ TEST(AutomationScriptTest, ReportsTheLineOfTheFirstBadCommandAndKeepsNothing) {
   EXPECT_FALSE(ParseAutomationScript("wait 1\n\nclick 1\nbogus\n", commands, error));
   EXPECT_EQ(error.line, 3);
   EXPECT_EQ(commands.size(), 1u);  // left as it was
+}
+
+// A still picture presents nothing, so "wait-frames" always has a limit: the one given, else ten seconds.
+TEST(AutomationScriptTest, WaitFramesHasALimit) {
+  struct Case {
+    const char* line;
+    int64_t frames;
+    int64_t limitMs;
+  };
+  const Case cases[] = {{"wait-frames 3", 3, DefaultWaitFramesMs},
+                        {"wait-frames 3 500", 3, 500},
+                        {"wait-frames 0 0", 0, 0}};
+  EXPECT_EQ(DefaultWaitFramesMs, 10000);
+  for (const Case& c : cases) {
+    std::vector<AutomationCommand> commands;
+    AutomationParseError error;
+    ASSERT_TRUE(ParseAutomationScript(c.line, commands, error)) << c.line << ": " << error.reason;
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].op, AutomationOp::WaitFrames) << c.line;
+    EXPECT_EQ(commands[0].number, c.frames) << c.line;
+    EXPECT_EQ(commands[0].limitMs, c.limitMs) << c.line;
+  }
 }
 
 TEST(AutomationScriptTest, EmptyScriptHasNoCommands) {

@@ -57,6 +57,19 @@ TEST(ParkingGate, AHolderFindsTheOwnerParkedAndKeepsItThere) {
   EXPECT_GT(owner.steps, steps) << "released, the owner goes on";
 }
 
+// The holder can tell when the owner's wait has ended and only the hold keeps it: it then waits at the gate.
+TEST(ParkingGate, AnOwnerWhoseWaitEndedWhileHeldWaitsAtTheGate) {
+  ParkingGate gate;
+  Owner owner(gate);
+  ASSERT_TRUE(gate.Hold(60000, 5, {}));
+  const int steps = owner.steps;
+  EXPECT_TRUE(testsupport::PollUntil([&] { return gate.OwnerWaitsToLeave(); }, 30s, 1ms));
+  EXPECT_EQ(owner.steps, steps) << "its wait is over, yet it does not go on";
+  gate.Release();
+  EXPECT_FALSE(gate.OwnerWaitsToLeave());
+  EXPECT_TRUE(testsupport::PollUntil([&] { return owner.steps != steps; }, 30s, 1ms)) << "released, it goes on";
+}
+
 TEST(ParkingGate, AnOwnerThatNeverParksIsNotHeldAndTheHolderServesMeanwhile) {
   ParkingGate gate;
   int served = 0;

@@ -53,6 +53,16 @@ class CountingGame : public testing::Test {
     gate.Release();
     return count;
   }
+  // The name of the command the engine thread stands at, read while it is held.
+  std::string WaitingBefore() {
+    platform::ParkingGate& gate = window::gameWindow.engineParking;
+    EXPECT_TRUE(gate.Hold(60000, 10, {}));
+    const script::ScriptFrame* frame = game.context->topFrame;
+    const script::CodeRecord* record = frame != nullptr ? script::RecordAt(*frame, frame->pc) : nullptr;
+    std::string name = record != nullptr ? std::string(script::RecordText(*frame, *record)) : "";
+    gate.Release();
+    return name;
+  }
   void WaitForCount(int32_t above) {
     (void)testsupport::PollUntil([&] { return Count() > above; }, 60s, 2ms);
   }
@@ -74,7 +84,8 @@ TEST_F(CountingGame, AHoldKeepsTheEngineThreadStillInItsWait) {
   platform::ParkingGate& gate = window::gameWindow.engineParking;
   ASSERT_TRUE(gate.Hold(60000, 10, {}));
   const int32_t held = game.context->Flag[1];
-  std::this_thread::sleep_for(40ms);
+  // Its 3 ms wait ends while it is held: it would go on, but waits at the gate.
+  EXPECT_TRUE(testsupport::PollUntil([&] { return gate.OwnerWaitsToLeave(); }, 60s, 1ms));
   EXPECT_EQ(game.context->Flag[1], held);
   gate.Release();
   WaitForCount(held + 2);
@@ -83,13 +94,20 @@ TEST_F(CountingGame, AHoldKeepsTheEngineThreadStillInItsWait) {
 
 TEST_F(CountingGame, TheMenusSaveWritesTheStateItHeldTheEngineAt) {
   WaitForCount(3);
-  game.context->pauseEvent->ResetEvent();  // as the menu does before it asks the player
+  // The menu stops the engine thread before it asks the player (the pause event): here while the thread's
+  // wait has ended and it stands at the gate, so that once released it stops before its next instruction.
+  platform::ParkingGate& gate = window::gameWindow.engineParking;
+  ASSERT_TRUE(gate.Hold(60000, 10, {}));
+  ASSERT_TRUE(testsupport::PollUntil([&] { return gate.OwnerWaitsToLeave(); }, 60s, 1ms));
+  game.context->pauseEvent->ResetEvent();
+  gate.Release();
+  ASSERT_TRUE(testsupport::PollUntil([&] { return WaitingBefore() == "ScriptJump"; }, 60s, 1ms))
+      << "stopped by the pause event after its wait";
   int served = 0;
   ASSERT_TRUE(save::SaveWithEngineHeld(*game.context, 3, [&] { ++served; }));
-  // Still stopped by the pause event: the count saved is the count now.
+  // Still stopped by the pause event where it was: the count saved is the count now.
   const int32_t now = Count();
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(Count(), now);
+  EXPECT_EQ(WaitingBefore(), "ScriptJump");
   EXPECT_EQ(SavedCount(folder.Read("savedata.003")), now);
   game.context->pauseEvent->Set();
   WaitForCount(now + 2);

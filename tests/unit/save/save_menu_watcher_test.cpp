@@ -98,11 +98,14 @@ TEST_F(SaveMenuWatcherTest, TheWatcherRelabelsWhatChanged) {
     std::lock_guard lock(labels.mutex);
     EXPECT_EQ(labels.written, 12) << "only the labels that changed";
   }
+  // A file that is no slot changes no label: the change of a slot made after it is the only one written
+  // (the watcher sees the changes in the order they were made).
   folder.Write("unrelated.txt", "x");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WriteSlot(5, "fifth");
+  EXPECT_TRUE(WaitForLabel(5, "05:[ 2026/12/13 22:30 ]    fifth", true));
   {
     std::lock_guard lock(labels.mutex);
-    EXPECT_EQ(labels.written, 12);
+    EXPECT_EQ(labels.written, 13);
   }
   const auto start = std::chrono::steady_clock::now();
   watcher.StopWatching();

@@ -2,6 +2,7 @@
 // start times move, and what missing discs, damaged sheets and hostile track numbers do.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -72,10 +73,41 @@ class CdPlayerTest : public testing::Test {
     EXPECT_LE(platform::TimeGetTime() - start, AnswerLimitMs) << what;
   }
 
+  // The level of each block of HeardFrames / 10 frames (10 ms of sound) heard while the request runs on
+  // another thread, until it has returned; `during` is called with each level as it is heard, still on the
+  // listening thread.
+  std::vector<double> LevelsWhile(const std::function<void()>& request,
+                                  const std::function<void(double)>& during = nullptr) {
+    std::atomic<bool> done{false};
+    std::thread asking([&] {
+      request();
+      done = true;
+    });
+    std::vector<double> levels;
+    std::vector<int16_t> out(size_t{HeardFrames / 10} * 2);
+    while (!done) {
+      EXPECT_TRUE(platform::RenderAudio(out.data(), HeardFrames / 10));
+      levels.push_back(testsupport::RmsLevel(out, 0, HeardFrames / 10));
+      if (during) during(levels.back());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a pace near the sound's own
+    }
+    asking.join();
+    return levels;
+  }
+
   testsupport::TempFolder disc;
   std::string cue;
   sound::CdPlayer player;
 };
+
+// The level of a full-scale track of amplitude 12000, and how many 10 ms blocks heard between a tenth and
+// nine tenths of it: a fade gives dozens, a cut at most the one block it falls in.
+constexpr double FullLevel = 12000 / 1.4142135623730951;
+int FadingBlocks(const std::vector<double>& levels) {
+  int count = 0;
+  for (double level : levels) count += level > FullLevel * 0.1 && level < FullLevel * 0.9 ? 1 : 0;
+  return count;
+}
 
 #define EXPECT_TONE(expected)                       \
   do {                                              \
@@ -182,6 +214,81 @@ TEST_F(CdPlayerTest, AChangeOfTrackFadesTheLineOutFirst) {
   std::vector<int16_t> out(size_t{HeardFrames} * 2);
   ASSERT_TRUE(platform::RenderAudio(out.data(), HeardFrames));
   EXPECT_NEAR(testsupport::RmsLevel(out, 0, HeardFrames), 12000 / std::sqrt(2.0), 300);
+}
+
+// A stop fades a sounding track out; a stop that forgets the track's length (a CD command while skipping)
+// cuts it at once.
+TEST_F(CdPlayerTest, AStopFadesTheTrackOutAndAStopThatClearsTheLengthCutsIt) {
+  struct Case {
+    const char* what;
+    bool clearLength;
+    bool fades;
+  };
+  for (const Case& c : {Case{"stop", false, true}, Case{"stop clearing the length", true, false}}) {
+    SCOPED_TRACE(c.what);
+    player.Play(1, 0);
+    ASSERT_TRUE(Settled(1));
+    ASSERT_TRUE(Sounds(Track1Hz));
+    const std::vector<double> levels = LevelsWhile([&] {
+      if (c.clearLength) {
+        player.StopAndClearLength();
+      } else {
+        player.Stop();
+      }
+    });
+    EXPECT_TRUE(Settled(0));
+    EXPECT_TONE(0.0);
+    if (c.fades) {
+      EXPECT_GE(FadingBlocks(levels), 20) << "the line falls in 51 steps";
+    } else {
+      EXPECT_LE(FadingBlocks(levels), 1) << "no fade: the track is cut";
+    }
+  }
+}
+
+// Two threads (a command and a session's resume) asking for the same track at once: the track is compared
+// with the one requested under the request lock, so only one of them asks, and the track starts once.
+TEST_F(CdPlayerTest, TheSameTrackAskedForByTwoThreadsAtOnceIsAskedForOnce) {
+  for (int round = 0; round < 200; ++round) {
+    const uint32_t before = player.requestsMade;
+    std::atomic<int> ready{0};
+    auto ask = [&] {
+      ++ready;
+      while (ready.load() < 2) {
+      }
+      player.Play(3, 0);
+    };
+    std::thread first(ask);
+    std::thread second(ask);
+    first.join();
+    second.join();
+    ASSERT_EQ(player.requestsMade - before, 1u) << "round " << round;
+    player.Stop();
+  }
+}
+
+// The play mode set while the thread starts a looping track (here during the fade of the track before)
+// does not leave the track looping unwatched: the pass keeps the mode it started the track in and counts
+// the repeat at the track's length (the mode now being to play once, that repeat is the last).
+TEST_F(CdPlayerTest, APlayModeSetWhileALoopingTrackStartsEndsTheLoopAfterARepeat) {
+  player.Play(1, 0);
+  ASSERT_TRUE(Settled(1));
+  ASSERT_TRUE(Sounds(Track1Hz));
+  bool set = false;
+  (void)LevelsWhile([&] { player.Play(4, 1); },
+                    [&](double level) {
+                      // The fade has begun: the thread has opened track 4 to loop.
+                      if (!set && level < FullLevel * 0.9) {
+                        player.SetPlayMode(0);
+                        set = true;
+                      }
+                    });
+  ASSERT_TRUE(set) << "the track before faded out";
+  ASSERT_TRUE(Settled(4));
+  ASSERT_TRUE(WaitFor([&] { return player.playStartTime != 0; }));
+  const uint32_t firstStart = player.playStartTime;
+  EXPECT_TRUE(WaitFor([&] { return player.playStartTime != firstStart; })) << "the repeat was counted";
+  EXPECT_EQ(player.pieceStartTime, firstStart) << "as a repeat of the piece";
 }
 
 TEST_F(CdPlayerTest, WithoutAUsableDiscNothingPlaysAndTheStartIsTriedAgain) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/sync.h"
+#include "support/poll_until.h"
 #include "sound/fade_timer.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_stream_thread.h"
@@ -40,38 +41,54 @@ TEST(SoundStreamThread, ManyStreamsFitAndTheThreadStopsWhenAsked) {
   thread.RunPass();
   EXPECT_EQ(thread.UsedCount(), 100u) << "no fixed table size";
   ASSERT_TRUE(thread.StartThread());
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // most often the thread waits by now
+  // A registration the thread has taken into its list: it has made a pass and goes back to its wait.
+  platform::Event last;
+  EXPECT_TRUE(thread.Register(&last, manager.CreateSound(100)));
+  EXPECT_TRUE(testsupport::PollUntil([&] { return thread.PendingCount() == 0; }, std::chrono::seconds(30)));
   // A stop that waited for its time-out would take the whole minute.
   auto start = std::chrono::steady_clock::now();
   thread.StopThread(60000);
   EXPECT_FALSE(thread.IsRunning());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "woken, not timed out";
   for (int i = 0; i < 100; ++i) (void)thread.Unregister(events[static_cast<size_t>(i)].get(), manager.FindSound(i));
+  (void)thread.Unregister(&last, manager.FindSound(100));
 }
 
 TEST(FadeTimer, TicksAddUpToTheRealTime) {
   sound::fadeTimer.StopThread(1000);  // only the timer under test ticks the manager
   sound::FadeTimer timer;
   sound::SoundManager manager;
-  // A group fade of 1 per ms from 1000 to 0 measures the time the ticks handed over. After 400 ms the
-  // test waits for one more tick (however late a busy machine makes it): that tick hands over at least
-  // the 400 ms, and no more than the time since the fade started.
-  auto start = std::chrono::steady_clock::now();
+  // A group fade of 1 per ms from 1000 to 0 measures the time the ticks handed over. The test looks at it
+  // every millisecond until 400 ms have been handed over: each tick it meets came after the look before,
+  // so it hands over at least the time up to that look (however late a busy machine makes it), and no
+  // more than the time up to this look.
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point start, Clock::time_point at) {
+    return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(at - start).count());
+  };
+  const Clock::time_point start = Clock::now();
   (void)manager.FadeGroupVolume(0, 0, 1000);
   EXPECT_LT(timer.Register(&manager, true), sound::FadeTimerSlotCount);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  const int32_t before = manager.GetGroupVolume(0);
-  int32_t volume = before;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (volume == before && std::chrono::steady_clock::now() < limit) {
+  int32_t volume = 1000;
+  Clock::time_point lookedBefore = start;
+  const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
+  int ticks = 0;
+  while (1000 - volume < 400 && Clock::now() < limit) {
+    const int32_t now = manager.GetGroupVolume(0);
+    const Clock::time_point lookedAt = Clock::now();
+    if (now != volume) {
+      ++ticks;
+      EXPECT_GE(1000 - now, since(start, lookedBefore) - 1) << "a tick hands over the time up to it";
+      EXPECT_LE(1000 - now, since(start, lookedAt) + 1) << "and no more";
+      volume = now;
+    }
+    lookedBefore = lookedAt;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    volume = manager.GetGroupVolume(0);
   }
-  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   timer.Unregister(&manager);
   timer.StopThread(1000);
-  EXPECT_GE(1000 - volume, 400 - 1) << "elapsed " << elapsed << " ms";
-  EXPECT_LE(1000 - volume, elapsed + 1);
+  EXPECT_GE(1000 - volume, 400) << "400 ms handed over within the bound";
+  EXPECT_GE(ticks, 2);
 }
 
 TEST(FadeTimer, SlotsAreKeptPerManager) {

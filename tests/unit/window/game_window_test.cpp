@@ -500,8 +500,7 @@ TEST_F(EngineWindowTest, TheCursorHidesAfterTheIdleTimeAndShowsWhenTheMouseMoves
   core::systemRecord.cursorAutoHideMs = 0;
   Send(platform::WmSetCursor, 0, platform::HtClient);
   ASSERT_TRUE(PumpUntil([&] { return game.cursorHidden.load() == 0; }));
-  platform::Sleep(80);
-  EXPECT_FALSE(PumpUntil([&] { return game.cursorHidden.load() == 1; })) << "0 never hides it";
+  EXPECT_FALSE(platform::KillTimer(game.window, CursorHideTimer)) << "0 never hides it: no idle timer runs";
 }
 
 }  // namespace

@@ -107,14 +107,6 @@ platform::LResult TextBoxWindow::HandleMessage(platform::WindowHandle handle, ui
     case platform::WmMouseMove:
       if (BeyondText(handle, lParam)) return 1;
       break;
-    case platform::WmChar: {
-      // An "@" of its own would let typed text begin the markup of story text.
-      const auto byte = static_cast<uint8_t>(wParam);
-      const bool trail = afterLeadByte;
-      afterLeadByte = !trail && platform::IsLeadByte(byte);
-      if (!trail && byte == '@') return 0;
-      break;
-    }
     case platform::WmDestroy: {
       const platform::LResult result = DefaultHandling(handle, message, wParam, lParam);
       window = nullptr;

@@ -8,8 +8,8 @@
 //
 // Keys: Backspace, Space, Delete, the number pad's digits and the arrows only edit; every other key also
 // reaches the game window, except the decide key, which never does (Return in the box does not go on
-// with the story); Alt combinations all reach it. Typed text cannot start the story text's markup: an "@"
-// typed on its own is dropped, so a name read back and printed with StrOut shows as it was typed.
+// with the story); Alt combinations all reach it. Typed text is data: the box keeps every character as it
+// was typed, "@" included; only the text output reads markup, and it is safe against any text.
 //
 // Threads: Create and the destructor run on the engine thread and have the UI thread make and destroy the
 // window; HandleMessage runs on the UI thread.
@@ -58,7 +58,6 @@ class TextBoxWindow : public window::GameWindow {
   bool BeyondText(platform::WindowHandle handle, platform::LParam lParam);
 
   platform::Font measuringFont;   // boxFont, for the UI thread's measuring
-  bool afterLeadByte = false;     // the last typed byte began a double-byte character (UI thread)
 };
 
 }  // namespace text

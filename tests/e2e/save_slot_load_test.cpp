@@ -119,6 +119,69 @@ TEST_F(SaveLoad, DamagedAndHostileSlotsAreRefusedAndTheGameGoesOn) {
   }
 }
 
+// Whatever became of a load before it (refused, or of a slot that does not exist), the next load of a sound
+// slot goes on from the saved position with the saved state and picture.
+TEST_F(SaveLoad, ALoadAfterARefusedOneGoesOnFromTheSavedPosition) {
+  game.Write("start.mvs", "Flag[1] = 42\r\nGraphicLoad(1, \"stripes.bmp\")\r\nSaveDataSave(1, \"good\")\r\n");
+  ASSERT_EQ(testsupport::RunGame(game.path()).exitCode, 0);
+  const std::vector<uint8_t> good = game.Read("savedata.001");
+  ASSERT_GT(good.size(), 1000u);
+  const uint32_t image = ReadU32(good, 32);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> slot11;  // empty: there is no slot 11
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a slot of 40 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 40), true},
+      {"not a save file", std::vector<uint8_t>(5000, 'x'), true},
+      {"a state image cut short", std::vector<uint8_t>(good.begin(), good.begin() + image + 100), true},
+      {"no slot", {}, false},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"System.dat", "savedata.010", "savedata.011", "shot.png"})
+      std::filesystem::remove(game.path() / name);
+    if (!c.slot11.empty()) game.Write("savedata.011", c.slot11);
+    game.Write("start.mvs",
+               "GraphicLoad(1, \"stripes.bmp\")\r\n"
+               "Flag[1] = 42\r\n"
+               "SaveDataSave(10, \"good\")\r\n"
+               "GlobalFlag[5] = GlobalFlag[5] + 1\r\n"
+               "if(GlobalFlag[5] = 1) {\r\n"
+               "  Flag[1] = 7\r\n"
+               "  GraphicLoad(1, \"black.bmp\")\r\n"
+               "  SaveDataLoad(11)\r\n"
+               "  GlobalFlag[7] = Flag[1]\r\n"
+               "  SaveDataLoad(10)\r\n"
+               "  GlobalFlag[8] = 99\r\n"
+               "}\r\n"
+               "GlobalFlag[6] = Flag[1]\r\n"
+               // The picture is taken at this box about a missing file.
+               "Wait(100)\r\n"
+               "GraphicLoadHide(-100, \"sync.bmp\")\r\n"
+               "Wait(500)\r\n");
+    // A refused load says so in a box first, which is a wait of its own.
+    const std::string automation = std::string(c.refused ? "wait-input 30000\n" : "") + "wait-input 30000\nsnapshot " +
+                                   game.File("shot.png") + "\n";
+    const auto run = testsupport::RunGame(game.path(), {.automation = automation});
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errorOutput;
+    EXPECT_EQ(run.HasBoxStartingWith("Load Error | "), c.refused) << c.name << ": " << run.errorOutput;
+    const std::vector<uint8_t> system = game.Read("System.dat");
+    EXPECT_EQ(GlobalFlagIn(system, 7), 7) << c.name << ": the first load left the game as it was";
+    EXPECT_EQ(GlobalFlagIn(system, 5), 2) << c.name << ": the second load went on from the saved position";
+    EXPECT_EQ(GlobalFlagIn(system, 6), 42) << c.name << ": with the saved state";
+    EXPECT_EQ(GlobalFlagIn(system, 8), 0) << c.name << ": nothing after the second load ran";
+    graphics::DecodedImage shot;
+    ASSERT_TRUE(graphics::DecodePng(game.Read("shot.png"), shot)) << c.name;
+    int wrong = 0;
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x)
+        if ((shot.pixels[static_cast<size_t>(y * Width + x)] & 0xFFFFFF) != Stripes(x, y)) ++wrong;
+    EXPECT_EQ(wrong, 0) << c.name << ": the saved picture is back";
+  }
+}
+
 TEST_F(SaveLoad, ALoadBringsBackTheSceneIndexAndTheSelectPointSave) {
   game.Write("default.ini", "WindowSize = 64, 48\r\nSaveDataIntoSelectPointData = 1\r\n");
   game.Write("start.mvs",

@@ -1,7 +1,7 @@
 // The text box in the real program, in both editions: it has the focus as soon as it is made, typed text
-// and the editing keys reach it, the script reads back what was typed (markup that typing would begin
-// left out), its text is part of the presented picture until the box goes, the decide key never reaches
-// the game while the game's other keys do, and arguments out of every range do no harm.
+// and the editing keys reach it, the script reads back what was typed byte for byte ("@" included), its
+// text is part of the presented picture until the box goes, the decide key never reaches the game while
+// the game's other keys do, and arguments out of every range do no harm.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -102,6 +102,9 @@ TEST_P(TextBox, WhatIsTypedIsReadBack) {
       "GlobalString[1] TextBoxStringGet()\r\n"
       "TextBoxStringSet(\"ab\")\r\n"
       "GlobalString[2] TextBoxStringGet()\r\n"
+      "TextBoxStringSet(\"\")\r\n"
+      "KeyWait()\r\n"
+      "GlobalString[4] TextBoxStringGet()\r\n"
       "TextBoxDelete()\r\n"
       "GlobalString[3] = \"kept\"\r\n"
       "GlobalString[3] TextBoxStringGet()\r\n"
@@ -110,10 +113,12 @@ TEST_P(TextBox, WhatIsTypedIsReadBack) {
       // Typed without a click first: the box has the focus. " end" is taken back with Backspace, and a
       // character is put after the first one of the name.
       "wait-input\ntype " + edition.first + edition.second + "@r(1,x) end\n"
-      "key Back\nkey Back\nkey Back\nkey Back\nkey Home\nkey Right\ntype <\nclick 10 10\n");
-  EXPECT_EQ(GlobalString(contents, 1), edition.first + "<" + edition.second + "r(1,x)")
-      << "a typed \"@\" is dropped, so the name cannot begin the story text's markup";
+      "key Back\nkey Back\nkey Back\nkey Back\nkey Home\nkey Right\ntype <\nclick 10 10\n"
+      // Typed text is data: every "@" stays, whatever follows it.
+      "wait-input\ntype a@b@@c" + edition.first + "@\nclick 10 10\n");
+  EXPECT_EQ(GlobalString(contents, 1), edition.first + "<" + edition.second + "@r(1,x)");
   EXPECT_EQ(GlobalString(contents, 2), "ab");
+  EXPECT_EQ(GlobalString(contents, 4), "a@b@@c" + edition.first + "@") << "typed text comes back byte for byte";
   EXPECT_EQ(GlobalString(contents, 3), "kept") << "without a box there is nothing to read";
 }
 

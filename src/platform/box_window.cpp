@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/modal_event_scope.h"
 #include "platform/modal_window.h"
+#include "platform/session_end.h"
 #include "platform/ui_pump.h"
 
 namespace platform {
@@ -121,6 +122,8 @@ bool RunBoxWindow(WindowHandle owner, std::string_view textUtf8, std::string_vie
     // The program's posted messages and timers keep being dispatched, as in any modal loop.
     Message message;
     while (state.answer == 0 && PeekMessage(message)) DispatchMessage(message);
+    // A box open when the session ends closes as without a choice.
+    if (state.answer == 0 && SessionEnding()) state.answer = CancelLikeAnswer(buttonSet);
     if (state.answer == 0) {
       int prepared = 0;
       if (TakePreparedBoxAnswer(buttonSet, prepared)) {

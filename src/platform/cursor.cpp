@@ -12,6 +12,7 @@
 #include "platform/cursor_display.h"
 #include "platform/cursor_icon_reader.h"
 #include "platform/platform.h"
+#include "platform/session_end.h"
 #include "platform/ui_state.h"
 
 namespace platform {
@@ -44,6 +45,10 @@ void FreeSdlCursors(uint64_t serial) {
   CursorDisplay& display = Display();
   const auto found = display.sdlCursors.find(serial);
   if (found == display.sdlCursors.end()) return;
+  if (DisplayLost()) {  // the X server has gone with them: SDL is not called again
+    display.sdlCursors.erase(found);
+    return;
+  }
   for (SDL_Cursor* cursor : found->second) {
     if (cursor == nullptr) continue;
     if (cursor == display.active) {
@@ -223,7 +228,7 @@ void ShutdownCursors() {
   }
   shown.reset();  // outside the lock: its destructor frees its SDL cursors here
   displayCount = 0;
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && !DisplayLost()) {
     SDL_ShowCursor(SDL_ENABLE);
     if (display.active != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
     for (auto& [serial, cursors] : display.sdlCursors)

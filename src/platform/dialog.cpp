@@ -11,8 +11,10 @@
 #include "platform/automation_runner.h"
 #include "platform/dialog_controls.h"
 #include "platform/dialog_window.h"
+#include "platform/message_box.h"
 #include "platform/modal_event_scope.h"
 #include "platform/platform.h"
+#include "platform/session_end.h"
 #include "platform/ui_pump.h"
 #include "platform/ui_state.h"
 
@@ -46,7 +48,7 @@ intptr_t RunDialog(const DialogTemplate& dialogTemplate, WindowHandle owner, Dia
                    LParam initParam) {
   Dialog dialog(dialogTemplate, procedure);
   std::unique_ptr<DialogWindow> window;
-  if (!IsHeadless()) {
+  if (!IsHeadless() && !SessionEnding()) {
     window = std::make_unique<DialogWindow>(dialog);
     if (!window->Open(dialogTemplate, owner)) return -1;
   }
@@ -60,6 +62,12 @@ intptr_t RunDialog(const DialogTemplate& dialogTemplate, WindowHandle owner, Dia
     Message message;
     while (!dialog.ended && PeekMessage(message)) DispatchMessage(message);
     if (dialog.ended) break;
+    if (SessionEnding()) {
+      // The session ends: the dialog closes as by its close button, and ends whatever its procedure does.
+      CloseDialog(dialog);
+      if (!dialog.ended) (void)EndDialog(&dialog, IdCancel);
+      continue;
+    }
     if (TakeAutomationAction(dialog)) {
       if (!dialog.ended) wait.Renew();
       continue;

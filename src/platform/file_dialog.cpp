@@ -13,6 +13,7 @@
 #include "platform/modal_event_scope.h"
 #include "platform/modal_window.h"
 #include "platform/platform.h"
+#include "platform/session_end.h"
 #include "platform/ui_font.h"
 #include "platform/ui_pump.h"
 #include "platform/ui_state.h"
@@ -122,6 +123,7 @@ class DialogWindow {
       // The program's posted messages and timers keep being dispatched, as in any modal loop.
       Message message;
       while (state == Outcome::Open && PeekMessage(message)) DispatchMessage(message);
+      if (state == Outcome::Open && SessionEnding()) state = Outcome::Cancelled;  // nobody chooses any more
       std::string prepared;
       if (state == Outcome::Open && TakePreparedFileAnswer(prepared)) Finish(prepared);
       if (state != Outcome::Open) break;
@@ -261,7 +263,7 @@ class DialogWindow {
 bool RunOnUiThread(SaveFileRequest& request) {
   std::string prepared;
   if (TakePreparedFileAnswer(prepared)) return TakeAnswer(prepared, request);
-  if (IsHeadless()) return false;  // nobody to ask
+  if (IsHeadless() || SessionEnding()) return false;  // nobody to ask
   DialogWindow dialog(request);
   Outcome outcome = Outcome::Cancelled;
   if (!dialog.Run(outcome)) return false;

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_window.h"
+#include "platform/session_end.h"
 #include "platform/ui_pump.h"
 #include "platform/ui_state.h"
 
@@ -175,6 +176,10 @@ bool ChooseOnDisplay(WindowHandle owner, MenuHandle menu, uint32_t flags, Point 
       Message message;
       while (tracker.State() == MenuState::Open && PeekMessage(message)) DispatchMessage(message);
       if (!OwnerAlive(owner)) return true;  // the owner went away with its picture
+      if (SessionEnding()) {
+        tracker.Dismiss();  // the session ends: the menu closes without a choice
+        break;
+      }
       int answer = 0;
       if (tracker.State() == MenuState::Open && TakePreparedMenuAnswer(answer)) {
         choice = ChooseByCommand(owner, menu, static_cast<uint32_t>(answer));
@@ -194,7 +199,7 @@ bool ChooseOnDisplay(WindowHandle owner, MenuHandle menu, uint32_t flags, Point 
 
 intptr_t RunTrackPopupMenu(MenuHandle menu, uint32_t flags, int x, int y, WindowHandle owner) {
   Point point{x, y};
-  if (MenuActive() || !IsMenu(menu) || !ScreenToClient(owner, point)) return 0;
+  if (MenuActive() || !IsMenu(menu) || !ScreenToClient(owner, point) || SessionEnding()) return 0;
   MenuActive() = true;
   SendMessage(owner, WmEnterMenuLoop, 1, 0);
   Choice choice = NoChoice;

@@ -6,6 +6,7 @@
 #include "platform/box_answers.h"
 #include "platform/box_window.h"
 #include "platform/platform.h"
+#include "platform/session_end.h"
 #include "platform/ui_state.h"
 
 namespace platform {
@@ -52,7 +53,8 @@ int MessageBox(WindowHandle owner, std::string_view textUtf8, std::string_view c
   // Without a display, and with an answer the script has prepared, the box has its answer as it opens.
   int answer = 0;
   bool answered = TakePreparedBoxAnswer(buttonSet, answer);
-  if (!answered && IsHeadless()) {
+  // Nobody answers while the session ends: the box is not shown.
+  if (!answered && (IsHeadless() || SessionEnding())) {
     answer = CancelLikeAnswer(buttonSet);
     answered = true;
   }

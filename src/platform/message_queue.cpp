@@ -3,6 +3,7 @@
 
 #include "platform/automation_runner.h"
 #include "platform/game_clock.h"
+#include "platform/session_end.h"
 #include "platform/ui_pump.h"
 #include "platform/ui_state.h"
 #include "platform/window.h"
@@ -143,6 +144,9 @@ bool GetMessage(Message& message) {
     return false;
   }
   for (;;) {
+    // Once the session ends, its WmEndSession goes out (once); the quit it posts comes after whatever
+    // the windows post meanwhile.
+    DeliverSessionEnd();
     const Taken taken = TakeNext(message, true);
     if (taken == Taken::Quit) {
       EndUiLoop();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/session_end.h"
 #include "platform/ui_state.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ SDL_Window* OwnerSdlWindow(WindowHandle owner) {
 }  // namespace
 
 ModalWindow::~ModalWindow() {
+  if (DisplayLost()) return;  // the X server has gone: SDL is not called again
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);

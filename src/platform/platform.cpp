@@ -14,7 +14,9 @@
 #include "platform/input.h"
 #include "platform/present_store.h"
 #include "platform/sdl_window.h"
+#include "platform/session_end.h"
 #include "platform/ui_state.h"
+#include "platform/x_connection.h"
 
 namespace platform {
 namespace {
@@ -70,8 +72,15 @@ bool InitPlatform() {
   {
     std::lock_guard lock(ui.mutex);
     ui.loopEnded = false;
+    ui.sessionEndDelivered = false;
+    ui.sdlWindowsAbandoned = false;
   }
+  ui.endSignal = 0;
+  ui.sessionEnding = false;
+  ui.displayLost = false;
   ui.sdlStarted = true;
+  WatchXConnection();
+  WatchForEndSignals();
   StartAutomationFromEnvironment();
   return true;
 }
@@ -82,12 +91,17 @@ void ShutdownPlatform() {
   StopAutomation();
   ClearUiState();
   ShutdownCursors();
-  if (ui.sdlStarted.exchange(false)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  StopWatchingEndSignals();
+  // After the X server has gone SDL's video is left as it is: closing it would talk to the broken
+  // connection.
+  if (ui.sdlStarted.exchange(false))
+    SDL_QuitSubSystem(DisplayLost() ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 bool IsHeadless() {
   if (EnvironmentSet("MORV_HEADLESS_BOXES")) return true;
   const UiState& ui = Ui();
+  if (ui.displayLost.load()) return true;  // the X server has gone: the run goes on without a display
   if (ui.sdlStarted.load()) return ui.headlessDriver.load();
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   return driver != nullptr && std::strcmp(driver, "dummy") == 0;

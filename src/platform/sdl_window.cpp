@@ -8,7 +8,9 @@
 #include "platform/icon.h"
 #include "platform/present_scaling.h"
 #include "platform/present_store.h"
+#include "platform/session_end.h"
 #include "platform/window_manager.h"
+#include "platform/x_connection.h"
 
 namespace platform {
 namespace {
@@ -77,6 +79,7 @@ bool OpenSdlWindow(Window& window) {
     window.sdlWindow = nullptr;
     return false;
   }
+  window.nativeWindow = XWindowOf(window.sdlWindow);
   UpdateSdlWindowIcon(window);
   if (window.fullScreen != FullScreenForm::Windowed) (void)ApplySdlFullScreen(window);
   // A picture presented while the window had no SDL window yet is shown now.
@@ -93,9 +96,16 @@ void HideSdlWindow(Window& window) {
 }
 
 void CloseSdlWindow(Window& window) {
-  if (window.texture != nullptr) SDL_DestroyTexture(window.texture);
-  if (window.renderer != nullptr) SDL_DestroyRenderer(window.renderer);
-  if (window.sdlWindow != nullptr) SDL_DestroyWindow(window.sdlWindow);
+  if (!DisplayLost()) {
+    if (window.texture != nullptr) SDL_DestroyTexture(window.texture);
+    if (window.renderer != nullptr) SDL_DestroyRenderer(window.renderer);
+    if (window.sdlWindow != nullptr) SDL_DestroyWindow(window.sdlWindow);
+  }
+  AbandonSdlWindow(window);
+}
+
+void AbandonSdlWindow(Window& window) {
+  window.nativeWindow = 0;
   window.texture = nullptr;
   window.renderer = nullptr;
   window.sdlWindow = nullptr;
@@ -255,6 +265,15 @@ void RedrawSdlWindow(Window& window) {
     SDL_RenderCopy(window.renderer, window.texture, nullptr, &target);
   }
   SDL_RenderPresent(window.renderer);
+}
+
+Window* FindWindowByNativeId(unsigned long nativeWindow) {
+  if (nativeWindow == 0) return nullptr;
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
+  for (Window* window : ui.windows)
+    if (window->sdlWindow != nullptr && window->nativeWindow == nativeWindow) return window;
+  return nullptr;
 }
 
 Window* FindWindowBySdlId(uint32_t sdlWindowId) {

@@ -12,7 +12,10 @@ namespace platform {
 // Makes (or shows again) the SDL window of a shown top-level window. False when SDL cannot make it.
 bool OpenSdlWindow(Window& window);
 void HideSdlWindow(Window& window);
+// Destroys the SDL window (once the display is lost: only lets it go, as AbandonSdlWindow).
 void CloseSdlWindow(Window& window);
+// Forgets the SDL window, its renderer and texture without calling SDL (as once the X server has gone).
+void AbandonSdlWindow(Window& window);
 void UpdateSdlWindowTitle(Window& window);
 // Shows the window's big icon, else its small one; with neither, an empty icon.
 void UpdateSdlWindowIcon(Window& window);
@@ -37,6 +40,8 @@ void RefreshWindowOverlay(Window& window);
 
 // The window of an SDL window id, or null.
 Window* FindWindowBySdlId(uint32_t sdlWindowId);
+// The window shown through the X window of that id, or null.
+Window* FindWindowByNativeId(unsigned long nativeWindow);
 
 // Converts a point in the SDL window to the game picture's pixels (client coordinates at the game's
 // resolution), following the scaling and letterboxing of RedrawSdlWindow.

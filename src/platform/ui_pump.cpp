@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/automation_runner.h"
@@ -13,8 +14,10 @@
 #include "platform/present_store.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_window.h"
+#include "platform/session_end.h"
 #include "platform/ui_state.h"
 #include "platform/window.h"
+#include "platform/x_connection.h"
 
 namespace platform {
 namespace {
@@ -72,8 +75,24 @@ bool SdlButton(uint8_t button, MouseButton& mouseButton) {
   }
 }
 
+// A top-level window of ours that another client destroyed (the game window closed from outside): the
+// session ends. Its SDL window is let go at once, so nothing is drawn into it any more.
+void NoteDestroyedWindow(const SDL_Event& event) {
+  unsigned long destroyed = 0;
+  if (!XWindowDestroyed(event, destroyed)) return;
+  Window* window = FindWindowByNativeId(destroyed);
+  if (window == nullptr || !IsTopLevel(*window)) return;
+  std::fprintf(stderr, "platform: another program destroyed the window: the session ends\n");
+  CloseSdlWindow(*window);
+  RequestSessionEnd();
+}
+
 // An SDL event of one of our windows becomes the same input the automation injects.
 void HandleSdlEvent(const SDL_Event& event) {
+  if (event.type == SDL_SYSWMEVENT) {
+    NoteDestroyedWindow(event);
+    return;
+  }
   Window* window = FindWindowBySdlId(EventWindowId(event));
   if (window == nullptr) return;
   InputEvent input;
@@ -176,6 +195,16 @@ void PollSdlEvents() {
   }
 }
 
+// Once the X server has gone, the SDL windows are let go without a call to SDL (which would talk to the
+// broken connection); the windows themselves live on without them, as without a display.
+void AbandonLostDisplay() {
+  UiState& ui = Ui();
+  if (ui.sdlWindowsAbandoned || !DisplayLost()) return;
+  ui.sdlWindowsAbandoned = true;
+  std::lock_guard lock(ui.mutex);
+  for (Window* window : ui.windows) AbandonSdlWindow(*window);
+}
+
 void ShowPendingFrames() {
   for (auto& [handle, frame] : TakePendingFrames()) {
     bool live = false;
@@ -191,11 +220,15 @@ void ShowPendingFrames() {
 }  // namespace
 
 void PumpUi() {
+  AbandonLostDisplay();
   ServeSentMessages();
   PumpCursor();
   // A modal box has an SDL window of its own even where the program's windows have none.
-  if (HasRealDisplay() || (!ModalHandlers().empty() && SDL_WasInit(SDL_INIT_VIDEO) != 0)) PollSdlEvents();
-  if (HasRealDisplay()) {
+  if (HasRealDisplay() || (!ModalHandlers().empty() && SDL_WasInit(SDL_INIT_VIDEO) != 0 && !DisplayLost()))
+    PollSdlEvents();
+  AbandonLostDisplay();  // the connection may have broken while the events were read
+  // While the session ends, nothing more is shown.
+  if (HasRealDisplay() && !SessionEnding()) {
     ShowPendingFrames();
   } else {
     TakePendingFrames();  // nothing to show them in; the last one stays for snapshots

@@ -14,7 +14,7 @@ UiState& Ui() {
 
 bool HasRealDisplay() {
   const UiState& ui = Ui();
-  return ui.sdlStarted.load() && !ui.headlessDriver.load();
+  return ui.sdlStarted.load() && !ui.headlessDriver.load() && !ui.displayLost.load();
 }
 
 void WakeUiLocked(UiState& ui) {

@@ -60,6 +60,9 @@ struct Window {
   int textureHeight = 0;
   uint32_t textureFormat = 0;  // SDL's pixel format of the texture
   int textureYuvMode = 0;      // SDL's conversion of a planar texture's colours
+  // The X window behind sdlWindow (0 on other video drivers), to know it in a notice that another client
+  // destroyed it.
+  unsigned long nativeWindow = 0;
   std::shared_ptr<const Frame> shownFrame;  // re-shown when the window is exposed
   // Drawn over each picture the window shows (an open menu), into a copy of the picture: 0x00RRGGBB
   // pixels, width × height, rows packed. UI thread.
@@ -112,12 +115,20 @@ struct UiState {
   std::atomic<pid_t> uiThread{0};      // 0: the process's main thread
   std::atomic<bool> sdlStarted{false};
   std::atomic<bool> headlessDriver{false};
+  // The end of the desktop session (platform/session_end.h). Set without the mutex: by a signal handler
+  // (the signal's number), by Xlib's handlers on the UI thread, or by the UI thread meeting a notice.
+  std::atomic<int> endSignal{0};
+  std::atomic<bool> sessionEnding{false};
+  std::atomic<bool> displayLost{false};  // the connection to the X server is broken
+  bool sessionEndDelivered = false;      // WmEndSession has gone out; UI thread only
+  bool sdlWindowsAbandoned = false;      // the lost display's windows were let go; UI thread only
 };
 
 // The one state; made on first use and never destroyed, so threads left running at exit never see it go.
 UiState& Ui();
 
-// True when windows are drawn on a real display (SDL started with a driver other than the headless ones).
+// True when windows are drawn on a real display (SDL started with a driver other than the headless ones,
+// and its connection has not broken).
 bool HasRealDisplay();
 
 // Wakes the UI thread's wait.

@@ -11,6 +11,7 @@
 #include "platform/icon.h"
 #include "platform/present_store.h"
 #include "platform/sdl_window.h"
+#include "platform/session_end.h"
 #include "platform/ui_state.h"
 
 namespace platform {
@@ -185,7 +186,7 @@ bool ShowWindow(WindowHandle window, int showCommand) {
   }
   if (showCommand == SwHide) {
     HideSdlWindow(*window);
-  } else if (openSdl && HasRealDisplay()) {
+  } else if (openSdl && HasRealDisplay() && !SessionEnding()) {  // nothing new shows while the session ends
     OpenSdlWindow(*window);
     if (restore) RestoreSdlWindow(*window);
   }

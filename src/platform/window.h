@@ -38,6 +38,9 @@ constexpr uint32_t WmPaint = 0x000F;
 constexpr uint32_t WmClose = 0x0010;
 constexpr uint32_t WmQuit = 0x0012;
 constexpr uint32_t WmEraseBkgnd = 0x0014;
+// The desktop session ends (wParam 1): sent to every top-level window, after which the loop ends
+// (platform/session_end.h).
+constexpr uint32_t WmEndSession = 0x0016;
 constexpr uint32_t WmShowWindow = 0x0018;
 constexpr uint32_t WmActivateApp = 0x001C;
 constexpr uint32_t WmSetCursor = 0x0020;

@@ -6,6 +6,7 @@
 #include "resources/program_icon.h"
 #include "shell/engine_stages.h"
 #include "text/font_slot.h"
+#include "window/game_window.h"
 #include "window/window_object.h"
 
 namespace shell {
@@ -32,6 +33,15 @@ void HandleSessionChange(platform::WParam event) {
     default:
       break;
   }
+}
+
+// The desktop session ends (a logout or a shutdown, the X server or the game window gone, a termination
+// signal): the game ends as after the player's confirmed close, without the question. The interpreter
+// stops at its next instruction, a waiting command ends with the game window, and the shutdown after the
+// message loop writes the system files and removes the temporary saves.
+void EndAsConfirmedClose() {
+  core::systemRecord.quitRequested = 1;
+  if (window::gameWindow.window.load() != nullptr) (void)window::gameWindow.Destroy();
 }
 
 }  // namespace
@@ -71,6 +81,9 @@ platform::LResult FrameWindowProc(platform::WindowHandle window, uint32_t messag
     case platform::WmWtsSessionChange:
       HandleSessionChange(wParam);
       break;
+    case platform::WmEndSession:
+      if (wParam != 0) EndAsConfirmedClose();
+      return 0;
     case platform::WmDestroy:
       // The interpreter has returned: write the persistent files, stop whatever interpreter code still
       // runs, and end the message loop. WinMain writes both files once more afterwards.

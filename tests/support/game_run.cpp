@@ -82,6 +82,12 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
       const rlimit limit{bytes, bytes};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(122);
     }
+    // A program started from the desktop handles the termination signals its own way, whatever the test
+    // runner ignores or blocks.
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) signal(signalNumber, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
@@ -106,12 +112,17 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     if (done == child) break;
     const bool overLimit =
         options.memoryLimitMb > 0 && ResidentKb(child) > int64_t{options.memoryLimitMb} * 1024;
-    const bool wanted = !overLimit && options.killWhen && options.killWhen();
+    const bool wanted = !overLimit && !result.killed && options.killWhen && options.killWhen();
+    if (wanted && options.killSignal != SIGKILL) {
+      kill(child, options.killSignal);  // the program ends by itself
+      result.killed = true;
+      continue;
+    }
     if (overLimit || wanted || std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       wait4(child, &status, 0, &usage);
       result.overMemoryLimit = overLimit;
-      result.killed = wanted;
+      result.killed = result.killed || wanted;
       result.timedOut = !overLimit && !wanted;
       break;
     }
@@ -119,7 +130,8 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     std::this_thread::sleep_for(std::chrono::milliseconds(options.killWhen ? 1 : 10));
   }
   result.peakMemoryKb = usage.ru_maxrss;
-  if (!result.timedOut && !result.overMemoryLimit && !result.killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (!result.timedOut && !result.overMemoryLimit && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.endSignal = WTERMSIG(status);
   result.errorOutput = scratch.ReadText("stderr.txt");
   // A sanitizer build of the program reports what it finds on standard error; whatever the test checks,
   // such a report fails it.

@@ -50,10 +50,13 @@ VirtualScreen::VirtualScreen(int width, int height) {
   if (answered && server > 0) display = ":" + number;
 }
 
-VirtualScreen::~VirtualScreen() {
+VirtualScreen::~VirtualScreen() { Stop(); }
+
+void VirtualScreen::Stop() {
   if (server <= 0) return;
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
+  server = -1;
 }
 
 std::string CommandOutput(const std::string& command) {

@@ -15,6 +15,9 @@ class VirtualScreen {
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;
 
+  // Ends the server, as at the end of a desktop session, and waits until it has gone.
+  void Stop();
+
   std::string display;  // ":N"; empty when the server did not start
 
  private:

@@ -1,0 +1,96 @@
+#include "platform/x_connection.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdio>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+#include "platform/session_end.h"
+
+namespace platform {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// An X error, such as a request about a window that another client has destroyed, is reported and the
+// program goes on.
+int ReportXError(Display* display, XErrorEvent* error) {
+  char text[256] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "platform: X error: %s (request %u.%u, resource 0x%lx)\n", text,
+               static_cast<unsigned>(error->request_code), static_cast<unsigned>(error->minor_code),
+               error->resourceid);
+  return 0;
+}
+
+// The connection is broken. This runs on the UI thread inside an SDL call: it only marks the display lost,
+// and the UI thread ends the session at its next turn without calling SDL's video again.
+int NoteBrokenConnection(Display*) {
+  std::fprintf(stderr, "platform: the connection to the X server is broken: the session ends\n");
+  MarkDisplayLost();
+  return 0;
+}
+
+// Xlib calls this after NoteBrokenConnection, and by default ends the process there. Returning leaves
+// the connection marked broken, on which Xlib's calls return at once.
+void StayAfterBrokenConnection(Display*, void*) {}
+
+// SDL's display, from a window of its own (SDL tells the display only of a window).
+Display* SdlDisplay() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (probe == nullptr) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  Display* display = nullptr;
+  if (SDL_GetWindowWMInfo(probe, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) display = info.info.x11.display;
+  SDL_DestroyWindow(probe);
+  return display;
+}
+
+}  // namespace
+
+void WatchXConnection() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
+  Display* display = SdlDisplay();
+  if (display == nullptr) return;
+  // SDL's own handler hands every error on to Xlib's, which ends the process; SDL sets a handler of its
+  // own only around single calls and gives this one back afterwards.
+  XSetErrorHandler(&ReportXError);
+  XSetIOErrorHandler(&NoteBrokenConnection);
+  XSetIOErrorExitHandler(display, &StayAfterBrokenConnection, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+unsigned long XWindowOf(SDL_Window* window) {
+  if (window == nullptr) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+bool XWindowDestroyed(const SDL_Event& event, unsigned long& destroyed) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return false;
+  const XEvent& xEvent = event.syswm.msg->msg.x11.event;
+  if (xEvent.type != DestroyNotify) return false;
+  destroyed = xEvent.xdestroywindow.window;
+  return true;
+}
+
+#else
+
+void WatchXConnection() {}
+
+unsigned long XWindowOf(SDL_Window*) { return 0; }
+
+bool XWindowDestroyed(const SDL_Event&, unsigned long&) { return false; }
+
+#endif
+
+}  // namespace platform

@@ -106,7 +106,8 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     if (done == child) break;
     const bool overLimit =
         options.memoryLimitMb > 0 && ResidentKb(child) > int64_t{options.memoryLimitMb} * 1024;
-    const bool wanted = !overLimit && options.killWhen && options.killWhen();
+    const bool wanted = !overLimit && ((options.killWhen && options.killWhen()) ||
+                                       (options.killWhenProcess && options.killWhenProcess(child)));
     if (overLimit || wanted || std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       wait4(child, &status, 0, &usage);
@@ -116,7 +117,8 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
       break;
     }
     // A run that is to be killed at a moment inside what it does is watched closely.
-    std::this_thread::sleep_for(std::chrono::milliseconds(options.killWhen ? 1 : 10));
+    const bool watched = options.killWhen || options.killWhenProcess;
+    std::this_thread::sleep_for(std::chrono::milliseconds(watched ? 1 : 10));
   }
   result.peakMemoryKb = usage.ru_maxrss;
   if (!result.timedOut && !result.overMemoryLimit && !result.killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);

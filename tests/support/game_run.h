@@ -28,12 +28,15 @@ struct GameRunOptions {
   // (GameRunResult::killed). For a test that must end a run at a moment it finds from what the program
   // does, such as a file appearing, rather than at a fixed time.
   std::function<bool()> killWhen;
+  // The same, asked with the program's process id, for a test that reads what the system shows of the
+  // running program (/proc/PROCESS/maps, say).
+  std::function<bool(int process)> killWhenProcess;
 };
 
 struct GameRunResult {
   int exitCode = -1;      // the process's exit status; -1 when it was killed or timed out
   bool timedOut = false;
-  bool killed = false;    // ended by GameRunOptions::killWhen
+  bool killed = false;    // ended by GameRunOptions::killWhen or killWhenProcess
   bool overMemoryLimit = false;  // killed for passing memoryLimitMb
   int64_t peakMemoryKb = 0;      // the program's largest resident size
   std::string errorOutput;  // everything the program wrote to standard error

@@ -1,11 +1,6 @@
 // CD tracks from images and drives, read by a thread into a ring that a mixer stream plays.
 #include "platform/cd_audio.h"
 
-#include <cdio/cdio.h>
-#include <cdio/cdtext.h>
-#include <cdio/logging.h>
-#include <cdio/paranoia/cdda.h>
-#include <cdio/paranoia/paranoia.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +15,7 @@
 
 #include "platform/audio.h"
 #include "platform/audio_stream.h"
+#include "platform/cdio_library.h"
 #include "platform/cue_sheet.h"
 #include "platform/drives.h"
 #include "platform/file.h"
@@ -76,17 +72,17 @@ class ImageSource : public SectorSource {
 
 class DriveSource : public SectorSource {
  public:
-  DriveSource(CdIo_t* cdio, cdrom_drive_t* drive, cdrom_paranoia_t* paranoia, lsn_t first)
-      : cdio(cdio), drive(drive), paranoia(paranoia), first(first) {}
+  DriveSource(const CdioFunctions& cd, CdIo_t* cdio, cdrom_drive_t* drive, cdrom_paranoia_t* paranoia, lsn_t first)
+      : cd(cd), cdio(cdio), drive(drive), paranoia(paranoia), first(first) {}
   ~DriveSource() override {
-    cdio_paranoia_free(paranoia);
-    cdio_cddap_close_no_free_cdio(drive);
-    cdio_destroy(cdio);
+    cd.cdio_paranoia_free(paranoia);
+    cd.cdio_cddap_close_no_free_cdio(drive);
+    cd.cdio_destroy(cdio);
   }
   bool Read(int64_t sector, uint32_t count, int16_t* out) override {
-    if (sector != next) cdio_paranoia_seek(paranoia, static_cast<int32_t>(first + sector), SEEK_SET);
+    if (sector != next) cd.cdio_paranoia_seek(paranoia, static_cast<int32_t>(first + sector), SEEK_SET);
     for (uint32_t i = 0; i < count; ++i) {
-      const int16_t* samples = cdio_paranoia_read(paranoia, nullptr);
+      const int16_t* samples = cd.cdio_paranoia_read(paranoia, nullptr);
       if (samples == nullptr) return false;
       std::copy(samples, samples + CdSectorFrames * 2, out + size_t{i} * CdSectorFrames * 2);
     }
@@ -95,6 +91,7 @@ class DriveSource : public SectorSource {
   }
 
  private:
+  const CdioFunctions& cd;
   CdIo_t* cdio;
   cdrom_drive_t* drive;
   cdrom_paranoia_t* paranoia;
@@ -169,66 +166,58 @@ bool OpenImageTrack(const std::string& cuePath, int32_t track, std::unique_ptr<S
   return false;
 }
 
-bool OpenDriveTrack(const std::string& device, int32_t track, std::unique_ptr<SectorSource>& source,
-                    int64_t& sectors) {
-  CdIo_t* cdio = cdio_open(device.c_str(), DRIVER_DEVICE);
+bool OpenDriveTrack(const CdioFunctions& cd, const std::string& device, int32_t track,
+                    std::unique_ptr<SectorSource>& source, int64_t& sectors) {
+  CdIo_t* cdio = cd.cdio_open(device.c_str(), DRIVER_DEVICE);
   if (cdio == nullptr) return false;
-  const track_t first = cdio_get_first_track_num(cdio);
-  const track_t count = cdio_get_num_tracks(cdio);
+  const track_t first = cd.cdio_get_first_track_num(cdio);
+  const track_t count = cd.cdio_get_num_tracks(cdio);
   if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || track < first || track >= first + count ||
-      cdio_get_track_format(cdio, static_cast<track_t>(track)) != TRACK_FORMAT_AUDIO) {
-    cdio_destroy(cdio);
+      cd.cdio_get_track_format(cdio, static_cast<track_t>(track)) != TRACK_FORMAT_AUDIO) {
+    cd.cdio_destroy(cdio);
     return false;
   }
-  const lsn_t lsn = cdio_get_track_lsn(cdio, static_cast<track_t>(track));
-  sectors = cdio_get_track_sec_count(cdio, static_cast<track_t>(track));
-  cdrom_drive_t* drive = cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
-  if (lsn == CDIO_INVALID_LSN || drive == nullptr || cdio_cddap_open(drive) != 0) {
-    if (drive != nullptr) cdio_cddap_close_no_free_cdio(drive);
-    cdio_destroy(cdio);
+  const lsn_t lsn = cd.cdio_get_track_lsn(cdio, static_cast<track_t>(track));
+  sectors = cd.cdio_get_track_sec_count(cdio, static_cast<track_t>(track));
+  cdrom_drive_t* drive = cd.cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+  if (lsn == CDIO_INVALID_LSN || drive == nullptr || cd.cdio_cddap_open(drive) != 0) {
+    if (drive != nullptr) cd.cdio_cddap_close_no_free_cdio(drive);
+    cd.cdio_destroy(cdio);
     return false;
   }
-  cdrom_paranoia_t* paranoia = cdio_paranoia_init(drive);
+  cdrom_paranoia_t* paranoia = cd.cdio_paranoia_init(drive);
   if (paranoia == nullptr) {
-    cdio_cddap_close_no_free_cdio(drive);
-    cdio_destroy(cdio);
+    cd.cdio_cddap_close_no_free_cdio(drive);
+    cd.cdio_destroy(cdio);
     return false;
   }
-  cdio_paranoia_modeset(paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
-  cdio_paranoia_seek(paranoia, lsn, SEEK_SET);
-  source = std::make_unique<DriveSource>(cdio, drive, paranoia, lsn);
+  cd.cdio_paranoia_modeset(paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+  cd.cdio_paranoia_seek(paranoia, lsn, SEEK_SET);
+  source = std::make_unique<DriveSource>(cd, cdio, drive, paranoia, lsn);
   return sectors > 0;
 }
 
 // The display name of a drive's disc: its CD-TEXT title, else the volume name of its first data track.
-std::string DriveDisplayName(const char* device) {
+std::string DriveDisplayName(const CdioFunctions& cd, const char* device) {
   std::string name = std::filesystem::path(device).filename().string();
-  CdIo_t* cdio = cdio_open(device, DRIVER_DEVICE);
+  CdIo_t* cdio = cd.cdio_open(device, DRIVER_DEVICE);
   if (cdio == nullptr) return name;
-  if (cdtext_t* text = cdio_get_cdtext(cdio)) {
-    if (const char* title = cdtext_get_const(text, CDTEXT_FIELD_TITLE, 0); title != nullptr && *title != 0) {
-      cdio_destroy(cdio);
+  if (cdtext_t* text = cd.cdio_get_cdtext(cdio)) {
+    if (const char* title = cd.cdtext_get_const(text, CDTEXT_FIELD_TITLE, 0); title != nullptr && *title != 0) {
+      cd.cdio_destroy(cdio);
       return title;
     }
   }
-  const track_t first = cdio_get_first_track_num(cdio);
-  if (first != CDIO_INVALID_TRACK && cdio_get_track_format(cdio, first) == TRACK_FORMAT_DATA) {
+  const track_t first = cd.cdio_get_first_track_num(cdio);
+  if (first != CDIO_INVALID_TRACK && cd.cdio_get_track_format(cdio, first) == TRACK_FORMAT_DATA) {
     uint8_t sector[CDIO_CD_FRAMESIZE] = {};
     std::string volumeId;
-    if (cdio_read_data_sectors(cdio, sector, 16, CDIO_CD_FRAMESIZE, 1) == DRIVER_OP_SUCCESS &&
+    if (cd.cdio_read_data_sectors(cdio, sector, 16, CDIO_CD_FRAMESIZE, 1) == DRIVER_OP_SUCCESS &&
         ReadIsoVolumeId(sector, sizeof sector, volumeId) && !volumeId.empty())
       name = volumeId;
   }
-  cdio_destroy(cdio);
+  cd.cdio_destroy(cdio);
   return name;
-}
-
-void QuietLibcdio() {
-  static const bool once = [] {
-    cdio_loglevel_default = CDIO_LOG_ERROR;
-    return true;
-  }();
-  (void)once;
 }
 
 }  // namespace
@@ -265,7 +254,9 @@ CdTrackPlayback::CdTrackPlayback(std::unique_ptr<Impl> impl) : impl(std::move(im
 
 bool CdTrackPlayback::Open(const std::string& drive, int32_t track, bool loop, std::unique_ptr<CdTrackPlayback>& out,
                            uint32_t& lengthMs) {
-  QuietLibcdio();
+  // Without the CD reader's libraries no CD plays, a disc image neither.
+  const CdioFunctions* cd = Cdio();
+  if (cd == nullptr) return false;
   std::string device = drive;
   if (device.empty()) {
     const std::vector<CdDrive> drives = ListCdDrives();
@@ -276,7 +267,8 @@ bool CdTrackPlayback::Open(const std::string& drive, int32_t track, bool loop, s
   int64_t sectors = 0;
   std::error_code error;
   const bool image = EndsWithCue(device) || std::filesystem::is_regular_file(device, error);
-  if (!(image ? OpenImageTrack(device, track, impl->source, sectors) : OpenDriveTrack(device, track, impl->source, sectors)))
+  if (!(image ? OpenImageTrack(device, track, impl->source, sectors)
+              : OpenDriveTrack(*cd, device, track, impl->source, sectors)))
     return false;
   const int64_t seconds = sectors / CdSectorsPerSecond;
   if (seconds <= 0 || seconds > 24 * 3600) return false;
@@ -317,15 +309,16 @@ void CdTrackPlayback::FadeOut(int32_t stepPerMille, uint32_t stepMs) {
 bool CdTrackPlayback::FadeFinished() { return impl->stream->FadeFinished(); }
 
 std::vector<CdDrive> ListCdDrives() {
-  QuietLibcdio();
   std::vector<CdDrive> drives;
+  const CdioFunctions* cd = Cdio();
+  if (cd == nullptr) return drives;
   if (const char* image = std::getenv("MORV_CD"); image != nullptr && *image != 0)
     drives.push_back(CdDrive{image, std::filesystem::path(image).stem().string()});
-  char** devices = cdio_get_devices(DRIVER_DEVICE);
+  char** devices = cd->cdio_get_devices(DRIVER_DEVICE);
   if (devices != nullptr) {
     for (char** device = devices; *device != nullptr; ++device)
-      drives.push_back(CdDrive{*device, DriveDisplayName(*device)});
-    cdio_free_device_list(devices);
+      drives.push_back(CdDrive{*device, DriveDisplayName(*cd, *device)});
+    cd->cdio_free_device_list(devices);
   }
   return drives;
 }

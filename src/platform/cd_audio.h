@@ -1,5 +1,6 @@
 // CD audio read digitally and played through the mixer: the drives libcdio finds (read with its paranoia
-// reader) and a disc image, which counts as a drive.
+// reader) and a disc image, which counts as a drive. libcdio's libraries are opened at the first use
+// (runtime_library.h); where they cannot be, no drive is listed and no track plays, from an image neither.
 //
 // The image is the CUE sheet that the environment variable MORV_CD names, with its BIN files (raw 16-bit
 // stereo samples at 44100 Hz, little-endian unless the sheet says MOTOROLA). It is the first drive, and its
@@ -19,7 +20,7 @@ struct CdDrive {
   std::string displayName;  // UTF-8
 };
 
-// The image first (when MORV_CD is set), then libcdio's drives.
+// The image first (when MORV_CD is set), then libcdio's drives; none without libcdio's libraries.
 std::vector<CdDrive> ListCdDrives();
 
 // One audio track playing into the mixer, read on a thread of its own that keeps up to two seconds ahead
@@ -31,8 +32,8 @@ class CdTrackPlayback {
   // Opens track `track` of the drive (a device or CUE sheet of ListCdDrives; empty: the first drive) and
   // starts reading it; nothing is heard before Play. lengthMs is the track's length in whole seconds, as
   // ms. False, with nothing open, when there is no such drive, disc or image, the sheet is damaged, the
-  // track does not exist, is not audio or is shorter than a second, its file cannot be read, or the audio
-  // device is not open.
+  // track does not exist, is not audio or is shorter than a second, its file cannot be read, the audio
+  // device is not open, or libcdio's libraries cannot be opened.
   [[nodiscard]] static bool Open(const std::string& drive, int32_t track, bool loop,
                                  std::unique_ptr<CdTrackPlayback>& out, uint32_t& lengthMs);
   ~CdTrackPlayback();

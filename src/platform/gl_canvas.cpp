@@ -1,13 +1,11 @@
 #include "platform/gl_canvas.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES3/gl3.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include "platform/gles_library.h"
 
 namespace platform {
 namespace {
@@ -64,23 +62,26 @@ bool ForcedUnavailable() {
   return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-GLuint CompileShader(GLenum kind, const char* source, std::string& why) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
+GLuint CompileShader(const GlesFunctions& gl, GLenum kind, const char* source, std::string& why) {
+  GLuint shader = gl.glCreateShader(kind);
+  gl.glShaderSource(shader, 1, &source, nullptr);
+  gl.glCompileShader(shader);
   GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok == GL_TRUE) return shader;
   char log[512] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  gl.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
   why = std::string("shader does not compile: ") + log;
-  glDeleteShader(shader);
+  gl.glDeleteShader(shader);
   return 0;
 }
 
 }  // namespace
 
 struct GlCanvas::State {
+  explicit State(const GlesFunctions& functions) : gl(functions) {}
+
+  const GlesFunctions& gl;
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
   GLuint program = 0;
@@ -94,65 +95,66 @@ struct GlCanvas::State {
   std::mutex forgottenLock;
   std::vector<GLuint> forgotten;  // textures to delete at the next Begin
 
-  bool MakeCurrent() { return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE; }
-  void Release() { (void)eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
+  bool MakeCurrent() { return gl.eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE; }
+  void Release() { (void)gl.eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
   bool BuildProgram(std::string& why);
 };
 
 bool GlCanvas::State::BuildProgram(std::string& why) {
-  GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexSource, why);
+  GLuint vertex = CompileShader(gl, GL_VERTEX_SHADER, VertexSource, why);
   if (vertex == 0) return false;
-  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentSource, why);
+  GLuint fragment = CompileShader(gl, GL_FRAGMENT_SHADER, FragmentSource, why);
   if (fragment == 0) {
-    glDeleteShader(vertex);
+    gl.glDeleteShader(vertex);
     return false;
   }
-  program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glBindAttribLocation(program, 0, "position");
-  glBindAttribLocation(program, 1, "texCoord");
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
+  program = gl.glCreateProgram();
+  gl.glAttachShader(program, vertex);
+  gl.glAttachShader(program, fragment);
+  gl.glBindAttribLocation(program, 0, "position");
+  gl.glBindAttribLocation(program, 1, "texCoord");
+  gl.glLinkProgram(program);
+  gl.glDeleteShader(vertex);
+  gl.glDeleteShader(fragment);
   GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
     why = "shader program does not link";
     return false;
   }
-  transformAt = glGetUniformLocation(program, "transform");
-  modeAt = glGetUniformLocation(program, "mode");
-  diffuseAlphaAt = glGetUniformLocation(program, "diffuseAlpha");
-  tintAt = glGetUniformLocation(program, "tint");
-  pictureAt = glGetUniformLocation(program, "picture");
-  glGenVertexArrays(1, &vertexArray);
-  glGenBuffers(1, &vertexBuffer);
-  glBindVertexArray(vertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_STREAM_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
-  glGenFramebuffers(1, &framebuffer);
-  return glGetError() == GL_NO_ERROR;
+  transformAt = gl.glGetUniformLocation(program, "transform");
+  modeAt = gl.glGetUniformLocation(program, "mode");
+  diffuseAlphaAt = gl.glGetUniformLocation(program, "diffuseAlpha");
+  tintAt = gl.glGetUniformLocation(program, "tint");
+  pictureAt = gl.glGetUniformLocation(program, "picture");
+  gl.glGenVertexArrays(1, &vertexArray);
+  gl.glGenBuffers(1, &vertexBuffer);
+  gl.glBindVertexArray(vertexArray);
+  gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  gl.glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_STREAM_DRAW);
+  gl.glEnableVertexAttribArray(0);
+  gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  gl.glEnableVertexAttribArray(1);
+  gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  gl.glGenFramebuffers(1, &framebuffer);
+  return gl.glGetError() == GL_NO_ERROR;
 }
 
 GlCanvas::GlCanvas(std::unique_ptr<State> made) : state(std::move(made)) {}
 
 GlCanvas::~GlCanvas() {
+  const GlesFunctions& gl = state->gl;
   if (state->context != EGL_NO_CONTEXT) {
     if (state->MakeCurrent()) {
-      for (GLuint texture : state->forgotten) glDeleteTextures(1, &texture);
-      if (state->colourBuffer != 0) glDeleteRenderbuffers(1, &state->colourBuffer);
-      if (state->framebuffer != 0) glDeleteFramebuffers(1, &state->framebuffer);
-      if (state->vertexBuffer != 0) glDeleteBuffers(1, &state->vertexBuffer);
-      if (state->vertexArray != 0) glDeleteVertexArrays(1, &state->vertexArray);
-      if (state->program != 0) glDeleteProgram(state->program);
+      for (GLuint texture : state->forgotten) gl.glDeleteTextures(1, &texture);
+      if (state->colourBuffer != 0) gl.glDeleteRenderbuffers(1, &state->colourBuffer);
+      if (state->framebuffer != 0) gl.glDeleteFramebuffers(1, &state->framebuffer);
+      if (state->vertexBuffer != 0) gl.glDeleteBuffers(1, &state->vertexBuffer);
+      if (state->vertexArray != 0) gl.glDeleteVertexArrays(1, &state->vertexArray);
+      if (state->program != 0) gl.glDeleteProgram(state->program);
       state->Release();
     }
-    eglDestroyContext(state->display, state->context);
+    gl.eglDestroyContext(state->display, state->context);
   }
   // The display stays initialised: EGL keeps one per process, and other canvases may still use it.
 }
@@ -162,23 +164,29 @@ std::unique_ptr<GlCanvas> GlCanvas::Create(std::string& why) {
     why = "OpenGL ES is switched off (MORV_GL_UNAVAILABLE)";
     return nullptr;
   }
-  auto state = std::make_unique<State>();
+  const GlesFunctions* functions = Gles();
+  if (functions == nullptr) {
+    why = "the EGL and OpenGL ES libraries cannot be opened";
+    return nullptr;
+  }
+  const GlesFunctions& gl = *functions;
+  auto state = std::make_unique<State>(gl);
   auto getPlatformDisplay =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(gl.eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (getPlatformDisplay != nullptr)
     state->display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (state->display == EGL_NO_DISPLAY) state->display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+  if (state->display == EGL_NO_DISPLAY) state->display = gl.eglGetDisplay(EGL_DEFAULT_DISPLAY);
   EGLint major = 0, minor = 0;
-  if (state->display == EGL_NO_DISPLAY || eglInitialize(state->display, &major, &minor) != EGL_TRUE) {
+  if (state->display == EGL_NO_DISPLAY || gl.eglInitialize(state->display, &major, &minor) != EGL_TRUE) {
     why = "no EGL display";
     return nullptr;
   }
-  if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE) {
+  if (gl.eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE) {
     why = "no OpenGL ES";
     return nullptr;
   }
   const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-  state->context = eglCreateContext(state->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  state->context = gl.eglCreateContext(state->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
   if (state->context == EGL_NO_CONTEXT) {
     why = "no OpenGL ES 3 context";
     return nullptr;
@@ -197,55 +205,57 @@ std::unique_ptr<GlCanvas> GlCanvas::Create(std::string& why) {
 
 bool GlCanvas::Begin(int width, int height) {
   State& s = *state;
+  const GlesFunctions& gl = s.gl;
   if (width <= 0 || height <= 0 || !s.MakeCurrent()) return false;
   {
     std::lock_guard<std::mutex> hold(s.forgottenLock);
-    if (!s.forgotten.empty()) glDeleteTextures(static_cast<GLsizei>(s.forgotten.size()), s.forgotten.data());
+    if (!s.forgotten.empty()) gl.glDeleteTextures(static_cast<GLsizei>(s.forgotten.size()), s.forgotten.data());
     s.forgotten.clear();
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+  gl.glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
   if (s.colourBuffer == 0 || s.width != width || s.height != height) {
-    if (s.colourBuffer != 0) glDeleteRenderbuffers(1, &s.colourBuffer);
-    glGenRenderbuffers(1, &s.colourBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.colourBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.colourBuffer);
+    if (s.colourBuffer != 0) gl.glDeleteRenderbuffers(1, &s.colourBuffer);
+    gl.glGenRenderbuffers(1, &s.colourBuffer);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, s.colourBuffer);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.colourBuffer);
     s.width = width;
     s.height = height;
   }
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     s.Release();
     return false;
   }
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_BLEND);
+  gl.glViewport(0, 0, width, height);
+  gl.glDisable(GL_DEPTH_TEST);
+  gl.glDisable(GL_CULL_FACE);
+  gl.glClearColor(0, 0, 0, 1);
+  gl.glClear(GL_COLOR_BUFFER_BIT);
+  gl.glEnable(GL_BLEND);
   // Colour: source over by its alpha; the buffer's alpha keeps the 1 of the clear.
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  glUseProgram(s.program);
-  glUniform1i(s.pictureAt, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(s.vertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
+  gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  gl.glUseProgram(s.program);
+  gl.glUniform1i(s.pictureAt, 0);
+  gl.glActiveTexture(GL_TEXTURE0);
+  gl.glBindVertexArray(s.vertexArray);
+  gl.glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
   return true;
 }
 
 uint32_t GlCanvas::CreateTexture(int width, int height, std::span<const uint32_t> texels) {
   if (width <= 0 || height <= 0 || texels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return 0;
+  const GlesFunctions& gl = state->gl;
   GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  if (glGetError() != GL_NO_ERROR) {
-    glDeleteTextures(1, &texture);
+  gl.glGenTextures(1, &texture);
+  gl.glBindTexture(GL_TEXTURE_2D, texture);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  if (gl.glGetError() != GL_NO_ERROR) {
+    gl.glDeleteTextures(1, &texture);
     return 0;
   }
   return texture;
@@ -253,38 +263,41 @@ uint32_t GlCanvas::CreateTexture(int width, int height, std::span<const uint32_t
 
 void GlCanvas::UpdateTexture(uint32_t texture, int width, int height, std::span<const uint32_t> texels) {
   if (texture == 0 || texels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  const GlesFunctions& gl = state->gl;
+  gl.glBindTexture(GL_TEXTURE_2D, texture);
+  gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
 }
 
 void GlCanvas::Draw(const CanvasQuad& quad) {
   const State& s = *state;
+  const GlesFunctions& gl = s.gl;
   if (quad.texture == 0) return;
   // The strip (left, top), (right, top), (left, bottom), (right, bottom).
   const float vertices[16] = {quad.left,  quad.top,    quad.u0, quad.v0, quad.right, quad.top,    quad.u1, quad.v0,
                               quad.left,  quad.bottom, quad.u0, quad.v1, quad.right, quad.bottom, quad.u1, quad.v1};
   // A new store for each quad: the driver need not wait for the draw that read the previous one.
-  glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
-  glBindTexture(GL_TEXTURE_2D, quad.texture);
+  gl.glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+  gl.glBindTexture(GL_TEXTURE_2D, quad.texture);
   const GLint filter = quad.filter == CanvasFilter::Linear ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   // The matrix is for row vectors, stored by rows: read by columns it is its own transpose, which is what
   // the shader's column-vector product needs.
-  glUniformMatrix4fv(s.transformAt, 1, GL_FALSE, quad.transform.data());
-  glUniform1i(s.modeAt, static_cast<GLint>(quad.shader));
-  glUniform1f(s.diffuseAlphaAt, quad.diffuseAlpha);
-  glUniform3f(s.tintAt, static_cast<float>((quad.tint >> 16) & 0xFF) / 255.0f,
+  gl.glUniformMatrix4fv(s.transformAt, 1, GL_FALSE, quad.transform.data());
+  gl.glUniform1i(s.modeAt, static_cast<GLint>(quad.shader));
+  gl.glUniform1f(s.diffuseAlphaAt, quad.diffuseAlpha);
+  gl.glUniform3f(s.tintAt, static_cast<float>((quad.tint >> 16) & 0xFF) / 255.0f,
               static_cast<float>((quad.tint >> 8) & 0xFF) / 255.0f, static_cast<float>(quad.tint & 0xFF) / 255.0f);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 void GlCanvas::End(uint32_t* pixels, int pitch) {
   State& s = *state;
+  const GlesFunctions& gl = s.gl;
   if (pixels != nullptr && pitch >= s.width) {
     s.readBack.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, s.readBack.data());
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, s.readBack.data());
     // The buffer's first row is the bottom of the picture.
     for (int y = 0; y < s.height; ++y) {
       const uint32_t* from = s.readBack.data() + static_cast<size_t>(s.height - 1 - y) * static_cast<size_t>(s.width);
@@ -292,7 +305,7 @@ void GlCanvas::End(uint32_t* pixels, int pitch) {
       for (int x = 0; x < s.width; ++x) to[x] = from[x] & 0x00FFFFFF;
     }
   }
-  glBindTexture(GL_TEXTURE_2D, 0);
+  gl.glBindTexture(GL_TEXTURE_2D, 0);
   s.Release();
 }
 

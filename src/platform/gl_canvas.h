@@ -2,7 +2,8 @@
 // Mesa's software rasteriser where there is no GPU), one shader program, the textures of the drawn pictures
 // and an off-screen colour buffer of the game's resolution that is read back into memory after each frame.
 //
-// Only our types cross this header; GL and EGL stay in gl_canvas.cpp.
+// Only our types cross this header; GL and EGL stay in gl_canvas.cpp, and their libraries are opened when the
+// first canvas is made (runtime_library.h).
 //
 // Threads: the context is current on no thread between calls of Begin and End. Every call from Begin to End
 // comes from one thread (the one that composes, under the engine lock); the other calls make the context
@@ -53,8 +54,9 @@ class GlCanvas {
   GlCanvas& operator=(const GlCanvas&) = delete;
 
   // A context of OpenGL ES 3 or later with the program compiled and linked. Null, with the reason in
-  // `why`, when there is no display, no such context, or a shader does not compile; also when the
-  // environment variable MORV_GL_UNAVAILABLE is 1 (the tests force the failure this way).
+  // `why`, when the EGL and OpenGL ES libraries cannot be opened, there is no display, no such context, or
+  // a shader does not compile; also when the environment variable MORV_GL_UNAVAILABLE is 1 (then nothing
+  // is opened).
   static std::unique_ptr<GlCanvas> Create(std::string& why);
 
   // Starts a frame: the context becomes current on the calling thread, the textures given up since the

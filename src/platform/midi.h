@@ -1,6 +1,7 @@
 // MIDI pieces rendered by FluidSynth with the General MIDI soundfont into the mixer, at the device rate.
 //
-// One synthesizer serves the process; its soundfont is loaded at the first piece. Only one piece plays at a
+// One synthesizer serves the process; FluidSynth's library is opened and the soundfont loaded at the first
+// piece (runtime_library.h). Only one piece plays at a
 // time: starting a piece while another exists is the caller's error (the sound floor's MidiPlayer keeps
 // to one).
 #pragma once
@@ -24,7 +25,8 @@ class MidiPlayback {
  public:
   // Plays the bytes of a standard MIDI file once. onEnd runs once when the piece has played to its end,
   // on the mixing thread under the mixer's lock: it may only post a message. False, with nothing playing,
-  // when the bytes are not a MIDI file, the soundfont cannot be loaded or the audio device is not open.
+  // when the bytes are not a MIDI file, FluidSynth's library cannot be opened, the soundfont cannot be
+  // loaded or the audio device is not open.
   [[nodiscard]] static bool Start(std::vector<uint8_t> file, std::function<void()> onEnd,
                                   std::unique_ptr<MidiPlayback>& out);
   // Stops at once: every note is cut and the synthesizer reset for the next piece.
@@ -40,7 +42,8 @@ class MidiPlayback {
 };
 
 // Renders the first `frames` frames of a MIDI file (stereo, 16-bit, MixRate) with a synthesizer of its
-// own, without the mixer, loading the soundfont anew. False when the file or the soundfont cannot be used.
+// own, without the mixer, loading the soundfont anew. False when the file, FluidSynth's library or the
+// soundfont cannot be used.
 [[nodiscard]] bool RenderMidiFile(const std::vector<uint8_t>& file, uint32_t frames, std::vector<int16_t>& out);
 
 // The General MIDI soundfont used; empty when none is installed.

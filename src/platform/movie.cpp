@@ -1,16 +1,6 @@
 // MovieDecoder over FFmpeg's libraries, and MoviePlayback's thread.
 #include "platform/movie.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,6 +12,7 @@ extern "C" {
 
 #include "platform/audio.h"
 #include "platform/audio_stream.h"
+#include "platform/ffmpeg_library.h"
 #include "platform/present.h"
 #include "platform/present_store.h"
 
@@ -46,14 +37,6 @@ constexpr uint32_t DrainMarginMs = 1000;
 // time.
 constexpr size_t QueuedPictureBytes = size_t{96} << 20;
 constexpr size_t MinQueuedPictures = 8;
-
-void QuietFfmpeg() {
-  static const bool once = [] {
-    av_log_set_level(AV_LOG_QUIET);
-    return true;
-  }();
-  (void)once;
-}
 
 struct MemoryInput {
   std::vector<uint8_t> bytes;
@@ -86,56 +69,61 @@ int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
   return target;
 }
 
-AVCodecContext* OpenDecoder(AVFormatContext* format, AVMediaType type, int& streamIndex) {
+AVCodecContext* OpenDecoder(const FfmpegFunctions& av, AVFormatContext* format, AVMediaType type, int& streamIndex) {
   const AVCodec* codec = nullptr;
-  streamIndex = av_find_best_stream(format, type, -1, -1, &codec, 0);
+  streamIndex = av.av_find_best_stream(format, type, -1, -1, &codec, 0);
   if (streamIndex < 0 || codec == nullptr) return nullptr;
-  AVCodecContext* context = avcodec_alloc_context3(codec);
+  AVCodecContext* context = av.avcodec_alloc_context3(codec);
   if (context == nullptr) return nullptr;
-  if (avcodec_parameters_to_context(context, format->streams[streamIndex]->codecpar) < 0) {
-    avcodec_free_context(&context);
+  if (av.avcodec_parameters_to_context(context, format->streams[streamIndex]->codecpar) < 0) {
+    av.avcodec_free_context(&context);
     return nullptr;
   }
   // One thread: the decoder already runs on a thread of its own, ahead of the pictures' times, and the
   // movies of games are small; FFmpeg's pool of slice threads would add threads whose hand-overs (atomics
   // in a library built without ThreadSanitizer) the race checker cannot see.
   context->thread_count = 1;
-  if (avcodec_open2(context, codec, nullptr) < 0) {
-    avcodec_free_context(&context);
+  if (av.avcodec_open2(context, codec, nullptr) < 0) {
+    av.avcodec_free_context(&context);
     return nullptr;
   }
   return context;
 }
 
 // Converts the picture to width × height 0x00RRGGBB pixels with the scaler (made or remade for them).
-bool ConvertPicture(const AVFrame* frame, int width, int height, SwsContext*& scaler, std::vector<uint32_t>& pixels) {
+bool ConvertPicture(const FfmpegFunctions& av, const AVFrame* frame, int width, int height, SwsContext*& scaler,
+                    std::vector<uint32_t>& pixels) {
   if (frame->width <= 0 || frame->height <= 0 || frame->width > MaxPictureSide || frame->height > MaxPictureSide ||
       width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide)
     return false;
   // BGRA rather than BGR0: the library has a fast converter from the usual YUV formats to it at the same
   // size, and none to BGR0. The alpha byte it writes stays: a presented frame's top byte is never shown.
-  scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
-                                height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  scaler = av.sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                   width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (scaler == nullptr) return false;
   pixels.resize(size_t(width) * size_t(height));
   uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
   int pitches[4] = {width * 4, 0, 0, 0};
-  return sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) > 0;
+  return av.sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) > 0;
 }
 
+// A scaler made on a thread, freed when the thread ends (FFmpeg's libraries are open then: they stay open).
 struct ScalerOfThread {
   SwsContext* scaler = nullptr;
-  ~ScalerOfThread() { sws_freeContext(scaler); }
+  ~ScalerOfThread() {
+    if (scaler != nullptr) Ffmpeg()->sws_freeContext(scaler);
+  }
 };
 
 // The picture as a planar picture for a window to draw as it is, when it is 8-bit 4:2:0 (what MPEG-1 and
 // most movies decode to); null otherwise. Takes the picture over.
-std::shared_ptr<const PlanarPicture> AsPlanar(AVFrame* frame) {
+std::shared_ptr<const PlanarPicture> AsPlanar(const FfmpegFunctions& av, AVFrame* frame) {
   const auto format = static_cast<AVPixelFormat>(frame->format);
   if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P) return nullptr;
   for (int plane = 0; plane < 3; ++plane)
     if (frame->data[plane] == nullptr || frame->linesize[plane] <= 0) return nullptr;
-  std::shared_ptr<AVFrame> owned(frame, [](AVFrame* picture) { av_frame_free(&picture); });
+  // The functions' table lives to the end of the process.
+  std::shared_ptr<AVFrame> owned(frame, [&av](AVFrame* picture) { av.av_frame_free(&picture); });
   auto planar = std::make_shared<PlanarPicture>();
   planar->width = frame->width;
   planar->height = frame->height;
@@ -145,9 +133,9 @@ std::shared_ptr<const PlanarPicture> AsPlanar(AVFrame* frame) {
   }
   // The pixels' converter reads a yuvj picture as full range and any other as 16-235, as the windows do.
   planar->fullRange = format == AV_PIX_FMT_YUVJ420P;
-  planar->toPixels = [owned](int width, int height, std::vector<uint32_t>& pixels) {
+  planar->toPixels = [&av, owned](int width, int height, std::vector<uint32_t>& pixels) {
     thread_local ScalerOfThread scaler;
-    return ConvertPicture(owned.get(), width, height, scaler.scaler, pixels);
+    return ConvertPicture(av, owned.get(), width, height, scaler.scaler, pixels);
   };
   return planar;
 }
@@ -155,6 +143,9 @@ std::shared_ptr<const PlanarPicture> AsPlanar(AVFrame* frame) {
 }  // namespace
 
 struct MovieDecoder::Impl {
+  explicit Impl(const FfmpegFunctions& functions) : av(functions) {}
+
+  const FfmpegFunctions& av;
   std::unique_ptr<MemoryInput> memory;
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
@@ -179,48 +170,47 @@ struct MovieDecoder::Impl {
   int64_t lastTimeMs = -DefaultPictureMs;
 
   ~Impl() {
-    for (AVFrame* picture : queued) av_frame_free(&picture);
-    sws_freeContext(scaler);
-    swr_free(&resampler);
-    av_channel_layout_uninit(&resamplerLayout);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&video);
-    avcodec_free_context(&audio);
-    avformat_close_input(&format);
+    for (AVFrame* picture : queued) av.av_frame_free(&picture);
+    av.sws_freeContext(scaler);
+    av.swr_free(&resampler);
+    av.av_channel_layout_uninit(&resamplerLayout);
+    av.av_frame_free(&frame);
+    av.av_packet_free(&packet);
+    av.avcodec_free_context(&video);
+    av.avcodec_free_context(&audio);
+    av.avformat_close_input(&format);
     if (io != nullptr) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      av.av_freep(&io->buffer);
+      av.avio_context_free(&io);
     }
   }
 
   bool Open(const char* path) {
-    QuietFfmpeg();
     if (memory != nullptr) {
-      auto* buffer = static_cast<uint8_t*>(av_malloc(IoBufferBytes));
+      auto* buffer = static_cast<uint8_t*>(av.av_malloc(IoBufferBytes));
       if (buffer == nullptr) return false;
-      io = avio_alloc_context(buffer, IoBufferBytes, 0, memory.get(), ReadMemory, nullptr, SeekMemory);
+      io = av.avio_alloc_context(buffer, IoBufferBytes, 0, memory.get(), ReadMemory, nullptr, SeekMemory);
       if (io == nullptr) {
-        av_free(buffer);
+        av.av_free(buffer);
         return false;
       }
-      format = avformat_alloc_context();
+      format = av.avformat_alloc_context();
       if (format == nullptr) return false;
       format->pb = io;
       format->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
-    if (avformat_open_input(&format, path, nullptr, nullptr) < 0) return false;  // frees format on failure
-    if (avformat_find_stream_info(format, nullptr) < 0) return false;
-    video = OpenDecoder(format, AVMEDIA_TYPE_VIDEO, videoStream);
+    if (av.avformat_open_input(&format, path, nullptr, nullptr) < 0) return false;  // frees format on failure
+    if (av.avformat_find_stream_info(format, nullptr) < 0) return false;
+    video = OpenDecoder(av, format, AVMEDIA_TYPE_VIDEO, videoStream);
     if (video == nullptr || video->width <= 0 || video->height <= 0 || video->width > MaxPictureSide ||
         video->height > MaxPictureSide)
       return false;
-    audio = OpenDecoder(format, AVMEDIA_TYPE_AUDIO, audioStream);
+    audio = OpenDecoder(av, format, AVMEDIA_TYPE_AUDIO, audioStream);
     if (audio == nullptr) audioDone = true;
     width = video->width;
     height = video->height;
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
+    packet = av.av_packet_alloc();
+    frame = av.av_frame_alloc();
     return packet != nullptr && frame != nullptr;
   }
 
@@ -229,32 +219,32 @@ struct MovieDecoder::Impl {
     int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) return lastTimeMs + DefaultPictureMs;
     if (stream->start_time != AV_NOPTS_VALUE) pts -= stream->start_time;
-    return av_rescale_q(pts, stream->time_base, AVRational{1, 1000});
+    return av.av_rescale_q(pts, stream->time_base, AVRational{1, 1000});
   }
 
   bool Resample(std::vector<int16_t>& sound) {
     if (frame->nb_samples <= 0 || frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0) return false;
     if (resampler == nullptr || frame->sample_rate != resamplerRate || frame->format != resamplerFormat ||
-        av_channel_layout_compare(&frame->ch_layout, &resamplerLayout) != 0) {
-      swr_free(&resampler);
+        av.av_channel_layout_compare(&frame->ch_layout, &resamplerLayout) != 0) {
+      av.swr_free(&resampler);
       AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, MixRate, &frame->ch_layout,
+      if (av.swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, MixRate, &frame->ch_layout,
                               static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-          swr_init(resampler) < 0) {
-        swr_free(&resampler);
+          av.swr_init(resampler) < 0) {
+        av.swr_free(&resampler);
         return false;
       }
       resamplerRate = frame->sample_rate;
       resamplerFormat = frame->format;
-      av_channel_layout_uninit(&resamplerLayout);
-      if (av_channel_layout_copy(&resamplerLayout, &frame->ch_layout) < 0) return false;
+      av.av_channel_layout_uninit(&resamplerLayout);
+      if (av.av_channel_layout_copy(&resamplerLayout, &frame->ch_layout) < 0) return false;
     }
-    const int room = swr_get_out_samples(resampler, frame->nb_samples);
+    const int room = av.swr_get_out_samples(resampler, frame->nb_samples);
     if (room <= 0) return false;
     const size_t old = sound.size();
     sound.resize(old + size_t(room) * 2);
     auto* out = reinterpret_cast<uint8_t*>(sound.data() + old);
-    const int got = swr_convert(resampler, &out, room, const_cast<const uint8_t**>(frame->extended_data),
+    const int got = av.swr_convert(resampler, &out, room, const_cast<const uint8_t**>(frame->extended_data),
                                 frame->nb_samples);
     sound.resize(old + size_t(std::max(got, 0)) * 2);
     return got > 0;
@@ -263,13 +253,13 @@ struct MovieDecoder::Impl {
   Item Next(int64_t& timeMs, std::vector<int16_t>& sound) {
     for (;;) {
       if (!videoDone) {
-        const int result = avcodec_receive_frame(video, frame);
+        const int result = av.avcodec_receive_frame(video, frame);
         if (result == 0) {
           timeMs = PictureTime();
           const bool usable = frame->width > 0 && frame->height > 0 && frame->width <= MaxPictureSide &&
                               frame->height <= MaxPictureSide;
-          AVFrame* picture = usable ? av_frame_clone(frame) : nullptr;
-          av_frame_unref(frame);
+          AVFrame* picture = usable ? av.av_frame_clone(frame) : nullptr;
+          av.av_frame_unref(frame);
           if (picture == nullptr) continue;
           {
             std::lock_guard guard(queueMutex);
@@ -281,10 +271,10 @@ struct MovieDecoder::Impl {
         if (result != AVERROR(EAGAIN)) videoDone = true;
       }
       if (!audioDone) {
-        const int result = avcodec_receive_frame(audio, frame);
+        const int result = av.avcodec_receive_frame(audio, frame);
         if (result == 0) {
           const bool resampled = Resample(sound);
-          av_frame_unref(frame);
+          av.av_frame_unref(frame);
           if (resampled) return Item::Sound;
           continue;
         }
@@ -292,20 +282,20 @@ struct MovieDecoder::Impl {
       }
       if (videoDone && audioDone) return Item::End;
       if (flushed) return Item::End;  // a decoder that answers neither a frame nor its end
-      const int read = av_read_frame(format, packet);
+      const int read = av.av_read_frame(format, packet);
       if (read < 0) {
-        if (!videoDone) avcodec_send_packet(video, nullptr);
-        if (!audioDone) avcodec_send_packet(audio, nullptr);
+        if (!videoDone) av.avcodec_send_packet(video, nullptr);
+        if (!audioDone) av.avcodec_send_packet(audio, nullptr);
         flushed = true;
         continue;
       }
       // A damaged packet is refused by its decoder and skipped.
       if (packet->stream_index == videoStream && !videoDone) {
-        (void)avcodec_send_packet(video, packet);
+        (void)av.avcodec_send_packet(video, packet);
       } else if (packet->stream_index == audioStream && !audioDone) {
-        (void)avcodec_send_packet(audio, packet);
+        (void)av.avcodec_send_packet(audio, packet);
       }
-      av_packet_unref(packet);
+      av.av_packet_unref(packet);
     }
   }
 };
@@ -314,14 +304,18 @@ MovieDecoder::MovieDecoder(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {
 MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::OpenFile(const std::string& path, std::unique_ptr<MovieDecoder>& out) {
-  auto impl = std::make_unique<Impl>();
+  const FfmpegFunctions* av = Ffmpeg();
+  if (av == nullptr) return false;
+  auto impl = std::make_unique<Impl>(*av);
   if (!impl->Open(path.c_str())) return false;
   out.reset(new MovieDecoder(std::move(impl)));
   return true;
 }
 
 bool MovieDecoder::OpenMemory(std::vector<uint8_t> bytes, std::unique_ptr<MovieDecoder>& out) {
-  auto impl = std::make_unique<Impl>();
+  const FfmpegFunctions* av = Ffmpeg();
+  if (av == nullptr) return false;
+  auto impl = std::make_unique<Impl>(*av);
   impl->memory = std::make_unique<MemoryInput>();
   impl->memory->bytes = std::move(bytes);
   if (!impl->Open(nullptr)) return false;
@@ -348,8 +342,8 @@ bool MovieDecoder::TakePicture(std::vector<uint32_t>& pixels) {
   if (impl->queued.empty()) return false;
   AVFrame* picture = impl->queued.front();
   impl->queued.pop_front();
-  const bool converted = ConvertPicture(picture, impl->width, impl->height, impl->scaler, pixels);
-  av_frame_free(&picture);
+  const bool converted = ConvertPicture(impl->av, picture, impl->width, impl->height, impl->scaler, pixels);
+  impl->av.av_frame_free(&picture);
   return converted;
 }
 
@@ -361,7 +355,7 @@ std::shared_ptr<Frame> MovieDecoder::TakeFrame() {
     if (impl->queued.empty()) return nullptr;
     width = impl->width;
     height = impl->height;
-    std::shared_ptr<const PlanarPicture> planar = AsPlanar(impl->queued.front());
+    std::shared_ptr<const PlanarPicture> planar = AsPlanar(impl->av, impl->queued.front());
     if (planar != nullptr) {
       impl->queued.pop_front();
       auto frame = std::make_shared<Frame>();

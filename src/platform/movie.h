@@ -1,6 +1,7 @@
 // Movies decoded with FFmpeg: pictures converted to our 32-bit pixels at a chosen size, sound resampled to
 // the device's format; and the playback of a movie on a thread of its own, presenting its pictures in a
-// window at their times and playing its sound in a mixer stream.
+// window at their times and playing its sound in a mixer stream. FFmpeg's libraries are opened at the first
+// movie (runtime_library.h).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ struct Frame;
 class MovieDecoder {
  public:
   // Opens a movie file (a path on this system) or a movie held in memory. False when it cannot be read
-  // as a movie, or holds no picture stream that can be decoded (a sound-only file).
+  // as a movie, or holds no picture stream that can be decoded (a sound-only file), or FFmpeg's libraries
+  // cannot be opened.
   [[nodiscard]] static bool OpenFile(const std::string& path, std::unique_ptr<MovieDecoder>& out);
   [[nodiscard]] static bool OpenMemory(std::vector<uint8_t> bytes, std::unique_ptr<MovieDecoder>& out);
   ~MovieDecoder();

@@ -112,7 +112,9 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     if (done == child) break;
     const bool overLimit =
         options.memoryLimitMb > 0 && ResidentKb(child) > int64_t{options.memoryLimitMb} * 1024;
-    const bool wanted = !overLimit && !result.killed && options.killWhen && options.killWhen();
+    const bool wanted = !overLimit && !result.killed &&
+                        ((options.killWhen && options.killWhen()) ||
+                         (options.killWhenProcess && options.killWhenProcess(child)));
     if (wanted && options.killSignal != SIGKILL) {
       kill(child, options.killSignal);  // the program ends by itself
       result.killed = true;
@@ -127,7 +129,8 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
       break;
     }
     // A run that is to be killed at a moment inside what it does is watched closely.
-    std::this_thread::sleep_for(std::chrono::milliseconds(options.killWhen ? 1 : 10));
+    const bool watched = options.killWhen || options.killWhenProcess;
+    std::this_thread::sleep_for(std::chrono::milliseconds(watched ? 1 : 10));
   }
   result.peakMemoryKb = usage.ru_maxrss;
   if (!result.timedOut && !result.overMemoryLimit && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);

@@ -29,16 +29,19 @@ struct GameRunOptions {
   // (GameRunResult::killed). For a test that must end a run at a moment it finds from what the program
   // does, such as a file appearing, rather than at a fixed time.
   std::function<bool()> killWhen;
-  // The signal that killWhen sends. SIGKILL ends the run there; another (SIGTERM, as a logout sends) is
-  // the program's to handle: the run goes on until the program ends (or the timeout) and its exit status
-  // is kept.
+  // The same, asked with the program's process id, for a test that reads what the system shows of the
+  // running program (/proc/PROCESS/maps, say).
+  std::function<bool(int process)> killWhenProcess;
+  // The signal that killWhen or killWhenProcess sends. SIGKILL ends the run there; another (SIGTERM, as a
+  // logout sends) is the program's to handle: the run goes on until the program ends (or the timeout) and
+  // its exit status is kept.
   int killSignal = SIGKILL;
 };
 
 struct GameRunResult {
   int exitCode = -1;      // the process's exit status; -1 when a signal ended it or it timed out
   bool timedOut = false;
-  bool killed = false;    // ended by GameRunOptions::killWhen (sent its killSignal)
+  bool killed = false;    // ended by GameRunOptions::killWhen or killWhenProcess (sent its killSignal)
   int endSignal = 0;      // the signal that ended the process (11 for a segmentation fault); 0 when it exited
   bool overMemoryLimit = false;  // killed for passing memoryLimitMb
   int64_t peakMemoryKb = 0;      // the program's largest resident size

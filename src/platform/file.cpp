@@ -147,6 +147,29 @@ bool CopyFile(std::string_view from, std::string_view to) {
   return true;
 }
 
+bool KeepUnderSecondName(std::string_view from, std::string_view to) {
+  const std::string source = ResolvePath(from);
+  const std::string destination = ResolvePath(to);
+  // The second name is made beside the destination and renamed over it, so a failure leaves the
+  // destination as it was. mkostemp only finds a free name; the link takes it.
+  std::string temporary = destination + ".XXXXXX";
+  const int reserved = mkostemp(temporary.data(), O_CLOEXEC);
+  if (reserved < 0) return Fail();
+  close(reserved);
+  unlink(temporary.c_str());
+  if (link(source.c_str(), temporary.c_str()) != 0) {
+    const int errorCode = errno;
+    if (errorCode == ENOENT) return Fail(errorCode);  // nothing to keep
+    return CopyFile(from, to);  // a file system without links, say
+  }
+  if (rename(temporary.c_str(), destination.c_str()) != 0) {
+    const int errorCode = errno;
+    unlink(temporary.c_str());
+    return Fail(errorCode);
+  }
+  return true;
+}
+
 bool RenameFile(std::string_view from, std::string_view to) {
   const std::string source = ResolvePath(from);
   const std::string destination = ResolvePath(to);

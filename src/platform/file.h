@@ -38,6 +38,11 @@ bool CreateDirectory(std::string_view name);
 bool DeleteFile(std::string_view name);
 // Copies, replacing an existing destination.
 bool CopyFile(std::string_view from, std::string_view to);
+// Gives `to` what `from` holds now, replacing an existing destination: a second name for the same file
+// (a hard link) where the file system allows it, else a copy. Only for a file that is always replaced
+// whole (written beside itself and renamed over), never written in place: its old content then stays
+// under the second name. The link needs no data written nor flushed.
+bool KeepUnderSecondName(std::string_view from, std::string_view to);
 // Renames atomically, replacing an existing destination.
 bool RenameFile(std::string_view from, std::string_view to);
 

@@ -133,6 +133,24 @@ TEST_F(FileIoTest, FailedCopyLeavesTheDestinationAlone) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(FileIoTest, ASecondNameKeepsWhatTheFileHeldBeforeItWasReplaced) {
+  folder.Write("Game.dat", "old bytes");
+  folder.Write("Game.dat.bak", "stale copy");
+  ASSERT_TRUE(platform::KeepUnderSecondName("game.dat", "GAME.DAT.BAK"));
+  EXPECT_EQ(folder.ReadText("Game.dat.bak"), "old bytes");
+  // The file is replaced whole, as the system files are: the second name still holds the old bytes.
+  folder.Write("Game.dat.new", "new bytes");
+  ASSERT_TRUE(platform::RenameFile("Game.dat.new", "Game.dat"));
+  EXPECT_EQ(folder.ReadText("Game.dat"), "new bytes");
+  EXPECT_EQ(folder.ReadText("Game.dat.bak"), "old bytes");
+
+  // Without a file to keep, the destination stays as it was and nothing else is left behind.
+  EXPECT_FALSE(platform::KeepUnderSecondName("missing.dat", "Game.dat.bak"));
+  EXPECT_EQ(platform::LastErrorCode(), ENOENT);
+  EXPECT_EQ(folder.ReadText("Game.dat.bak"), "old bytes");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
+}
+
 TEST_F(FileIoTest, RenameReplacesTheDestination) {
   folder.Write("a.tmp", "new");
   folder.Write("A.dat", "old");

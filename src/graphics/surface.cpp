@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "graphics/surface_registry.h"
+#include "platform/memory_reuse.h"
 
 namespace graphics {
 
@@ -48,6 +49,8 @@ bool Surface::CreateFilled(int newWidth, int newHeight, uint32_t pixel) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  // Fresh pages made ready in one call cost the kernel less than a fault for each.
+  platform::PrepareLargeForWriting(plane.data(), plane.size() * sizeof(uint32_t));
   std::fill(plane.begin(), plane.end(), pixel);
   colourPlane = std::move(plane);
   kind = SurfaceKind::Opaque;

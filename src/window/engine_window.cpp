@@ -71,6 +71,7 @@ bool EngineWindow::HandleMenuMessage(platform::WindowHandle handle, uint32_t mes
       TrackMenuAtClientPoint(handle, loadSlotMenu, wParam, lParam);
       return true;
     case core::MsgFontMenu:
+      ListFontMenuFaces(*this);
       TrackMenuAtClientPoint(handle, fontMenu, wParam, lParam);
       return true;
     case platform::WmCommand:

@@ -114,6 +114,7 @@ class GameWindow : public WindowObject, public graphics::GamePicture {
   std::atomic<platform::MenuHandle> loadSlotMenu{nullptr};
   platform::MenuHandle fontMenu = nullptr;
   int32_t fontFaceCount = 0;  // faces counted for the font menu
+  bool fontMenuListed = false;  // the installed faces are in the font menu (ListFontMenuFaces)
   // Where the engine thread parks while it only waits (before an instruction while the pause event is
   // reset, in the sleeps of the waiting commands, in the wait for the player), so that the popup menu's
   // save on the UI thread can hold it there and read the game state undisturbed.

@@ -150,10 +150,16 @@ bool BuildPopupMenus(GameWindow& game) {
   game.loadSlotMenu = loadSlots;
   game.fontMenu = fonts;
   game.fontFaceCount = 0;
-  for (const std::string& face : platform::ListFontFamilies(platform::CurrentCodePage()))
-    if (!AddFontMenuItem(game, face)) break;
+  game.fontMenuListed = false;
   game.popupMenu = menu;
   return true;
+}
+
+void ListFontMenuFaces(GameWindow& game) {
+  if (game.fontMenuListed || game.fontMenu == nullptr) return;
+  game.fontMenuListed = true;
+  for (const std::string& face : platform::ListFontFamilies(platform::CurrentCodePage()))
+    if (!AddFontMenuItem(game, face)) break;
 }
 
 void DestroyPopupMenus(GameWindow& game) {
@@ -166,6 +172,7 @@ void DestroyPopupMenus(GameWindow& game) {
   game.builtPopupMenu = nullptr;
   game.fontMenu = nullptr;
   game.fontFaceCount = 0;
+  game.fontMenuListed = false;
 }
 
 bool AddFontMenuItem(GameWindow& game, std::string_view faceUtf8) {

@@ -28,10 +28,13 @@ constexpr int32_t TextSpeedFastMs = 1;
 constexpr int32_t TextSpeedNoWaitMs = 0;
 
 // When the game window is made: the popup menu (the game window's popupMenu), the save and load slot
-// menus with their ten dashed items each, attached to "セーブ" and "ロード", and the font menu with the
-// installed faces of the edition's script. False when the menus cannot be made (the window then has no
-// popup menu).
+// menus with their ten dashed items each, attached to "セーブ" and "ロード", and the font menu, still
+// empty. False when the menus cannot be made (the window then has no popup menu).
 bool BuildPopupMenus(GameWindow& game);
+// Before the font menu is first shown: lists the installed faces of the edition's script in it, once.
+// Asking fontconfig for every face costs more than the rest of the start-up's menus, and most games never
+// open this menu.
+void ListFontMenuFaces(GameWindow& game);
 // When the game window goes: every menu of BuildPopupMenus is freed and the handles cleared.
 void DestroyPopupMenus(GameWindow& game);
 // One face for the font menu (UTF-8): listed with the id CmdFontBase + the count of faces so far unless

@@ -334,8 +334,12 @@ TEST_F(PopupMenuTest, GreyedItemsCannotBeChosen) {
 }
 
 TEST_F(PopupMenuTest, TheScriptsMenusOpenAtTheirPoint) {
-  // The font menu lists the installed faces of the edition's script; choosing one is applied to every
-  // slot by the engine thread later.
+  // The font menu lists the installed faces of the edition's script, from the first time it is shown;
+  // choosing one is applied to every slot by the engine thread later.
+  EXPECT_EQ(platform::GetMenuItemCount(game.fontMenu), 0) << "no face is looked for before the menu is shown";
+  Prepare("menu 0\n");
+  Send(core::MsgFontMenu, platform::TpmRightAlign, game.width);
+  Pump();
   ASSERT_GT(platform::GetMenuItemCount(game.fontMenu), 0) << "scripts/install-deps installs Japanese fonts";
   const uint32_t faceId = platform::GetMenuItemID(game.fontMenu, 0);
   std::string face;

@@ -58,9 +58,14 @@ bool SaveMenuWatcher::StartWatching() {
   stopRequested = 0;
   for (auto& entry : cache) entry.clear();
   primed.fill(false);
-  // The first labels are there before the player can open a menu.
+  // The folder is watched before the first labels are written, so a change made meanwhile wakes the
+  // thread; the first labels are there before the player can open a menu.
+  const std::string& folder = core::systemRecord.saveDataDirectory;
+  (void)watch.Open(folder.empty() ? std::string_view(".") : std::string_view(folder));
   Relabel();
-  return Start(Run);
+  if (Start(Run)) return true;
+  watch.Close();
+  return false;
 }
 
 void SaveMenuWatcher::StopWatching() {
@@ -90,14 +95,12 @@ void SaveMenuWatcher::Relabel() {
 
 int SaveMenuWatcher::Run(core::WorkerThread* self) {
   auto& watcher = static_cast<SaveMenuWatcher&>(*self);
-  const std::string& folder = core::systemRecord.saveDataDirectory;
-  (void)watcher.watch.Open(folder.empty() ? std::string_view(".") : std::string_view(folder));
   while (watcher.stopRequested == 0) {
-    watcher.Relabel();
     // Without a watch only the stop wakes the thread.
     while (watcher.stopRequested == 0 &&
            watcher.watch.Wait(platform::Infinite) != platform::DirectoryWatch::WaitResult::Changed) {
     }
+    if (watcher.stopRequested == 0) watcher.Relabel();
   }
   watcher.watch.Close();
   return 0;

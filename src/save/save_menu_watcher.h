@@ -4,8 +4,8 @@
 // A label shows the slot number and the date of its file ("01:[ 2026/12/13 22:30 ]    ", then the first
 // comment line; 255 bytes at most, cut before a character that would not fit whole), or dashes for an
 // empty slot. Only labels that changed (date or comment) are written again.
-// The first pass runs when the watcher starts; when the folder cannot be watched the labels are written
-// once and the thread waits for its stop. The watched folder is the one the slot files are in (the save
+// The first pass runs when the watcher starts, once the folder is watched; when the folder cannot be
+// watched the labels are written once and the thread waits for its stop. The watched folder is the one the slot files are in (the save
 // directory, or the working directory when none is set).
 #pragma once
 

@@ -38,7 +38,7 @@ void ParkedSleepUntilGameTime(uint32_t deadline) {
   (void)platform::SleepUntilGameTime(deadline);
 }
 
-void SetDrawStopped(bool stopped) { window::gameWindow.drawStopped = stopped ? 1 : 0; }
+void SetDrawStopped(bool stopped) { window::gameWindow.SetDrawStopped(stopped); }
 bool IsDrawStopped() { return window::gameWindow.drawStopped != 0; }
 
 bool LoadFromSlot(ScriptContext& context, int32_t slot) {

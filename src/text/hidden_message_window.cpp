@@ -21,7 +21,7 @@ enum HiddenWindowArea : int32_t { WholePicture = 0, EraseKey = 1, RightButton = 
 std::vector<int32_t> HideGroupLayers(graphics::GraphicLayerManager& layers, window::GameWindow& game) {
   const core::SystemRecord& record = core::systemRecord;
   std::vector<int32_t> hidden;
-  game.drawStopped = 1;
+  game.SetDrawStopped(true);
   const int32_t count = std::clamp(record.textWindowGroupCount, 0, core::TextWindowGroupCapacity);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t number = record.textWindowGroup[static_cast<size_t>(i)];
@@ -31,7 +31,7 @@ std::vector<int32_t> HideGroupLayers(graphics::GraphicLayerManager& layers, wind
     hidden.push_back(number);
   }
   layers.DirtyAll();
-  game.drawStopped = 0;
+  game.SetDrawStopped(false);
   graphics::frameThread.Sync();
   return hidden;
 }

@@ -39,14 +39,11 @@ bool TransitionsOff() {
 }
 
 // Freezes the picture; a freeze already in force (DrawStop's) keeps its particle-free picture.
-void StopDrawing(GameWindow& window) {
-  graphics::EngineLockHold hold(graphics::engineLock);
-  window.drawStopped = 1;
-}
+void StopDrawing(GameWindow& window) { window.SetDrawStopped(true); }
 
 // The end of every transition: the picture runs again and the whole new picture is composed and presented.
 void ShowNewPicture(GameWindow& window) {
-  window.drawStopped = 0;
+  window.SetDrawStopped(false);
   window.layerManager->DirtyAll();
   (void)window.RedrawLocked();
 }

@@ -46,7 +46,7 @@ TransitionLayer::TransitionLayer(GameWindow& owner, LayerMask maskMode, const st
   if (!ready) return;
   layer->GraphicChanged();
   (void)layer->SetVisible(1);
-  window.drawStopped = 0;
+  window.SetDrawStopped(false);
 }
 
 TransitionLayer::~TransitionLayer() {

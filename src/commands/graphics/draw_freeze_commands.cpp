@@ -61,7 +61,7 @@ script::CommandResultPtr DrawStartCommand(script::ScriptContext& context, const 
     script::RunLoadTransition();  // shows the picture and lets it move again
     return nullptr;
   }
-  window::gameWindow.drawStopped = 0;
+  window::gameWindow.SetDrawStopped(false);
   frameThread.Sync();
   return nullptr;
 }

@@ -21,7 +21,7 @@ void SetMayCutShort(script::ScriptContext& context) {
 
 // A skipping script shows no transition: the new picture appears with the next frame.
 void ShowWithoutTransition(bool waitForFrame) {
-  window::gameWindow.drawStopped = 0;
+  window::gameWindow.SetDrawStopped(false);
   if (waitForFrame) frameThread.Sync();
 }
 

@@ -130,7 +130,7 @@ class Choice {
 // Freezes the picture and builds the areas and sprites of the options and the functions.
 void Choice::Prepare() {
   frozenAtEntry = game.drawStopped != 0;
-  game.drawStopped = 1;
+  game.SetDrawStopped(true);
   layout.spriteId = frame.menuFrame != 0 ? 2 : 1;
   // Options left by an earlier choice of the same level go.
   if (context.layerManager != nullptr) context.layerManager->DeleteSpritesFrom(layout.spriteId);
@@ -246,7 +246,7 @@ void Choice::ShowOptions() {
       RunTransition(context.selectTransitionKind, context.selectTransitionTime);
     }
   }
-  game.drawStopped = 0;
+  game.SetDrawStopped(false);
   graphics::frameThread.Sync();
 
   const core::SystemRecord& record = Record();
@@ -353,7 +353,7 @@ std::optional<Outcome> Choice::Act(int32_t number) {
     if (hasArgument || !context.subMenuScript.has_value() || frame.subMenuEnabled != 1) return std::nullopt;
     areas.SetFocus(nullptr);
     areas.RefreshAreas();
-    game.drawStopped = 1;
+    game.SetDrawStopped(true);
     StartMenuScript(context, *context.subMenuScript);
     return Outcome{true, true, number, 0};
   }
@@ -374,12 +374,12 @@ std::optional<Outcome> Choice::Act(int32_t number) {
 // The options go, the script goes on where the decision says, and the presses made during the choice are
 // taken note of.
 void Choice::Finish(const Outcome& outcome) {
-  game.drawStopped = 1;
+  game.SetDrawStopped(true);
   UpdateModeIcons(context.layerManager);
   DeleteSpritesBySerial(context.layerManager, layout.sprites);
   if (context.layerManager != nullptr) context.layerManager->DirtyAll();
   if (!frozenAtEntry) {
-    game.drawStopped = 0;
+    game.SetDrawStopped(false);
     graphics::frameThread.Sync();
   }
 

@@ -62,7 +62,7 @@ class PageBreakHost : public TextPageHost {
     window::GameWindow& game = window::gameWindow;
     (void)game.RedrawLocked();
     const bool wasFrozen = game.drawStopped.load() != 0;
-    if (wasFrozen) game.drawStopped = 0;
+    if (wasFrozen) game.SetDrawStopped(false);
     graphics::frameThread.Sync();
     std::optional<std::string> voices = PendingVoiceNames(context);
     WaitForKey(context);
@@ -74,7 +74,7 @@ class PageBreakHost : public TextPageHost {
     layer.textAreaFull = 0;
     if (voices.has_value()) SetPendingVoiceNames(context, std::move(voices));
     (void)game.RedrawLocked();
-    if (wasFrozen) game.drawStopped = 1;
+    if (wasFrozen) game.SetDrawStopped(true);
   }
 
  private:
@@ -178,7 +178,7 @@ script::CommandResultPtr RunStrOut(script::ScriptContext& context, const script:
     textOutput.nextUnitSet = false;
     const bool readAtOnce = context.alreadyExecuted != 0 && context.alreadyNoWait == 1;
     if ((context.IsSkipping() || speed == 0 || readAtOnce) && game.drawStopped.load() == 0) {
-      game.drawStopped = 1;
+      game.SetDrawStopped(true);
       textOutput.instantText = 1;
     }
     textOutput.wheelAtTextStart = game.wheelNotches.load();
@@ -204,7 +204,7 @@ script::CommandResultPtr RunStrOut(script::ScriptContext& context, const script:
   }
 
   if (allOut && textOutput.instantText == 1) {
-    game.drawStopped = 0;
+    game.SetDrawStopped(false);
     graphics::frameThread.Sync();
   }
   if (!context.IsSkipping() && speed != 0 && textOutput.instantText == 0) {

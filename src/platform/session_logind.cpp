@@ -1,8 +1,10 @@
 // The login manager's Lock and Unlock signals for this program's session, read over the system bus on a
-// thread of its own and handed on as WtsSessionLock and WtsSessionUnlock. Without a system bus, without
-// a session of the login manager, or when the bus refuses, the thread ends and nothing is delivered.
+// thread of its own and handed on as WtsSessionLock and WtsSessionUnlock. Without a system bus no thread is
+// started; without a session of the login manager, or when the bus refuses, the thread ends and nothing is
+// delivered.
 #include <systemd/sd-bus.h>
 #include <systemd/sd-login.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -22,6 +24,8 @@ constexpr const char* ManagerInterface = "org.freedesktop.login1.Manager";
 constexpr const char* SessionInterface = "org.freedesktop.login1.Session";
 // How long one wait for the bus lasts, so that a stop request is seen soon (µs).
 constexpr uint64_t BusWaitMicroseconds = 200000;
+// Where the system bus listens unless DBUS_SYSTEM_BUS_ADDRESS names another address.
+constexpr const char* SystemBusSocket = "/run/dbus/system_bus_socket";
 
 struct Listener {
   std::mutex mutex;
@@ -81,12 +85,20 @@ void Listen(Listener& listener) {
   sd_bus_flush_close_unref(bus);
 }
 
+// False when there is certainly no system bus to connect to (a container, a build machine): then no thread
+// is started for it. Setting up a bus connection costs more than the rest of the listener's start.
+bool SystemBusMayExist() {
+  if (std::getenv("DBUS_SYSTEM_BUS_ADDRESS") != nullptr) return true;
+  struct stat status;
+  return stat(SystemBusSocket, &status) == 0;
+}
+
 }  // namespace
 
 void StartSessionSignals() {
   Listener& listener = TheListener();
   std::lock_guard guard(listener.mutex);
-  if (listener.thread.joinable()) return;
+  if (listener.thread.joinable() || !SystemBusMayExist()) return;
   listener.stopRequested = false;
   listener.thread = std::thread([&listener] { Listen(listener); });
 }

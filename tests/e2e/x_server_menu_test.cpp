@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "graphics/decoded_image.h"
-#include "graphics/png_decoder.h"
 #include "support/game_run.h"
 #include "support/image_maker.h"
 #include "support/poll_until.h"
+#include "support/snapshot_checks.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
 
@@ -99,15 +99,6 @@ struct ShownPicture {
   }
 };
 
-bool DecodePngFile(const std::string& file, graphics::DecodedImage& image) {
-  FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return false;
-  std::vector<uint8_t> bytes;
-  for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) bytes.push_back(static_cast<uint8_t>(c));
-  std::fclose(in);
-  return graphics::DecodePng(bytes, image);
-}
-
 // One run of the game on the virtual screen, and the player's hand on its pointer.
 class Session {
  public:
@@ -140,7 +131,7 @@ class Session {
     std::remove(file.c_str());
     if (std::system(("timeout 30 import -display " + screen.display + " -window root png:" + file + " 2>/dev/null")
                         .c_str()) != 0 ||
-        !DecodePngFile(file, picture.screen))
+        !testsupport::DecodePngFile(file, picture.screen))
       return false;
     picture.scale = std::min(static_cast<double>(window->width) / GameWidth,
                              static_cast<double>(window->height) / GameHeight);

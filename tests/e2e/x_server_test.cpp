@@ -21,6 +21,7 @@
 #include "support/image_maker.h"
 #include "support/media_maker.h"
 #include "support/poll_until.h"
+#include "support/snapshot_checks.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
 
@@ -66,16 +67,6 @@ testsupport::GameRunOptions OnScreen(const VirtualScreen& screen, const std::str
   return options;
 }
 
-// Reads and decodes a PNG file; false when it cannot.
-bool DecodePngFile(const std::string& file, graphics::DecodedImage& image) {
-  FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return false;
-  std::vector<uint8_t> bytes;
-  for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) bytes.push_back(static_cast<uint8_t>(c));
-  std::fclose(in);
-  return graphics::DecodePng(bytes, image);
-}
-
 // Finds the game's window and takes its picture into the file and `got`; false when either fails. A
 // window that goes away while it is taken does not hold the test up.
 bool ShootWindow(const VirtualScreen& screen, const std::string& file, std::optional<ShownWindow>& window,
@@ -86,7 +77,7 @@ bool ShootWindow(const VirtualScreen& screen, const std::string& file, std::opti
   const std::string command =
       "timeout 30 import -display " + screen.display + " -window " + window->id + " png:" + file;
   if (std::system(command.c_str()) != 0) return false;
-  return DecodePngFile(file, got);
+  return testsupport::DecodePngFile(file, got);
 }
 
 // Once the game has written "snapshot.png", takes the window's picture into `got` until `shows` accepts
@@ -209,7 +200,7 @@ graphics::DecodedImage RootScreenshot(const std::string& display, const std::str
   std::remove(file.c_str());
   if (std::system(("import -display " + display + " -window root png:" + file + " 2>/dev/null").c_str()) != 0)
     return image;
-  if (!DecodePngFile(file, image)) image = {};
+  if (!testsupport::DecodePngFile(file, image)) image = {};
   return image;
 }
 

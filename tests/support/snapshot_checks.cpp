@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "graphics/decoded_image.h"
@@ -10,6 +11,15 @@
 #include "support/game_run.h"
 
 namespace testsupport {
+
+bool DecodePngFile(const std::string& file, graphics::DecodedImage& image) {
+  FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return false;
+  std::vector<uint8_t> bytes;
+  for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(in);
+  return graphics::DecodePng(bytes, image);
+}
 
 std::string TestNameFrom(const char* what) {
   std::string name;

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "graphics/decoded_image.h"
 #include "support/temp_folder.h"
 
 namespace testsupport {
 
 // A test name made from a description: its words, each capitalised, run together.
 std::string TestNameFrom(const char* what);
+
+// Reads and decodes a PNG file (a screenshot, say); false when it cannot.
+bool DecodePngFile(const std::string& file, graphics::DecodedImage& image);
 
 // The pixels (0x00RRGGBB, rows top-down) of a snapshot in the game folder, which must be width × height;
 // empty (and a failure) when it is missing or not a PNG.

@@ -27,8 +27,11 @@ VirtualScreen::VirtualScreen(int width, int height) {
     dup2(devNull, 2);
     const std::string fd = std::to_string(report[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // Without -noreset the server resets whenever its last client leaves (a test's xwininfo or import
+    // between its looks), and a program whose connection is still being set up at that moment is dropped:
+    // it fails to open the display.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
+           "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(report[1]);

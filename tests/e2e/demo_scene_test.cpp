@@ -154,7 +154,7 @@ TEST(DemoGame, OpensWithAMovieThatAClickSkipsAndPlaysMidiMusicOnTheTitle) {
   // shows the title; on the title only the MIDI piece plays (the story's music begins after the title),
   // heard for two seconds before the close.
   const auto run = testsupport::RunGame(
-      demo.path(), {.automation = "wait-input 60000\nwait-frames 30\nsnapshot " + demo.File("movie.png") +
+      demo.path(), {.automation = "wait-input 60000\nwait-frames 30 60000\nsnapshot " + demo.File("movie.png") +
                                   "\nclick 320 240\nwait-input 60000\nsnapshot " + demo.File("title.png") +
                                   "\nwait 2000\nbox OK\nclose\n",
                     .environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.File("out.raw")}}});

@@ -24,7 +24,7 @@ TEST(GameWindow, ThePictureHasTheGamesSizeAndStartsWhite) {
   game.Write("default.ini", "WindowSize = 320, 200\r\n");
   game.Write("start.mvs", "Wait(600000)\r\n");
   const auto run = testsupport::RunGame(
-      game.path(), {.automation = "wait-frames 1\nsnapshot " + game.File("shot.png") + "\nbox OK\nclose\n"});
+      game.path(), {.automation = "wait-frames 1 120000\nsnapshot " + game.File("shot.png") + "\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   graphics::DecodedImage shot;
   ASSERT_TRUE(graphics::DecodePng(game.Read("shot.png"), shot));

@@ -266,7 +266,7 @@ TEST_F(Movies, PicturesShowInSnapshotsTheSoundIsCapturedAndAClickSkips) {
   Captured c = RunCaptured(game,
                            "ScriptSkipMode(1)\r\nGlobalFlag[1] MovieVolumeGet()\r\nMoviePlay(\"CLIP.MPG\")\r\n"
                            "ScriptCall(\"after.mvs\")\r\n",
-                           "wait-input\nsnapshot red.png\nwait-frames 35\nsnapshot blue.png\nclick 50 50\n"
+                           "wait-input\nsnapshot red.png\nwait-frames 35 120000\nsnapshot blue.png\nclick 50 50\n"
                            "wait-input\nsnapshot after.png\n");
   ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
   EXPECT_TRUE(Near(CentrePixel(game, "red.png"), 0xFF0000)) << std::hex << CentrePixel(game, "red.png");
@@ -293,7 +293,7 @@ TEST_F(Movies, TheVolumeSetsTheSoundsLevelAndAnUnskippableMoviePlaysToItsEnd) {
                               "GlobalFlag[1] MovieVolumeSet(900)\r\nGlobalFlag[2] MovieVolumeGet(1)\r\n"
                               "GlobalFlag[3] MovieVolumeSet(900)\r\nGlobalFlag[4] MovieVolumeGet()\r\n"
                               "MoviePlay(\"clip.mpg\")\r\n",
-                              "wait-frames 5\nclick 50 50\nkey Return\n");
+                              "wait-frames 5 120000\nclick 50 50\nkey Return\n");
   ASSERT_EQ(soft.run.exitCode, 0) << soft.run.errorOutput;
   const std::vector<uint8_t> system = game.Read("System.dat");
   EXPECT_EQ(GlobalFlagIn(system, 1), 900);

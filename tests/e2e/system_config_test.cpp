@@ -112,7 +112,7 @@ TEST(CursorFiles, ACursorOnlyInTheArchiveLoadsWithoutATemporaryFile) {
   testsupport::TemporaryDirectoryScope temporary;
   // Once a picture has been presented and the game waits for the player, its window is shown (a box may come
   // before the window): the mouse over it shows its cursor; then the window is closed.
-  const auto run = RunGame(game.path(), {.automation = "wait-frames 1\nwait-input\nmove 10 10\nmove 20 20\nbox OK\nclose\n"});
+  const auto run = RunGame(game.path(), {.automation = "wait-frames 1 120000\nwait-input\nmove 10 10\nmove 20 20\nbox OK\nclose\n"});
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(temporary.Empty());
   EXPECT_FALSE(game.Exists("arrow.cur"));

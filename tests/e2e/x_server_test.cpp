@@ -158,7 +158,7 @@ TEST(XServer, TheWindowShowsAPlayingMovieScaledToIt) {
   const std::string snapshot = game.File("snapshot.png");
 
   std::atomic<bool> looked = false;
-  const testsupport::GameRunOptions options = OnScreen(screen, "wait-frames 5\nsnapshot " + snapshot + "\n", looked);
+  const testsupport::GameRunOptions options = OnScreen(screen, "wait-frames 5 120000\nsnapshot " + snapshot + "\n", looked);
   auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
 
   const auto near = [](uint32_t got, uint32_t want) {

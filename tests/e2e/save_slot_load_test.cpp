@@ -29,6 +29,12 @@ class SaveLoad : public testing::Test {
     game.Write("stripes.bmp", MakeBmp(Width, Height, Stripes));
     game.Write("black.bmp", MakeBmp(Width, Height, [](int, int) { return 0u; }));
   }
+  // Runs a game that saves the stripes with Flag[1] = 42 in slot 1, and gives back that slot's file.
+  std::vector<uint8_t> SaveAGoodSlot() {
+    game.Write("start.mvs", "Flag[1] = 42\r\nGraphicLoad(1, \"stripes.bmp\")\r\nSaveDataSave(1, \"good\")\r\n");
+    EXPECT_EQ(testsupport::RunGame(game.path()).exitCode, 0);
+    return game.Read("savedata.001");
+  }
   TempFolder game;
 };
 
@@ -69,9 +75,7 @@ TEST_F(SaveLoad, ASavedSceneComesBackWithItsVariablesPictureAndNextInstruction) 
 
 TEST_F(SaveLoad, DamagedAndHostileSlotsAreRefusedAndTheGameGoesOn) {
   // A sound save to damage.
-  game.Write("start.mvs", "Flag[1] = 42\r\nGraphicLoad(1, \"stripes.bmp\")\r\nSaveDataSave(1, \"good\")\r\n");
-  ASSERT_EQ(testsupport::RunGame(game.path()).exitCode, 0);
-  const std::vector<uint8_t> good = game.Read("savedata.001");
+  const std::vector<uint8_t> good = SaveAGoodSlot();
   ASSERT_GT(good.size(), 1000u);
   const uint32_t image = ReadU32(good, 32);
   const uint32_t imageLength = ReadU32(good, 36);
@@ -122,9 +126,7 @@ TEST_F(SaveLoad, DamagedAndHostileSlotsAreRefusedAndTheGameGoesOn) {
 // Whatever became of a load before it (refused, or of a slot that does not exist), the next load of a sound
 // slot goes on from the saved position with the saved state and picture.
 TEST_F(SaveLoad, ALoadAfterARefusedOneGoesOnFromTheSavedPosition) {
-  game.Write("start.mvs", "Flag[1] = 42\r\nGraphicLoad(1, \"stripes.bmp\")\r\nSaveDataSave(1, \"good\")\r\n");
-  ASSERT_EQ(testsupport::RunGame(game.path()).exitCode, 0);
-  const std::vector<uint8_t> good = game.Read("savedata.001");
+  const std::vector<uint8_t> good = SaveAGoodSlot();
   ASSERT_GT(good.size(), 1000u);
   const uint32_t image = ReadU32(good, 32);
 

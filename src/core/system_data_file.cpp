@@ -69,8 +69,13 @@ bool SystemRecord::SaveSystemData(const FontSettingsTable& fonts) {
   // The safety copy holds the previous file while the write is in progress. When the last load had to
   // use the safety copy, it is the good one and stays as it is.
   const std::string backup = name + std::string(BackupSuffix);
-  // ReplaceSystemFile never writes the file in place, so a second name keeps its old content.
-  if (!systemDataFromBackup) platform::KeepUnderSecondName(name, backup);  // nothing to keep without a file
+  // ReplaceSystemFile never writes the file in place, so a second name keeps its old content. Either way
+  // the temporaries that an earlier write cut short left beside the safety copy go.
+  if (systemDataFromBackup) {
+    platform::RemoveLeftoverTemporaries(backup);
+  } else {
+    platform::KeepUnderSecondName(name, backup);  // nothing to keep without a file
+  }
   if (!ReplaceSystemFile(name, fileWriteFalseContinue != 0, bytes)) return false;
   platform::DeleteFile(backup);
   systemDataFromBackup = false;

@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -63,6 +64,54 @@ std::string SanitizeUtf8(std::string_view text) {
   return result;
 }
 
+// A copy or a second name reaches its destination through a temporary name beside it: the destination's
+// name, this marker and six letters or digits that mkostemp chooses. The marker keeps the form apart from
+// names a player gives copies ("savedata.001.backup"), which are never taken for leftovers.
+constexpr std::string_view TemporaryMarker = ".tmp-";
+constexpr size_t TemporaryRandomLength = 6;
+
+std::string TemporaryPatternFor(const std::string& destination) {
+  return destination + std::string(TemporaryMarker) + std::string(TemporaryRandomLength, 'X');
+}
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view destinationName) {
+  const size_t prefixLength = destinationName.size() + TemporaryMarker.size();
+  if (name.size() != prefixLength + TemporaryRandomLength) return false;
+  if (name.substr(0, destinationName.size()) != destinationName) return false;
+  if (name.substr(destinationName.size(), TemporaryMarker.size()) != TemporaryMarker) return false;
+  for (const char c : name.substr(prefixLength)) {
+    const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit) return false;
+  }
+  return true;
+}
+
+// Removes the temporaries that an earlier copy or second name onto the destination (a path on this
+// system) left when it was cut short, killed between making its temporary and renaming it: nothing else
+// knows their names, so each would otherwise stay for good. Only this process's own replacements make
+// such names (one process per game folder), and none onto the same destination is in progress while the
+// next one starts. A folder of such a name is not ours and stays.
+void RemoveLeftoverTemporariesAt(const std::string& destination) {
+  const size_t slash = destination.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : destination.substr(0, slash);
+  const std::string_view destinationName =
+      slash == std::string::npos ? std::string_view(destination) : std::string_view(destination).substr(slash + 1);
+  DIR* const directory = opendir(folder.c_str());
+  if (directory == nullptr) return;  // the replacement itself reports what is wrong with the folder
+  while (const dirent* entry = readdir(directory)) {
+    if (IsTemporaryNameOf(entry->d_name, destinationName)) unlinkat(dirfd(directory), entry->d_name, 0);
+  }
+  closedir(directory);
+}
+
+// True when both paths are names of one file (hard links of each other).
+bool NamesOfOneFile(const std::string& first, const std::string& second) {
+  struct stat firstStatus;
+  struct stat secondStatus;
+  return lstat(first.c_str(), &firstStatus) == 0 && lstat(second.c_str(), &secondStatus) == 0 &&
+         firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+}
+
 }  // namespace
 
 int LastErrorCode() { return lastErrorCode; }
@@ -102,13 +151,15 @@ bool DeleteFile(std::string_view name) {
   return true;
 }
 
-bool CopyFile(std::string_view from, std::string_view to) {
+namespace {
+
+// CopyFile onto a destination already resolved to a path on this system.
+bool CopyToPath(std::string_view from, const std::string& destination) {
   File source;
   if (!source.Open(from, File::Mode::Read)) return false;
   // The copy is written beside the destination and renamed over it, so a failed copy never leaves a
   // half-written destination behind.
-  const std::string destination = ResolvePath(to);
-  std::string temporary = destination + ".XXXXXX";
+  std::string temporary = TemporaryPatternFor(destination);
   const int output = mkostemp(temporary.data(), O_CLOEXEC);
   if (output < 0) return Fail();
   auto abandon = [&](int errorCode) {
@@ -147,12 +198,23 @@ bool CopyFile(std::string_view from, std::string_view to) {
   return true;
 }
 
+}  // namespace
+
+bool CopyFile(std::string_view from, std::string_view to) {
+  const std::string destination = ResolvePath(to);
+  RemoveLeftoverTemporariesAt(destination);
+  return CopyToPath(from, destination);
+}
+
+void RemoveLeftoverTemporaries(std::string_view to) { RemoveLeftoverTemporariesAt(ResolvePath(to)); }
+
 bool KeepUnderSecondName(std::string_view from, std::string_view to) {
   const std::string source = ResolvePath(from);
   const std::string destination = ResolvePath(to);
+  RemoveLeftoverTemporariesAt(destination);
   // The second name is made beside the destination and renamed over it, so a failure leaves the
   // destination as it was. mkostemp only finds a free name; the link takes it.
-  std::string temporary = destination + ".XXXXXX";
+  std::string temporary = TemporaryPatternFor(destination);
   const int reserved = mkostemp(temporary.data(), O_CLOEXEC);
   if (reserved < 0) return Fail();
   close(reserved);
@@ -160,7 +222,14 @@ bool KeepUnderSecondName(std::string_view from, std::string_view to) {
   if (link(source.c_str(), temporary.c_str()) != 0) {
     const int errorCode = errno;
     if (errorCode == ENOENT) return Fail(errorCode);  // nothing to keep
-    return CopyFile(from, to);  // a file system without links, say
+    return CopyToPath(from, destination);             // a file system without links, say
+  }
+  // When the destination already is a name of the same file (a write that failed after making it left
+  // it so), there is nothing to do; rename(2) would succeed without doing anything and leave the
+  // temporary name behind.
+  if (NamesOfOneFile(temporary, destination)) {
+    unlink(temporary.c_str());
+    return true;
   }
   if (rename(temporary.c_str(), destination.c_str()) != 0) {
     const int errorCode = errno;

@@ -36,13 +36,20 @@ std::vector<FoundFile> FindFileEntries(std::string_view pattern);
 
 bool CreateDirectory(std::string_view name);
 bool DeleteFile(std::string_view name);
-// Copies, replacing an existing destination.
+// Copies, replacing an existing destination. The copy is written to a temporary beside the destination
+// ("<to>.tmp-XXXXXX", six letters or digits) and renamed over it, so a failed copy leaves the destination
+// as it was and no other name behind. Temporaries of that form that an earlier copy or second name onto
+// the same destination left when it was cut short (the process killed) are removed first.
 bool CopyFile(std::string_view from, std::string_view to);
 // Gives `to` what `from` holds now, replacing an existing destination: a second name for the same file
 // (a hard link) where the file system allows it, else a copy. Only for a file that is always replaced
 // whole (written beside itself and renamed over), never written in place: its old content then stays
-// under the second name. The link needs no data written nor flushed.
+// under the second name. The link needs no data written nor flushed. Made through a temporary beside the
+// destination like CopyFile's, and removes the same leftovers; a destination that already is a second
+// name of the file is kept as it is.
 bool KeepUnderSecondName(std::string_view from, std::string_view to);
+// Removes only those leftovers beside `to`, for a caller that makes no copy or second name this time.
+void RemoveLeftoverTemporaries(std::string_view to);
 // Renames atomically, replacing an existing destination.
 bool RenameFile(std::string_view from, std::string_view to);
 

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "core/system_record.h"
 #include "platform/clock.h"
+#include "support/folder_names.h"
 #include "text/font_slot.h"
 #include "unit/core/temp_work_folder.h"
 
@@ -287,20 +290,61 @@ TEST_F(SystemDataTest, FileGoesIntoTheSaveDataDirectory) {
   EXPECT_FALSE(folder.Exists("System.dat"));
 }
 
+// However often a write fails after the safety copy was made, the file and its safety copy are all that
+// is left beside it; the next write that succeeds leaves the new file alone.
 TEST_F(SystemDataTest, FailedWriteKeepsThePreviousFileAndItsSafetyCopy) {
   const std::vector<uint8_t> previous = SampleFile();
   record = FreshRecord();
   ASSERT_TRUE(LoadWithSlots(*record));
   record->textSpeed = 99;
   std::filesystem::create_directory("System.dat.tmp");  // the new content cannot be written
-  EXPECT_FALSE(SaveWithSlots(*record));
-  EXPECT_EQ(folder.Read("System.dat"), previous);
-  EXPECT_EQ(folder.Read("System.dat.bak"), previous);
+  using Names = std::set<std::string>;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(SaveWithSlots(*record));
+    EXPECT_EQ(folder.Read("System.dat"), previous);
+    EXPECT_EQ(folder.Read("System.dat.bak"), previous);
+    EXPECT_EQ(testsupport::NamesIn("."), (Names{"System.dat", "System.dat.bak", "System.dat.tmp"}));
+  }
 
   std::filesystem::remove("System.dat.tmp");
-  EXPECT_TRUE(SaveWithSlots(*record));
-  EXPECT_FALSE(folder.Exists("System.dat.bak"));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(SaveWithSlots(*record));
+    EXPECT_FALSE(folder.Exists("System.dat.bak"));
+    EXPECT_EQ(testsupport::NamesIn("."), Names{"System.dat"});
+  }
   EXPECT_EQ(U32(folder.Read("System.dat"), 44), 99u);
+}
+
+// A write cut short (the process killed) leaves its temporaries beside the file; the next write removes
+// them and reads nothing of them, whether the file or its safety copy was read at start.
+TEST_F(SystemDataTest, TheNextWriteRemovesWhatAWriteCutShortLeft) {
+  const std::vector<uint8_t> good = SampleFile();
+  const std::vector<uint8_t> damaged(good.begin(), good.begin() + 50);
+  for (const bool mainDamaged : {false, true}) {
+    SCOPED_TRACE(mainDamaged ? "the safety copy read" : "the file read");
+    for (const std::string& name : testsupport::NamesIn(".")) std::filesystem::remove(name);
+    folder.Write("System.dat.bak", good);
+    // What a write killed on its way leaves: a second name not yet renamed, a name only reserved, a new
+    // file half written.
+    std::filesystem::create_hard_link("System.dat.bak", "System.dat.bak.tmp-Xy12Zw");
+    folder.Write("System.dat.bak.tmp-aB3cD4", std::vector<uint8_t>());
+    folder.Write("System.dat.tmp", damaged);
+    if (mainDamaged) {
+      folder.Write("System.dat", damaged);
+    } else {
+      std::filesystem::create_hard_link("System.dat.bak", "System.dat");
+    }
+    record = FreshRecord();
+    ASSERT_TRUE(LoadWithSlots(*record));
+    EXPECT_EQ(record->textSpeed, 55);
+    record->textSpeed = 99;
+    EXPECT_TRUE(SaveWithSlots(*record));
+    EXPECT_EQ(testsupport::NamesIn("."), std::set<std::string>{"System.dat"});
+    auto again = FreshRecord();
+    ASSERT_TRUE(LoadWithSlots(*again));
+    EXPECT_EQ(again->textSpeed, 99);
+    EXPECT_EQ(again->globalFlags[5], 77);
+  }
 }
 
 // Damaged main files and the safety copy beside them.

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
+#include "support/folder_names.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -149,6 +152,45 @@ TEST_F(FileIoTest, ASecondNameKeepsWhatTheFileHeldBeforeItWasReplaced) {
   EXPECT_EQ(platform::LastErrorCode(), ENOENT);
   EXPECT_EQ(folder.ReadText("Game.dat.bak"), "old bytes");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
+}
+
+// After a write that failed once its second name was made, the destination already is a second name of
+// the file, and renaming onto it does nothing (both names are one file): the name it came through must
+// not stay behind, however often that repeats.
+TEST_F(FileIoTest, ASecondNameMadeAgainLeavesNoOtherName) {
+  folder.Write("Game.dat", "old bytes");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(platform::KeepUnderSecondName("Game.dat", "Game.dat.bak"));
+  EXPECT_EQ(testsupport::NamesIn("."), (std::set<std::string>{"Game.dat", "Game.dat.bak"}));
+  EXPECT_EQ(folder.ReadText("Game.dat.bak"), "old bytes");
+}
+
+// A copy or a second name cut short (the process killed) leaves its temporary beside the destination:
+// the destination's name, ".tmp-" and six letters or digits. The next one onto that destination removes
+// such names and nothing else: not a player's own copy, not another file's temporary, not a folder.
+TEST_F(FileIoTest, WhatACutShortCopyLeftGoesWithTheNextOne) {
+  using Replace = bool (*)(std::string_view, std::string_view);
+  const std::pair<const char*, Replace> operations[] = {{"copy", platform::CopyFile},
+                                                        {"second name", platform::KeepUnderSecondName}};
+  const std::set<std::string> otherFiles = {"Dest.dat.tmp", "Dest.dat.backup", "Dest.dat.Ab3dE9", "Dest.dat.tmp-Ab3dE",
+                                            "Dest.dat.tmp-Ab3dE9x", "Dest.dat.tmp-Ab-dE9", "Other.dat.tmp-Ab3dE9"};
+  for (const auto& [name, replace] : operations) {
+    SCOPED_TRACE(name);
+    for (const std::string& entry : testsupport::NamesIn(".")) std::filesystem::remove_all(entry);
+    folder.Write("Source.dat", "new bytes");
+    folder.Write("Dest.dat", "old bytes");
+    folder.Write("Dest.dat.tmp-Ab3dE9", "half a copy");
+    folder.Write("Dest.dat.tmp-000000", "");
+    std::filesystem::create_hard_link("Source.dat", "Dest.dat.tmp-qwErTy");
+    for (const std::string& other : otherFiles) folder.Write(other, "not ours");
+    folder.MakeFolder("Dest.dat.tmp-Zz9Zz9");
+
+    ASSERT_TRUE(replace("source.dat", "DEST.DAT"));
+    std::set<std::string> expected = otherFiles;
+    expected.insert({"Source.dat", "Dest.dat", "Dest.dat.tmp-Zz9Zz9"});
+    EXPECT_EQ(testsupport::NamesIn("."), expected);
+    EXPECT_EQ(folder.ReadText("Dest.dat"), "new bytes");
+    EXPECT_EQ(folder.ReadText("Dest.dat.backup"), "not ours");
+  }
 }
 
 TEST_F(FileIoTest, RenameReplacesTheDestination) {

@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/date_time.h"
 #include "platform/clock.h"
 #include "save/save_slot_files.h"
+#include "support/folder_names.h"
 #include "unit/save/save_fixture.h"
 
 namespace {
@@ -54,6 +56,17 @@ TEST_F(SaveSlotFilesTest, CopiesReplaceTheTargetOrLeaveItAlone) {
   // No temporary files are left beside the slots.
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
     EXPECT_EQ(entry.path().filename().string().size(), 12u) << entry.path();
+}
+
+// A copy onto a slot cut short (the process killed) leaves its temporary beside the slot; the next copy
+// onto that slot removes it.
+TEST_F(SaveSlotFilesTest, TheNextCopyRemovesWhatACopyCutShortLeft) {
+  folder.Write("savedata.001", "first slot");
+  folder.Write("savedata.002", "second slot");
+  folder.Write("savedata.002.tmp-Qx7mP2", "first sl");
+  EXPECT_TRUE(save::CopySaveSlot(1, 2));
+  EXPECT_EQ(testsupport::NamesIn(folder.path()), (std::set<std::string>{"savedata.001", "savedata.002"}));
+  EXPECT_EQ(folder.ReadText("savedata.002"), "first slot");
 }
 
 TEST_F(SaveSlotFilesTest, DeletionTimesAndDirectoriesNamedLikeSlots) {

@@ -1,6 +1,9 @@
 # Included by ctest (a test include file): makes the ctest entries of one test program from the list of its
 # tests written after its build (list_gtests.cmake). Variables set by the including file:
-#   TARGET, BINARY, LIST_FILE, WORKING_DIRECTORY, TIMEOUT (seconds per entry)
+#   TARGET, BINARY, LIST_FILE, WORKING_DIRECTORY, TIMEOUT (seconds per entry, before the time factor)
+#   TIME_BASE   the build's base of the tests' time factor (tests/support/time_scale.h): TIMEOUT is
+#               multiplied by it and by MORV_TEST_TIME_SCALE from the environment ctest runs in, as the
+#               tests' own limits are, so that a scaled run is not cut short.
 #   PER         "suite": one entry per test suite, named TARGET.SUITE, running the suite's tests in one
 #               process; "test": one entry per test, named SUITE.TEST.
 #   THREAD_MARKS  when not empty, a folder: each suite entry sets MORV_THREAD_MARK to a file in it, which the
@@ -13,6 +16,32 @@ if(NOT EXISTS "${LIST_FILE}")
   return()
 endif()
 file(STRINGS "${LIST_FILE}" lines)
+
+# The environment's factor in thousandths, rounded up: MORV_TEST_TIME_SCALE takes digits with an optional
+# fraction, as the test programs read it (tests/support/time_scale.cpp); unset or empty is 1.
+set(scale "$ENV{MORV_TEST_TIME_SCALE}")
+if(scale STREQUAL "")
+  set(scale 1)
+endif()
+set(thousandths 0)
+if(scale MATCHES "^0*([0-9]+)(\\.([0-9]+))?$")
+  set(whole "${CMAKE_MATCH_1}")
+  set(fraction "${CMAKE_MATCH_3}000")
+  string(SUBSTRING "${fraction}" 0 3 thousandths)
+  string(SUBSTRING "${fraction}" 3 -1 beyond)
+  string(REGEX REPLACE "^0+([0-9])" "\\1" thousandths "${thousandths}")
+  math(EXPR thousandths "${whole} * 1000 + ${thousandths}")
+  if(beyond MATCHES "[1-9]")
+    math(EXPR thousandths "${thousandths} + 1")
+  endif()
+endif()
+if(thousandths EQUAL 0)
+  message(FATAL_ERROR "MORV_TEST_TIME_SCALE=\"${scale}\": the tests' time factor must be a positive number such as 2 or 1.5")
+endif()
+if(NOT DEFINED TIME_BASE)
+  set(TIME_BASE 1)
+endif()
+math(EXPR TIMEOUT "(${TIMEOUT} * ${TIME_BASE} * ${thousandths} + 999) / 1000")
 set(current_suite "")
 set(threaded_only FALSE)
 if(THREADED_ONLY AND IS_DIRECTORY "${THREADED_ONLY}")

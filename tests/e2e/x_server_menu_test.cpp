@@ -129,9 +129,7 @@ class Session {
     if (!window || window->width <= 0 || window->height <= 0) return false;
     const std::string file = game.File("screen.png");
     std::remove(file.c_str());
-    if (std::system(("timeout 30 import -display " + screen.display + " -window root png:" + file + " 2>/dev/null")
-                        .c_str()) != 0 ||
-        !testsupport::DecodePngFile(file, picture.screen))
+    if (!testsupport::ImportPicture(screen.display, "root", file) || !testsupport::DecodePngFile(file, picture.screen))
       return false;
     picture.scale = std::min(static_cast<double>(window->width) / GameWidth,
                              static_cast<double>(window->height) / GameHeight);

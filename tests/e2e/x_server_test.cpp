@@ -74,9 +74,7 @@ bool ShootWindow(const VirtualScreen& screen, const std::string& file, std::opti
   window = FindGameWindow(screen.display);
   if (!window) return false;
   std::remove(file.c_str());
-  const std::string command =
-      "timeout 30 import -display " + screen.display + " -window " + window->id + " png:" + file;
-  if (std::system(command.c_str()) != 0) return false;
+  if (!testsupport::ImportPicture(screen.display, window->id, file)) return false;
   return testsupport::DecodePngFile(file, got);
 }
 
@@ -198,8 +196,7 @@ TEST(XServer, TheWindowShowsAPlayingMovieScaledToIt) {
 graphics::DecodedImage RootScreenshot(const std::string& display, const std::string& file) {
   graphics::DecodedImage image;
   std::remove(file.c_str());
-  if (std::system(("import -display " + display + " -window root png:" + file + " 2>/dev/null").c_str()) != 0)
-    return image;
+  if (!testsupport::ImportPicture(display, "root", file)) return image;
   if (!testsupport::DecodePngFile(file, image)) image = {};
   return image;
 }

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "platform/byte_fields.h"
+#include "support/automation_limits.h"
+#include "support/time_scale.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool SanitizerBuild = true;
@@ -66,7 +68,9 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
   const TempFolder scratch;  // the program's standard error and its automation script
   const std::string errorFile = scratch.File("stderr.txt");
   const std::string automationFile = scratch.File("automation.txt");
-  if (!options.automation.empty()) scratch.Write("automation.txt", options.automation);
+  // The automation's limits and the run's own grow with the tests' time factor (support/time_scale.h).
+  if (!options.automation.empty())
+    scratch.Write("automation.txt", ScaleAutomationLimits(options.automation, TimeScale()));
   std::string binary = options.chineseEdition ? MORV_BINARY_GB : MORV_BINARY;
 
   pid_t child = fork();
@@ -104,7 +108,7 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     _exit(121);
   }
 
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(options.timeoutMs));
   int status = 0;
   rusage usage{};
   for (;;) {

@@ -14,10 +14,14 @@
 namespace testsupport {
 
 struct GameRunOptions {
-  std::string automation;          // automation script text; none when empty
+  // Automation script text; none when empty. Its wait-input and wait-frames limits are multiplied by the
+  // tests' time factor (support/automation_limits.h).
+  std::string automation;
   std::vector<std::string> arguments;
   bool chineseEdition = false;     // run morv-gb instead of morv
-  int timeoutMs = 60000;           // the run is killed and reported as a timeout after this
+  // The run is killed and reported as a timeout after this, multiplied by the tests' time factor
+  // (support/time_scale.h).
+  int timeoutMs = 60000;
   // Further environment of the run, set after the headless defaults (so SDL_AUDIODRIVER may be replaced,
   // for example by "disk" with SDL_DISKAUDIOFILE to capture what the program plays).
   std::vector<std::pair<std::string, std::string>> environment;

@@ -5,13 +5,16 @@
 #include <chrono>
 #include <thread>
 
+#include "support/time_scale.h"
+
 namespace testsupport {
 
-// True as soon as the condition holds; false when it still does not after `limit`.
+// True as soon as the condition holds; false when it still does not after `limit` times the tests' time
+// factor (support/time_scale.h).
 template <typename Condition>
 bool PollUntil(Condition&& condition, std::chrono::milliseconds limit,
                std::chrono::milliseconds interval = std::chrono::milliseconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto end = std::chrono::steady_clock::now() + Scaled(limit);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(interval);

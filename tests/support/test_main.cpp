@@ -6,8 +6,11 @@
 #include <fstream>
 
 #include "resources/edition.h"
+#include "support/time_scale.h"
 
 int main(int argc, char** argv) {
+  // Every limit the tests wait against is scaled by the time factor: a mistyped one must not pass unseen.
+  if (!testsupport::CheckTimeScale()) return 2;
   resources::SelectEdition(resources::Edition::Japanese);
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

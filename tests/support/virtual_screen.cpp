@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "support/poll_until.h"
+#include "support/time_scale.h"
 
 namespace testsupport {
 
@@ -38,7 +39,7 @@ VirtualScreen::VirtualScreen(int width, int height) {
   std::string number;
   pollfd wait{report[0], POLLIN, 0};
   char byte = 0;
-  while (poll(&wait, 1, 120000) == 1 && read(report[0], &byte, 1) == 1 && byte != '\n') number += byte;
+  while (poll(&wait, 1, ScaledMs(120000)) == 1 && read(report[0], &byte, 1) == 1 && byte != '\n') number += byte;
   close(report[0]);
   if (number.empty()) return;
   // The server is handed out only once a client of its own display reaches it: a program started on a
@@ -71,6 +72,13 @@ std::string CommandOutput(const std::string& command) {
     pclose(pipe);
   }
   return text;
+}
+
+bool ImportPicture(const std::string& display, const std::string& window, const std::string& file) {
+  const int seconds = (ScaledMs(30000) + 999) / 1000;
+  const std::string command = "timeout " + std::to_string(seconds) + " import -display " + display + " -window " +
+                              window + " png:" + file + " 2>/dev/null";
+  return std::system(command.c_str()) == 0;
 }
 
 std::optional<ShownWindow> FindGameWindow(const std::string& display) {

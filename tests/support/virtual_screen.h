@@ -27,6 +27,10 @@ class VirtualScreen {
 // What a shell command prints on standard output.
 std::string CommandOutput(const std::string& command);
 
+// Takes a window's picture ("root": the whole screen) with ImageMagick's import into a PNG file, given
+// 30 s times the tests' time factor (support/time_scale.h); false when it fails or takes longer.
+[[nodiscard]] bool ImportPicture(const std::string& display, const std::string& window, const std::string& file);
+
 struct ShownWindow {
   std::string id;
   std::string line;  // xwininfo's line for it: id, name, class, geometry

@@ -30,9 +30,14 @@ TEST(DemoGame, ALoadFromTheNamePageLeavesTheNameBoxBehind) {
   const std::string pass = "wait-input\nclick 300 100\n";
   const std::string title = testsupport::ReachTitle + std::string("click 300 100\n");
 
+  // Each run plays a good part of the demo in real time (its text, transitions and music): in a sanitizer
+  // build on a busy machine that takes a while.
+  constexpr int RunLimitMs = 120000;
+
   // First run: the story's three pages and the choice, which the story saved into slot 1 just before.
   auto run = testsupport::RunGame(demo.path(), {.automation = title + pass + pass + pass + "wait-input\nsnapshot " +
-                                                              demo.File("choice.png") + "\nbox OK\nclose\n"});
+                                                              demo.File("choice.png") + "\nbox OK\nclose\n",
+                                                .timeoutMs = RunLimitMs});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   ASSERT_TRUE(demo.Exists("savedata.001"));
 
@@ -45,7 +50,8 @@ TEST(DemoGame, ALoadFromTheNamePageLeavesTheNameBoxBehind) {
   run = testsupport::RunGame(
       demo.path(), {.automation = title + "wait-input\nclick 300 395\n" + pass + "wait-input\nsnapshot " +
                                   demo.File("name.png") + "\nclock hold\nbox OK\nmenu 49001\nclick 300 100 right\n" +
-                                  toTheChoice + "snapshot " + demo.File("loaded.png") + "\nclock run\nbox OK\nclose\n"});
+                                  toTheChoice + "snapshot " + demo.File("loaded.png") + "\nclock run\nbox OK\nclose\n",
+                    .timeoutMs = RunLimitMs});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_TRUE(run.HasBox("確認 | ロードします。よろしいですか？ | OK")) << run.errorOutput;
   EXPECT_FALSE(run.HasBoxStartingWith("Load Error")) << run.errorOutput;

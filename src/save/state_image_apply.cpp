@@ -18,6 +18,7 @@
 #include "save/state_image.h"
 #include "script/wait_loops.h"
 #include "sound/sound_manager.h"
+#include "text/game_text_box.h"
 #include "window/game_window.h"
 
 namespace save {
@@ -131,6 +132,8 @@ void ApplyStateImage(script::ScriptContext& context, StateImage&& image) {
   const StateImageHeader& header = image.header;
   context.PopAllFrames();
   context.Reset();
+  // The text box is no part of a saved state: the loaded page has none until its script makes one.
+  text::DeleteTextBox();
   context.alreadyExecuted = 0;
   std::memcpy(context.stateImageHeader.data(), &header, sizeof(header));
   context.cdTrack = header.cdTrack;

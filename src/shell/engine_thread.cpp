@@ -15,6 +15,7 @@
 #include "script/script_context.h"
 #include "shell/engine_stages.h"
 #include "shell/frame_window.h"
+#include "text/game_text_box.h"
 #include "window/game_window.h"
 
 namespace shell {
@@ -94,6 +95,8 @@ int EngineRun() {
   do {
     core::systemRecord.restartRequest = 0;
     core::systemRecord.autoMode = 0;
+    // A text box belongs to the page that made it: the title starts without one.
+    text::DeleteTextBox();
     PrepareLayersForTitlePass();
     (void)context.SelectTextLayer(10);
     AddToTextWindowGroup(10);

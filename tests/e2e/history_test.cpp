@@ -1,14 +1,17 @@
 // History mode in the real program, driven by the automation through real key waits: the wheel, the keys
 // and clicks page back through the pages fed so far and leave again; each page of the history looks as it
 // did, and the page on screen comes back pixel for pixel; HistoryExitToNext leaves by paging past the
-// newest page; the history survives a save and a load.
+// newest page; the history survives a save and a load; a text box of the page hides while the history
+// shows.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/system_data.h"
 #include "graphics/decoded_image.h"
 #include "graphics/png_decoder.h"
+#include "platform/codepage.h"
 #include "support/game_run.h"
 #include "support/image_maker.h"
 #include "support/temp_folder.h"
@@ -145,6 +148,30 @@ TEST_F(History, ADedicatedWindowListsTheEntriesAndGoesAwayAgain) {
   EXPECT_GT(lightRows(80, 160), 0) << "the second page below it";
   EXPECT_EQ(lightRows(382, 470), 0) << "the message window is hidden meanwhile";
   ExpectSame("back.png", "page3.png", "leaving hides the history window and shows the page as it was");
+}
+
+TEST_F(History, ATextBoxHidesWhileTheHistoryShowsAndComesBackAsItWas) {
+  game.Write("start.mvs", TwoPagesFed +
+                              "StrOutNW(\"Third.\")\r\n"
+                              "TextBoxSet(100, 200, 240, 24, 0xFFFFFF)\r\n"
+                              "KeyWait()\r\n"
+                              "GlobalString[1] TextBoxStringGet()\r\n");
+  // The name typed into the box shows on the third page; history mode opens on the second, which had no
+  // box; back on the third page the box takes what is typed next.
+  const std::string automation = "wait-input\nclick 320 240\nwait-input\n" + Shot("page2.png") +
+                                 "click 320 240\nwait-input\ntype Name\n" + Shot("page3.png") +
+                                 "wheel 1\nwait-input\n" + Shot("history2.png") + "click 320 240\nwait-input\n" +
+                                 Shot("back.png") + "type X\nclick 320 240\n";
+  const auto run = RunGame(game.path(), {.automation = automation});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  ExpectSame("history2.png", "page2.png", "the history shows the page without the box over it");
+  ExpectSame("back.png", "page3.png", "leaving shows the box again with its text and caret");
+  core::SystemDataContents contents;
+  ASSERT_TRUE(core::ParseSystemData(game.Read("System.dat"), contents));
+  std::string name;
+  for (const auto& [at, bytes] : contents.globalStrings)
+    if (at == 1) name = platform::ToUtf8(platform::CodePage::ShiftJis, bytes);
+  EXPECT_EQ(name, "NameX") << "the box kept its text and has the keyboard again";
 }
 
 }  // namespace

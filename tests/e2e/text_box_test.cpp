@@ -1,9 +1,11 @@
 // The text box in the real program, in both editions: it has the focus as soon as it is made, typed text
 // and the editing keys reach it, the script reads back what was typed byte for byte ("@" included), its
 // text is part of the presented picture until the box goes, the decide key never reaches the game while
-// the game's other keys do, and arguments out of every range do no harm.
+// the game's other keys do, and arguments out of every range do no harm. A load or a return to the title
+// takes the box away with the page that made it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,22 +39,45 @@ struct Edition {
 
 void PrintTo(const Edition& edition, std::ostream* out) { *out << edition.what; }
 
+// The grey picture the scripts show, and the system graphic that key waits take their icon from (one
+// still frame, never shown here).
+void WriteGameFiles(const testsupport::TempFolder& game) {
+  BmpPicture picture;
+  picture.width = 640;
+  picture.height = 480;
+  picture.values.assign(640 * 480, Grey);
+  game.Write("bg.bmp", MakeBmp(picture));
+  BmpPicture icon;
+  icon.width = 16;
+  icon.height = 16;
+  icon.values.assign(16 * 16, Grey);
+  game.Write("system.mvg",
+             MakeMvg({.colour = MakeBmp(icon), .frameTable = FrameTableBytes({{0, 0, 16, 16, 0, 0, 0, 0}})}));
+}
+
+// Pixels of a snapshot inside (or, with inside false, outside) the box that are not the grey picture.
+int Inked(const testsupport::TempFolder& game, const char* shot, bool inside) {
+  graphics::DecodedImage image;
+  EXPECT_TRUE(graphics::DecodePng(game.Read(shot), image)) << shot;
+  int count = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const bool in = x >= BoxLeft && x < BoxRight && y >= BoxTop && y < BoxBottom;
+      if (in == inside && (image.pixels[static_cast<size_t>(y * image.width + x)] & 0xFFFFFF) != Grey) ++count;
+    }
+  return count;
+}
+
+// GlobalString[index] of a "System.dat" image, in UTF-8.
+std::string GlobalString(const core::SystemDataContents& contents, CodePage codePage, int32_t index) {
+  for (const auto& [at, bytes] : contents.globalStrings)
+    if (at == index) return platform::ToUtf8(codePage, bytes);
+  return {};
+}
+
 class TextBox : public testing::TestWithParam<Edition> {
  protected:
-  TextBox() {
-    BmpPicture picture;
-    picture.width = 640;
-    picture.height = 480;
-    picture.values.assign(640 * 480, Grey);
-    game.Write("bg.bmp", MakeBmp(picture));
-    // The system graphic that key waits take their icon from: one still frame, never shown here.
-    BmpPicture icon;
-    icon.width = 16;
-    icon.height = 16;
-    icon.values.assign(16 * 16, Grey);
-    game.Write("system.mvg",
-               MakeMvg({.colour = MakeBmp(icon), .frameTable = FrameTableBytes({{0, 0, 16, 16, 0, 0, 0, 0}})}));
-  }
+  TextBox() { WriteGameFiles(game); }
 
   // Runs the script (UTF-8 source; a grey picture is shown first, so the box has a picture to stand on)
   // in the edition; returns the parsed "System.dat".
@@ -72,23 +97,9 @@ class TextBox : public testing::TestWithParam<Edition> {
 
   // GlobalString[index] as the run left it, in UTF-8.
   std::string GlobalString(const core::SystemDataContents& contents, int32_t index) const {
-    for (const auto& [at, bytes] : contents.globalStrings)
-      if (at == index) return platform::ToUtf8(GetParam().codePage, bytes);
-    return {};
+    return ::GlobalString(contents, GetParam().codePage, index);
   }
-
-  // Pixels of a snapshot inside (or, with inside false, outside) the box that are not the grey picture.
-  int Inked(const char* shot, bool inside) const {
-    graphics::DecodedImage image;
-    EXPECT_TRUE(graphics::DecodePng(game.Read(shot), image)) << shot;
-    int count = 0;
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) {
-        const bool in = x >= BoxLeft && x < BoxRight && y >= BoxTop && y < BoxBottom;
-        if (in == inside && (image.pixels[static_cast<size_t>(y * image.width + x)] & 0xFFFFFF) != Grey) ++count;
-      }
-    return count;
-  }
+  int Inked(const char* shot, bool inside) const { return ::Inked(game, shot, inside); }
 
   testsupport::TempFolder game;
   testsupport::GameRunResult last;
@@ -187,5 +198,75 @@ TEST_P(TextBoxKeys, ArgumentsOutOfEveryRangeDoNoHarm) {
 INSTANTIATE_TEST_SUITE_P(Japanese, TextBoxKeys,
                          testing::Values(Edition{"morv", false, CodePage::ShiftJis, "太", "郎"}),
                          [](const testing::TestParamInfo<Edition>& info) { return info.param.what; });
+
+// How the player leaves the page with the box: the script loads or goes back to the title when the box's
+// key wait ends, or the popup menu loads while the key wait waits.
+struct Leaving {
+  const char* what;
+  std::string scriptLine;     // the script's line after the box's key wait
+  std::string automation;     // what the player does at the page, after typing; ends once the next page waits
+  bool slotFromEarlierRun;    // the load menu offers slot 1 only when its file was there at the start
+};
+
+void PrintTo(const Leaving& leaving, std::ostream* out) { *out << leaving.what; }
+
+// The popup menu's load of slot 1 on the held clock: the steps take the load's transition to its end and
+// the loaded page to its wait (the box that asks first and the menu are no waits to stop at).
+std::string MenuLoadOfSlot1() {
+  std::string automation = "clock hold\nbox OK\nmenu 49001\nclick 10 10 right\n";
+  for (int step = 0; step < 24; ++step) automation += "clock step 50\n";
+  return automation + "clock run\n";
+}
+
+class TextBoxLeaving : public testing::TestWithParam<Leaving> {
+ protected:
+  TextBoxLeaving() { WriteGameFiles(game); }
+  testsupport::TempFolder game;
+};
+
+// Slot 1 holds the page before the box; the first pass makes the box and leaves its page, the second (after
+// the load, or from the title) waits without one and reads what a box would hold.
+TEST_P(TextBoxLeaving, TheNextPageHasNoBox) {
+  const Leaving& leaving = GetParam();
+  game.Write("start.mvs", "GraphicLoad(1, \"bg.bmp\")\r\n"
+                          "PF()\r\n"
+                          "LoadEnableMode(1)\r\n"
+                          "SaveDataSave(1)\r\n"
+                          "GlobalFlag[5] = GlobalFlag[5] + 1\r\n"
+                          "if(GlobalFlag[5] = 1) {\r\n"
+                          "  TextBoxSet(100, 200, 240, 24, 0xFFFFFF)\r\n"
+                          "  KeyWait()\r\n"
+                          "  " + leaving.scriptLine + "\r\n"
+                          "}\r\n"
+                          "KeyWait()\r\n"
+                          "GlobalString[1] = \"none\"\r\n"
+                          "GlobalString[1] TextBoxStringGet()\r\n");
+  if (leaving.slotFromEarlierRun) {
+    const testsupport::GameRunResult earlier =
+        testsupport::RunGame(game.path(), {.automation = "wait-input\nbox OK\nclose\n"});
+    ASSERT_EQ(earlier.exitCode, 0) << earlier.errorOutput;
+    ASSERT_TRUE(game.Exists("savedata.001"));
+    std::filesystem::remove(game.path() / "System.dat");  // the next run counts its passes from 0 again
+  }
+  const testsupport::GameRunResult run = testsupport::RunGame(
+      game.path(), {.automation = "wait-input\ntype 太郎\nsnapshot " + game.File("box.png") + "\n" +
+                                  leaving.automation + "snapshot " + game.File("next.png") +
+                                  "\ntype MM\nclick 10 10\n"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_FALSE(run.HasBoxStartingWith("Load Error")) << run.errorOutput;
+  core::SystemDataContents contents;
+  ASSERT_TRUE(core::ParseSystemData(game.Read("System.dat"), contents));
+  EXPECT_EQ(contents.globalFlags[5], 2) << "the page with the box was left for the second pass";
+  EXPECT_GT(Inked(game, "box.png", true), 50) << "the name stood in the box";
+  EXPECT_EQ(Inked(game, "next.png", true), 0) << "the next page shows no box";
+  EXPECT_EQ(GlobalString(contents, CodePage::ShiftJis, 1), "none") << "there is no box to type into or to read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TextBoxLeaving,
+    testing::Values(Leaving{"ScriptLoad", "SaveDataLoad(1)", "click 10 10\nwait-input\n", false},
+                    Leaving{"MenuLoad", "", MenuLoadOfSlot1(), true},
+                    Leaving{"ScriptTitle", "Restart(1)", "click 10 10\nwait-input\n", false}),
+    [](const testing::TestParamInfo<Leaving>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "script/player_wait.h"
 #include "script/script_context.h"
 #include "sound/sound_manager.h"
+#include "text/game_text_box.h"
 #include "text/key_wait_icon.h"
 #include "text/select_area_manager.h"
 #include "window/game_window.h"
@@ -434,6 +435,8 @@ void RunHistoryMode(script::ScriptContext& context) {
   graphics::GraphicLayer* layer =
       context.layerManager->FindLayer(dedicated ? context.historyWindowLayer : context.textLayerNumber);
   if (layer == nullptr) return;
+  // The history is drawn where the page was: a text box of the page would stand over it.
+  const TextBoxHiddenScope boxHidden;
   // The mode's record lives on the heap: its views and areas grow with the ring.
   auto mode = std::make_unique<HistoryMode>(context, *layer);
   mode->Run();

@@ -6,7 +6,8 @@
 // While it runs, the message window's layers and the history layer lend their sprite tables: each keeps a
 // copy of its pictures (window frames and the like) and shows the history's glyphs instead; on leaving,
 // every layer gets its own sprites, visibility, text cursor and recorded mark back exactly as they were,
-// so the page on screen is shown again unchanged. Input made during history mode is forgotten.
+// so the page on screen is shown again unchanged. The page's text box, if any, is hidden meanwhile and comes
+// back with its text. Input made during history mode is forgotten.
 //
 // Engine thread, inside one command (HistoryMode) or key wait.
 #pragma once

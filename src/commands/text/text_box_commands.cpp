@@ -1,51 +1,32 @@
 #include "commands/text/text_box_commands.h"
 
 #include <memory>
-#include <mutex>
+#include <utility>
 
 #include "platform/edit.h"
 #include "script/family_binding.h"
+#include "text/game_text_box.h"
 #include "text/text_box_window.h"
 #include "window/game_window.h"
 
 namespace text {
-namespace {
-
-// Takes the game window's box away (to be destroyed by the caller, outside the lock).
-std::unique_ptr<window::WindowObject> TakeTextBox() {
-  window::GameWindow& game = window::gameWindow;
-  std::lock_guard lock(game.textBoxLock);
-  return std::move(game.textBoxWindow);
-}
-
-// The window of the game window's box; null without a box.
-platform::WindowHandle TextBoxHandle() {
-  window::GameWindow& game = window::gameWindow;
-  std::lock_guard lock(game.textBoxLock);
-  return game.textBoxWindow != nullptr ? game.textBoxWindow->window.load() : nullptr;
-}
-
-}  // namespace
 
 script::CommandResultPtr TextBoxSetCommand(script::ScriptContext&, const script::Arguments& arguments) {
   if (arguments.Count() < 4) return nullptr;
-  TakeTextBox().reset();
+  DeleteTextBox();
   auto box = std::make_unique<TextBoxWindow>();
   window::GameWindow& game = window::gameWindow;
   (void)box->Create(game.window.load(), arguments.Int(0), arguments.Int(1), arguments.Int(2), arguments.Int(3),
                     static_cast<uint32_t>(arguments.Int(4)));
   const platform::WindowHandle handle = box->window;
-  {
-    std::lock_guard lock(game.textBoxLock);
-    game.textBoxWindow = std::move(box);
-  }
+  PutTextBox(std::move(box));
   // The box comes to the front: typing reaches it without a click.
   if (handle != nullptr) (void)platform::SetFocus(handle);
   return nullptr;
 }
 
 script::CommandResultPtr TextBoxDeleteCommand(script::ScriptContext&, const script::Arguments&) {
-  TakeTextBox().reset();
+  DeleteTextBox();
   return nullptr;
 }
 

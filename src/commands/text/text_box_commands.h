@@ -2,7 +2,8 @@
 // (the box itself: text/text_box_window.h).
 //
 // Every handler runs on the engine thread, the only thread that replaces the game window's box; it does so
-// under the game window's textBoxLock and never holds the lock while the UI thread works for it.
+// through text/game_text_box.h, which holds the game window's textBoxLock only while no UI thread work is
+// waited for.
 #pragma once
 
 #include "script/command_table.h"

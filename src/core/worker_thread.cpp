@@ -47,6 +47,13 @@ bool WorkerThread::IsRunning() const {
   return !state->finished;
 }
 
+bool WorkerThread::WaitForEnd(uint32_t milliseconds) const {
+  std::shared_ptr<RunState> state = runState;
+  if (!state) return true;
+  std::unique_lock<std::mutex> guard(state->mutex);
+  return state->ended.wait_for(guard, std::chrono::milliseconds(milliseconds), [&] { return state->finished; });
+}
+
 void WorkerThread::Wait(uint32_t milliseconds) {
   stopRequested = 1;
   if (!thread.joinable()) return;

@@ -36,6 +36,9 @@ class WorkerThread {
   void Wait(uint32_t milliseconds);
   // True while a started thread has not returned from its procedure.
   bool IsRunning() const;
+  // Waits at most the given milliseconds for the running thread to end, without joining or letting it go:
+  // for a thread other than the one that starts and stops it. True when it has ended (or none runs).
+  bool WaitForEnd(uint32_t milliseconds) const;
 
   // For derived objects that need one (the frame thread's engine lock, the sound objects).
   std::recursive_mutex lock;

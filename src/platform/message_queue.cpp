@@ -103,6 +103,7 @@ void ServeSentMessages() {
       if (ui.sent.empty()) return;
       item = ui.sent.front();
       ui.sent.pop_front();
+      ui.sentInHandling.push_back(item);
       if (!item->task && IsWindowLocked(ui, item->window)) procedure = item->window->procedure;
     }
     // Popped: only this thread touches the item until it is marked done.
@@ -113,6 +114,7 @@ void ServeSentMessages() {
       result = procedure(item->window, item->message, item->wParam, item->lParam);
     }
     std::lock_guard lock(ui.mutex);
+    std::erase(ui.sentInHandling, item);
     item->result = result;
     item->handled = true;
     item->done = true;

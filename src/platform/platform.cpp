@@ -36,6 +36,7 @@ void ClearUiState() {
     ui.windows.clear();
     ui.classes.clear();
     ui.posted.clear();
+    ui.sentInHandling.clear();
     ui.timers.clear();
     ui.sessionWindows.clear();
     ui.focus = nullptr;
@@ -58,17 +59,6 @@ void ClearUiState() {
 bool InitPlatform() {
   UiState& ui = Ui();
   ui.uiThread = static_cast<pid_t>(syscall(SYS_gettid));
-  // Ctrl+C ends the program as usual instead of becoming an SDL event.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "platform: SDL cannot start: %s\n", SDL_GetError());
-    return false;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  // Without a screen to show boxes on and no input to answer them, a run is headless.
-  ui.headlessDriver = driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-  ClearUiState();
   {
     std::lock_guard lock(ui.mutex);
     ui.loopEnded = false;
@@ -78,9 +68,24 @@ bool InitPlatform() {
   ui.endSignal = 0;
   ui.sessionEnding = false;
   ui.displayLost = false;
+  ui.uiThreadParked = false;
+  // Before SDL talks to the X server: a signal or a broken connection while it starts ends the game too.
+  WatchForEndSignals();
+  WatchXConnectionBreaks();
+  // Ctrl+C ends the program as usual instead of becoming an SDL event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "platform: SDL cannot start: %s\n", SDL_GetError());
+    StopWatchingEndSignals();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  // Without a screen to show boxes on and no input to answer them, a run is headless.
+  ui.headlessDriver = driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  ClearUiState();
   ui.sdlStarted = true;
   WatchXConnection();
-  WatchForEndSignals();
   StartAutomationFromEnvironment();
   return true;
 }
@@ -109,6 +114,9 @@ bool IsHeadless() {
 
 void ExitProcessNow(int exitCode) {
   std::fflush(nullptr);
+  // The process ends here, with nothing more run: no static destructors, and no sanitizer's last look
+  // either (ThreadSanitizer's own _exit would report the threads it leaves behind, which is the point).
+  syscall(SYS_exit_group, exitCode);
   _exit(exitCode);
 }
 

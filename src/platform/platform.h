@@ -13,7 +13,8 @@ void ShutdownPlatform();
 bool IsHeadless();
 
 // Ends the process at once with the exit code, without running static destructors (for Abort in a
-// file-error box, and for threads that could not be stopped in time).
+// file-error box, for threads that could not be stopped in time, and for the end of a session that the UI
+// thread cannot carry out). Any thread.
 [[noreturn]] void ExitProcessNow(int exitCode);
 
 }  // namespace platform

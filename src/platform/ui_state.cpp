@@ -90,4 +90,16 @@ void EndUiLoop() {
   WakeUiLocked(ui);
 }
 
+void ReleaseSendersOfParkedUi() {
+  UiState& ui = Ui();
+  std::lock_guard lock(ui.mutex);
+  for (SentItem* item : ui.sentInHandling) {
+    item->result = 0;
+    item->handled = false;
+    item->done = true;
+  }
+  ui.sentInHandling.clear();
+  ui.sentDone.notify_all();
+}
+
 }  // namespace platform

@@ -103,6 +103,7 @@ struct UiState {
   std::unordered_map<std::string, WindowClass> classes;
   std::deque<Message> posted;
   std::deque<SentItem*> sent;
+  std::vector<SentItem*> sentInHandling;  // taken from `sent` and being handled (modal loops nest them)
   bool quitPosted = false;
   int quitCode = 0;
   bool loopEnded = false;              // WmQuit was taken or the platform shut down
@@ -120,6 +121,7 @@ struct UiState {
   std::atomic<int> endSignal{0};
   std::atomic<bool> sessionEnding{false};
   std::atomic<bool> displayLost{false};  // the connection to the X server is broken
+  std::atomic<bool> uiThreadParked{false};  // the UI thread met the broken connection and waits for the end
   bool sessionEndDelivered = false;      // WmEndSession has gone out; UI thread only
   bool sdlWindowsAbandoned = false;      // the lost display's windows were let go; UI thread only
 };
@@ -152,5 +154,10 @@ bool SendTaskToUi(const std::function<LResult()>& task, LResult& result);
 
 // Ends the UI loop: senders waiting now and later get 0, posting fails.
 void EndUiLoop();
+
+// Lets go the senders whose messages the UI thread was handling when it parked for good (it met the broken
+// connection inside a call and never returns to finish them): they get 0, as after the end of the loop.
+// Only for a parked UI thread, which never touches the items again.
+void ReleaseSendersOfParkedUi();
 
 }  // namespace platform

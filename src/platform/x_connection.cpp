@@ -27,28 +27,12 @@ int ReportXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-// The connection is broken. This runs on the UI thread inside an SDL call: it only marks the display lost,
-// and the UI thread ends the session at its next turn without calling SDL's video again.
+// The connection is broken. This runs inside the Xlib call that met the break, on whichever thread made
+// it. Returning would let Xlib (and SDL above it) go on with that call on the dead connection, so the
+// thread hands the end of the session to the end watcher and parks there for good.
 int NoteBrokenConnection(Display*) {
   std::fprintf(stderr, "platform: the connection to the X server is broken: the session ends\n");
-  MarkDisplayLost();
-  return 0;
-}
-
-// Xlib calls this after NoteBrokenConnection, and by default ends the process there. Returning leaves
-// the connection marked broken, on which Xlib's calls return at once.
-void StayAfterBrokenConnection(Display*, void*) {}
-
-// SDL's display, from a window of its own (SDL tells the display only of a window).
-Display* SdlDisplay() {
-  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (probe == nullptr) return nullptr;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  Display* display = nullptr;
-  if (SDL_GetWindowWMInfo(probe, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) display = info.info.x11.display;
-  SDL_DestroyWindow(probe);
-  return display;
+  EndSessionWithoutDisplay();
 }
 
 }  // namespace
@@ -56,15 +40,13 @@ Display* SdlDisplay() {
 void WatchXConnection() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
-  Display* display = SdlDisplay();
-  if (display == nullptr) return;
   // SDL's own handler hands every error on to Xlib's, which ends the process; SDL sets a handler of its
   // own only around single calls and gives this one back afterwards.
   XSetErrorHandler(&ReportXError);
-  XSetIOErrorHandler(&NoteBrokenConnection);
-  XSetIOErrorExitHandler(display, &StayAfterBrokenConnection, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
+
+void WatchXConnectionBreaks() { XSetIOErrorHandler(&NoteBrokenConnection); }
 
 unsigned long XWindowOf(SDL_Window* window) {
   if (window == nullptr) return 0;
@@ -86,6 +68,8 @@ bool XWindowDestroyed(const SDL_Event& event, unsigned long& destroyed) {
 #else
 
 void WatchXConnection() {}
+
+void WatchXConnectionBreaks() {}
 
 unsigned long XWindowOf(SDL_Window*) { return 0; }
 

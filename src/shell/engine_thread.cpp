@@ -7,6 +7,7 @@
 #include "graphics/system_surface.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/session_end.h"
 #include "platform/sync.h"
 #include "platform/window.h"
 #include "resources/startup_texts.h"
@@ -72,9 +73,11 @@ int EngineRun() {
   window::gameWindow.engineThreadId = platform::CurrentThreadId();
   window::gameWindow.RequestCreate();
   if (window::gameWindow.window == nullptr) {
-    // Without its window the game cannot be shown or played: start-up ends as the other refusals do.
-    (void)platform::MessageBox(nullptr, resources::Pick(resources::GameWindowText),
-                               resources::Pick(resources::GameWindowCaption), platform::MbOk | platform::MbIconError);
+    // Without its window the game cannot be shown or played: start-up ends as the other refusals do. A
+    // session that ends while the window is being made is no failure of the window: it just ends.
+    if (!platform::SessionEnding())
+      (void)platform::MessageBox(nullptr, resources::Pick(resources::GameWindowText),
+                                 resources::Pick(resources::GameWindowCaption), platform::MbOk | platform::MbIconError);
     core::systemRecord.quitRequested = 1;
     FreePlugin();
     return 0;

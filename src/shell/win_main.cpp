@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdio>
+
 #include "core/default_ini.h"
 #include "core/seen_text_store.h"
 #include "core/system_record.h"
@@ -13,10 +15,10 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "resources/startup_texts.h"
-#include "save/save_slot_files.h"
 #include "shell/engine_stages.h"
 #include "shell/engine_thread.h"
 #include "shell/frame_window.h"
+#include "shell/game_end.h"
 #include "shell/instance_name.h"
 #include "shell/system_config_dialog.h"
 #include "sound/cd_player.h"
@@ -26,9 +28,6 @@
 
 namespace shell {
 namespace {
-
-// How long shutdown waits for the engine thread to end.
-constexpr uint32_t EngineStopWaitMs = 1000;
 
 int ShowBox(platform::WindowHandle owner, const resources::EditionText& text, const resources::EditionText& caption,
             unsigned flags) {
@@ -84,6 +83,8 @@ bool StartUp(int argc, char** argv) {
   core::seenTextStore.directory = core::systemRecord.saveDataDirectory;
   core::seenTextStore.noRetry = core::systemRecord.fileWriteFalseContinue;
   (void)core::seenTextStore.Load();
+  // From here on, an end that the UI thread cannot carry out keeps what was read and what the run adds.
+  platform::InstallForcedEnd(&EndWithoutUiThread);
 
   RunSystemConfigIfAsked(argc, argv);
   core::systemRecord.renderModeInEffect = core::systemRecord.renderMode;
@@ -130,28 +131,12 @@ int MessageLoop() {
   return static_cast<int>(message.wParam);
 }
 
-// Writes "System.dat" until it succeeds or the player gives up.
-void WriteSystemDataAtExit() {
-  while (!core::systemRecord.SaveSystemData(text::GetFontSettings())) {
-    if (core::systemRecord.fileWriteFalseContinue != 0) return;
-    int answer = ShowBox(nullptr, resources::ExitWriteText, resources::ExitWriteCaption,
-                         platform::MbRetryCancel | platform::MbIconWarning | platform::MbTopmost |
-                             platform::MbSetForeground | platform::MbDefaultDesktopOnly);
-    if (answer != platform::IdRetry) return;
-  }
-}
-
 // The engine thread is stopped (bounded) before the persistent files are written, so that the files
 // hold the final state and no script changes them while they are written.
 void ShutDown() {
-  engineThread.stopRequested = 1;
-  core::systemRecord.quitRequested = 1;
-  engineThread.Wait(EngineStopWaitMs);
-
-  WriteSystemDataAtExit();
-  (void)core::seenTextStore.Save();
-  save::DeleteSaveSlot(0);
-  save::DeleteSaveFile("savedata.---");
+  if (!StopEngineThread())
+    std::fprintf(stderr, "shell: the engine thread did not stop in time: the game ends without waiting for it\n");
+  WriteEndFiles();
   platform::ReleaseInstanceLock();
 
   UnregisterSessionNotification(core::systemRecord.frameWindow);

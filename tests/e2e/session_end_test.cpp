@@ -107,7 +107,10 @@ TEST_P(SessionEnd, EndsTheGameAsAConfirmedCloseDoes) {
   EXPECT_EQ(GlobalFlagIn(system, 2), 0) << "the game went no further";
   EXPECT_EQ(game.Read("Already.dat"), readMarks) << "the page read is kept as a confirmed close keeps it";
   EXPECT_FALSE(game.Exists("savedata.---")) << "the temporary saves are removed";
-  if (end.questionOpen) {
+  if (end.questionOpen && end.desktop == Desktop::ServerEnds) {
+    // The box's thread met the broken connection inside a call and stays there: the box is never answered.
+    EXPECT_TRUE(run.Boxes().empty()) << run.errorOutput;
+  } else if (end.questionOpen) {
     EXPECT_TRUE(run.HasBox("確認 | 終了します。よろしいですか？ | Cancel"))
         << "the question goes away unanswered\n" << run.errorOutput;
   }

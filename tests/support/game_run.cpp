@@ -79,6 +79,10 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
     int errorDescriptor = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int nullDescriptor = open("/dev/null", O_RDWR);
     dup2(errorDescriptor, 2);
+    if (int ends[2]; options.errorReaderGone && pipe(ends) == 0) {
+      close(ends[0]);
+      dup2(ends[1], 2);
+    }
     dup2(nullDescriptor, 0);
     dup2(nullDescriptor, 1);
     if (options.memoryLimitMb > 0 && !SanitizerBuild) {
@@ -86,9 +90,9 @@ GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions&
       const rlimit limit{bytes, bytes};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(122);
     }
-    // A program started from the desktop handles the termination signals its own way, whatever the test
-    // runner ignores or blocks.
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) signal(signalNumber, SIG_DFL);
+    // A program started from the desktop or a terminal handles the termination signals and a broken pipe
+    // its own way, whatever the test runner ignores or blocks.
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) signal(signalNumber, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -40,6 +40,9 @@ struct GameRunOptions {
   // logout sends) is the program's to handle: the run goes on until the program ends (or the timeout) and
   // its exit status is kept.
   int killSignal = SIGKILL;
+  // Standard error is a pipe whose reader has gone (`morv 2>&1 | tee log` with the terminal then closed):
+  // every line the program writes there fails. GameRunResult::errorOutput stays empty.
+  bool errorReaderGone = false;
 };
 
 struct GameRunResult {

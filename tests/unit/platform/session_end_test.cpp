@@ -1,14 +1,18 @@
 // The end of the desktop session in the UI loop: a termination signal sends WmEndSession to every
 // top-level window once and ends the loop with exit code 0; a message box open at that moment closes as
 // without a choice.
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/box_window.h"
 #include "platform/message_box.h"
 #include "platform/session_end.h"
+#include "support/poll_until.h"
 #include "window_test_fixture.h"
 
 namespace platform {
@@ -61,6 +65,82 @@ TEST_F(SessionEndBoxTest, ABoxOpenWhenTheSessionEndsClosesWithoutAChoice) {
     EXPECT_EQ(chosen, answer);
   }
   EXPECT_EQ(RunLoop(), 0);
+}
+
+// The forced ends that the watcher asked for, by reason; a test's forced end returns.
+std::atomic<int> forcedEnds[3];
+
+void RecordForcedEnd(ForcedEndReason reason) { forcedEnds[static_cast<int>(reason)].fetch_add(1); }
+
+int ForcedEnds(ForcedEndReason reason) { return forcedEnds[static_cast<int>(reason)].load(); }
+
+// The UI thread of these tests does not run its loop, as one stuck in a call would not: the watcher ends the
+// game itself.
+class EndWatcherTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    for (std::atomic<int>& count : forcedEnds) count = 0;
+    InstallForcedEnd(&RecordForcedEnd);
+  }
+  void TearDown() override {
+    InstallForcedEnd(nullptr);
+    UiTest::TearDown();
+  }
+};
+
+TEST_F(EndWatcherTest, ASecondSignalEndsTheGameWithoutTheUiThread) {
+  ASSERT_EQ(raise(SIGTERM), 0);
+  ASSERT_EQ(raise(SIGHUP), 0);
+  EXPECT_TRUE(testsupport::PollUntil([] { return ForcedEnds(ForcedEndReason::SecondSignal) == 1; },
+                                     std::chrono::seconds(60)));
+  EXPECT_EQ(ForcedEnds(ForcedEndReason::SignalNotServed), 0);
+}
+
+TEST_F(EndWatcherTest, ASignalThatDoesNotEndTheGameInTimeEndsItWithoutTheUiThread) {
+  ASSERT_EQ(raise(SIGTERM), 0);
+  EXPECT_TRUE(testsupport::PollUntil([] { return ForcedEnds(ForcedEndReason::SignalNotServed) == 1; },
+                                     std::chrono::milliseconds(EndSignalGraceMs) + std::chrono::seconds(60)));
+  EXPECT_EQ(ForcedEnds(ForcedEndReason::SecondSignal), 0);
+  EXPECT_FALSE(PostMessage(MakeWindow(), WmApp, 0, 0)) << "the UI loop has been ended";
+}
+
+TEST_F(EndWatcherTest, AThreadThatMeetsTheBrokenConnectionParksAndTheWatcherEndsTheGame) {
+  static std::atomic<bool> returned{false};
+  std::thread([] {
+    EndSessionWithoutDisplay();
+    returned = true;  // never reached: the thread stays parked until the process ends
+  }).detach();
+  EXPECT_TRUE(testsupport::PollUntil([] { return ForcedEnds(ForcedEndReason::DisplayBroken) == 1; },
+                                     std::chrono::seconds(60)));
+  EXPECT_TRUE(DisplayLost());
+  EXPECT_TRUE(SessionEnding());
+  EXPECT_FALSE(returned.load());
+}
+
+// A handler of the test's own, to tell that the earlier handling comes back.
+std::atomic<int> ownHandlerCalls{0};
+void OwnHandler(int) { ownHandlerCalls.fetch_add(1); }
+
+TEST(EndSignalHandling, TheEarlierHandlingComesBackWhenThePlatformEnds) {
+  struct sigaction own{};
+  own.sa_handler = &OwnHandler;
+  sigemptyset(&own.sa_mask);
+  struct sigaction before{};
+  ASSERT_EQ(sigaction(SIGHUP, &own, &before), 0);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  unsetenv("MORV_AUTOMATION");
+  ASSERT_TRUE(InitPlatform());
+  struct sigaction watched{};
+  ASSERT_EQ(sigaction(SIGHUP, nullptr, &watched), 0);
+  EXPECT_NE(watched.sa_handler, &OwnHandler) << "the platform catches the signal while it runs";
+  ShutdownPlatform();
+  struct sigaction after{};
+  ASSERT_EQ(sigaction(SIGHUP, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, &OwnHandler);
+  ASSERT_EQ(raise(SIGHUP), 0);
+  EXPECT_EQ(ownHandlerCalls.load(), 1);
+  (void)sigaction(SIGHUP, &before, nullptr);
 }
 
 }  // namespace

@@ -117,13 +117,14 @@ bool RunBoxWindow(WindowHandle owner, std::string_view textUtf8, std::string_vie
     return false;
   }
   if (flags & MbSetForeground) box.Raise();
-  ModalEventScope scope(box.Id(), [&state](const SDL_Event& event) { HandleBoxEvent(state, event); });
+  ModalEventScope scope(box, [&state](const SDL_Event& event) { HandleBoxEvent(state, event); });
   while (state.answer == 0) {
     // The program's posted messages and timers keep being dispatched, as in any modal loop.
     Message message;
     while (state.answer == 0 && PeekMessage(message)) DispatchMessage(message);
-    // A box open when the session ends closes as without a choice.
-    if (state.answer == 0 && SessionEnding()) state.answer = CancelLikeAnswer(buttonSet);
+    // A box open when the session ends, or whose window another program destroyed, closes as without a
+    // choice.
+    if (state.answer == 0 && (SessionEnding() || box.Destroyed())) state.answer = CancelLikeAnswer(buttonSet);
     if (state.answer == 0) {
       int prepared = 0;
       if (TakePreparedBoxAnswer(buttonSet, prepared)) {

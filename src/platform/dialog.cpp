@@ -56,14 +56,15 @@ intptr_t RunDialog(const DialogTemplate& dialogTemplate, WindowHandle owner, Dia
   // While the window is up, its events come to it and the rest of the program takes no input.
   std::optional<ModalEventScope> scope;
   if (window != nullptr)
-    scope.emplace(window->SdlWindowId(), [&window](const SDL_Event& event) { window->Handle(event); });
+    scope.emplace(window->OwnWindow(), [&window](const SDL_Event& event) { window->Handle(event); });
   StartDialog(dialog, initParam);
   while (!dialog.ended) {
     Message message;
     while (!dialog.ended && PeekMessage(message)) DispatchMessage(message);
     if (dialog.ended) break;
-    if (SessionEnding()) {
-      // The session ends: the dialog closes as by its close button, and ends whatever its procedure does.
+    if (SessionEnding() || (window != nullptr && window->Destroyed())) {
+      // The session ends, or another program destroyed the dialog's window: the dialog closes as by its
+      // close button, and ends whatever its procedure does.
       CloseDialog(dialog);
       if (!dialog.ended) (void)EndDialog(&dialog, IdCancel);
       continue;

@@ -24,8 +24,6 @@ bool DialogWindow::Open(const DialogTemplate& dialogTemplate, WindowHandle owner
   return true;
 }
 
-uint32_t DialogWindow::SdlWindowId() const { return window.Id(); }
-
 void DialogWindow::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT:

@@ -24,7 +24,10 @@ class DialogWindow {
   // Lays the dialog out and opens its window, centred over the owner's window or the screen. False when
   // no font or window can be had.
   [[nodiscard]] bool Open(const DialogTemplate& dialogTemplate, WindowHandle owner);
-  uint32_t SdlWindowId() const;
+  // The dialog's own window, for its modal event scope.
+  ModalWindow& OwnWindow() { return window; }
+  // Another program destroyed the window: the dialog closes.
+  bool Destroyed() const { return window.Destroyed(); }
   // An event of this window.
   void Handle(const SDL_Event& event);
   // Draws the dialog again when something shown has changed.

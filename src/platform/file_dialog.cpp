@@ -115,7 +115,7 @@ class DialogWindow {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;  // the platform layer has not started SDL
     if (!font.Open(CurrentCodePage(), FontHeight) || !Open()) return false;
     pixels.assign(static_cast<size_t>(DialogWidth) * DialogHeight, Background);
-    ModalEventScope scope(window.Id(), [this](const SDL_Event& event) { Handle(event); });
+    ModalEventScope scope(window, [this](const SDL_Event& event) { Handle(event); });
     SDL_StartTextInput();
     SDL_Rect inputArea = EditBox;
     SDL_SetTextInputRect(&inputArea);
@@ -123,7 +123,8 @@ class DialogWindow {
       // The program's posted messages and timers keep being dispatched, as in any modal loop.
       Message message;
       while (state == Outcome::Open && PeekMessage(message)) DispatchMessage(message);
-      if (state == Outcome::Open && SessionEnding()) state = Outcome::Cancelled;  // nobody chooses any more
+      // Nobody chooses any more once the session ends or another program destroyed the window.
+      if (state == Outcome::Open && (SessionEnding() || window.Destroyed())) state = Outcome::Cancelled;
       std::string prepared;
       if (state == Outcome::Open && TakePreparedFileAnswer(prepared)) Finish(prepared);
       if (state != Outcome::Open) break;

@@ -9,6 +9,8 @@ union SDL_Event;
 
 namespace platform {
 
+class ModalWindow;
+
 // Which events of its window a modal scope takes: all of them (a box's own window), or only the input
 // (a menu over its owner, whose window keeps its own painting, moving and activation).
 enum class ModalEvents { All, Input };
@@ -19,6 +21,9 @@ class ModalEventScope {
  public:
   ModalEventScope(uint32_t sdlWindowId, std::function<void(const SDL_Event&)> handler,
                   ModalEvents events = ModalEvents::All);
+  // All the events of a box's or dialog's own window; should another client destroy that window, the window
+  // is told so (ModalWindow::NoteDestroyed) for the modal loop to close. The window outlives the scope.
+  ModalEventScope(ModalWindow& window, std::function<void(const SDL_Event&)> handler);
   ~ModalEventScope();
   ModalEventScope(const ModalEventScope&) = delete;
   ModalEventScope& operator=(const ModalEventScope&) = delete;

@@ -11,6 +11,7 @@
 #include "platform/session_end.h"
 #include "platform/window_manager.h"
 #include "platform/x_connection.h"
+#include "platform/x_window_hints.h"
 
 namespace platform {
 namespace {
@@ -95,13 +96,24 @@ void HideSdlWindow(Window& window) {
   if (window.sdlWindow != nullptr) SDL_HideWindow(window.sdlWindow);
 }
 
-void CloseSdlWindow(Window& window) {
+namespace {
+
+// Lets the window's texture and renderer go, then its SDL window through `destroyWindow`.
+void DestroySdlObjects(Window& window, void (*destroyWindow)(SDL_Window*)) {
   if (!DisplayLost()) {
     if (window.texture != nullptr) SDL_DestroyTexture(window.texture);
     if (window.renderer != nullptr) SDL_DestroyRenderer(window.renderer);
-    if (window.sdlWindow != nullptr) SDL_DestroyWindow(window.sdlWindow);
+    if (window.sdlWindow != nullptr) destroyWindow(window.sdlWindow);
   }
   AbandonSdlWindow(window);
+}
+
+}  // namespace
+
+void CloseSdlWindow(Window& window) { DestroySdlObjects(window, &SDL_DestroyWindow); }
+
+void CloseSdlWindowOfDestroyedXWindow(Window& window) {
+  DestroySdlObjects(window, &DestroySdlWindowOfDestroyedXWindow);
 }
 
 void AbandonSdlWindow(Window& window) {

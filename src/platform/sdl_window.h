@@ -14,6 +14,8 @@ bool OpenSdlWindow(Window& window);
 void HideSdlWindow(Window& window);
 // Destroys the SDL window (once the display is lost: only lets it go, as AbandonSdlWindow).
 void CloseSdlWindow(Window& window);
+// The same for a window whose X window another client destroyed, without waiting on the display for it.
+void CloseSdlWindowOfDestroyedXWindow(Window& window);
 // Forgets the SDL window, its renderer and texture without calling SDL (as once the X server has gone).
 void AbandonSdlWindow(Window& window);
 void UpdateSdlWindowTitle(Window& window);

@@ -11,6 +11,7 @@
 #include "platform/edit_composition.h"
 #include "platform/input.h"
 #include "platform/modal_event_scope.h"
+#include "platform/modal_window.h"
 #include "platform/present_store.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_window.h"
@@ -29,6 +30,7 @@ struct ModalHandler {
   uint32_t sdlWindowId = 0;
   std::function<void(const SDL_Event&)> handler;
   ModalEvents events = ModalEvents::All;
+  ModalWindow* window = nullptr;  // the box's or dialog's own window; null for a menu over its owner
 };
 
 std::vector<ModalHandler>& ModalHandlers() {
@@ -75,15 +77,27 @@ bool SdlButton(uint8_t button, MouseButton& mouseButton) {
   }
 }
 
+// The window of an open box or dialog that another client destroyed: told so, its modal loop closes it as
+// by its close button, and the game goes on. False when the window is none of theirs.
+bool NoteDestroyedModalWindow(unsigned long destroyed) {
+  for (const ModalHandler& modal : ModalHandlers()) {
+    if (modal.window == nullptr || modal.window->NativeId() != destroyed) continue;
+    std::fprintf(stderr, "platform: another program destroyed the window of a box or dialog: it closes\n");
+    modal.window->NoteDestroyed();
+    return true;
+  }
+  return false;
+}
+
 // A top-level window of ours that another client destroyed (the game window closed from outside): the
 // session ends. Its SDL window is let go at once, so nothing is drawn into it any more.
 void NoteDestroyedWindow(const SDL_Event& event) {
   unsigned long destroyed = 0;
-  if (!XWindowDestroyed(event, destroyed)) return;
+  if (!XWindowDestroyed(event, destroyed) || NoteDestroyedModalWindow(destroyed)) return;
   Window* window = FindWindowByNativeId(destroyed);
   if (window == nullptr || !IsTopLevel(*window)) return;
   std::fprintf(stderr, "platform: another program destroyed the window: the session ends\n");
-  CloseSdlWindow(*window);
+  CloseSdlWindowOfDestroyedXWindow(*window);
   RequestSessionEnd();
 }
 
@@ -261,6 +275,10 @@ void WaitForUiWork(uint32_t maxMs) {
 ModalEventScope::ModalEventScope(uint32_t sdlWindowId, std::function<void(const SDL_Event&)> handler,
                                  ModalEvents events) {
   ModalHandlers().push_back(ModalHandler{sdlWindowId, std::move(handler), events});
+}
+
+ModalEventScope::ModalEventScope(ModalWindow& window, std::function<void(const SDL_Event&)> handler) {
+  ModalHandlers().push_back(ModalHandler{window.Id(), std::move(handler), ModalEvents::All, &window});
 }
 
 ModalEventScope::~ModalEventScope() { ModalHandlers().pop_back(); }

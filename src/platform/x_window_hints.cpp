@@ -1,0 +1,113 @@
+#include "platform/x_window_hints.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace platform {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The display and X window behind an SDL window; false on other video drivers.
+bool XWindowOfSdl(SDL_Window* sdlWindow, Display*& display, ::Window& window) {
+  if (sdlWindow == nullptr) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  window = info.info.x11.window;
+  return display != nullptr && window != None;
+}
+
+}  // namespace
+
+void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner) {
+  Display* display = nullptr;
+  ::Window window = None;
+  if (!XWindowOfSdl(dialog, display, window)) return;
+  const Atom windowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(display, window, windowType, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dialogType), 1);
+  // SDL marks its windows transient for the root window (for every window of the program) where the display
+  // knows no Motif hints; a dialog belongs to its owner alone, or to no window.
+  Display* ownerDisplay = nullptr;
+  ::Window ownerWindow = None;
+  if (XWindowOfSdl(owner, ownerDisplay, ownerWindow) && ownerDisplay == display) {
+    XSetTransientForHint(display, window, ownerWindow);
+  } else {
+    XDeleteProperty(display, window, XA_WM_TRANSIENT_FOR);
+  }
+  // The hints SDL wrote (position, and the fixed size of a window made without SDL_WINDOW_RESIZABLE) are
+  // kept; the size is fixed here whatever SDL made of it.
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints != nullptr) {
+    long supplied = 0;
+    if (XGetWMNormalHints(display, window, hints, &supplied) == 0) hints->flags = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(dialog, &width, &height);
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+    hints->flags |= PMinSize | PMaxSize;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+  }
+  XFlush(display);
+}
+
+void TakeFocusLeftNowhere(SDL_Window* sdlWindow) {
+  Display* display = nullptr;
+  ::Window window = None;
+  if (!XWindowOfSdl(sdlWindow, display, window)) return;
+  ::Window focus = None;
+  int revert = RevertToNone;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus != None) return;
+  // Only a window on the screen can take the focus (the server refuses any other).
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) return;
+  // Should the window go off the screen, the focus falls back to the root window, under which the pointer
+  // picks the window that gets the keys: never nowhere again.
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XFlush(display);
+}
+
+void DestroySdlWindowOfDestroyedXWindow(SDL_Window* sdlWindow) {
+  if (sdlWindow == nullptr) return;
+  Display* display = nullptr;
+  ::Window window = None;
+  if (XWindowOfSdl(sdlWindow, display, window)) {
+    // The UnmapNotify that SDL waits for, at the head of the queue. Where SDL does not wait (it already took
+    // the window for hidden), the event is later read as one of a window SDL no longer has, and passed over.
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.send_event = True;
+    unmap.xunmap.display = display;
+    unmap.xunmap.event = window;
+    unmap.xunmap.window = window;
+    unmap.xunmap.from_configure = False;
+    XPutBackEvent(display, &unmap);
+  }
+  SDL_DestroyWindow(sdlWindow);
+}
+
+#else
+
+void MarkAsDialogOf(SDL_Window*, SDL_Window*) {}
+
+void TakeFocusLeftNowhere(SDL_Window*) {}
+
+void DestroySdlWindowOfDestroyedXWindow(SDL_Window* sdlWindow) {
+  if (sdlWindow != nullptr) SDL_DestroyWindow(sdlWindow);
+}
+
+#endif
+
+}  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "core/system_record.h"
 #include "core/ui_messages.h"
+#include "platform/automation_runner.h"
 #include "platform/codepage.h"
 #include "platform/font_faces.h"
 #include "platform/message_box.h"
@@ -100,10 +101,14 @@ void SetItemState(MenuHandle menu, uint32_t id, bool ticked, bool greyed) {
   (void)platform::EnableMenuItem(menu, id, platform::MfByCommand | (greyed ? platform::MfGrayed : platform::MfEnabled));
 }
 
-// A mode item (skip, read-skip, auto): the mode flips; a command waiting for the player ends, so that the
-// mode takes effect at once, and an erase-key press counted meanwhile is forgotten.
+// A mode item (skip, read-skip, auto): the mode flips; the command waiting for the player is woken (a key
+// wait ends, so that the mode takes effect at once; a choice waits on), and an erase-key press counted
+// meanwhile is forgotten.
 void ToggleMode(GameWindow& game, platform::WindowHandle handle, std::atomic<uint8_t>& mode) {
   mode = mode.load() != 0 ? 0 : 1;
+  // The wait under way no longer counts as waiting for the player (the engine thread has yet to leave it);
+  // marked before the listeners are told, so that the mark never falls on the wait that comes next.
+  platform::MarkInputWaitEnded();
   game.NotifyListeners(handle, platform::WmDestroy, 0, 0);
   game.windowEraseInput.seen.store(game.windowEraseInput.count.load());
 }

@@ -5,6 +5,7 @@
 
 #include "core/system_record.h"
 #include "core/ui_messages.h"
+#include "platform/automation_runner.h"
 #include "platform/codepage.h"
 #include "platform/font_faces.h"
 #include "platform/message_box.h"
@@ -100,10 +101,22 @@ void SetItemState(MenuHandle menu, uint32_t id, bool ticked, bool greyed) {
   (void)platform::EnableMenuItem(menu, id, platform::MfByCommand | (greyed ? platform::MfGrayed : platform::MfEnabled));
 }
 
-// A mode item (skip, read-skip, auto): the mode flips; a command waiting for the player ends, so that the
-// mode takes effect at once, and an erase-key press counted meanwhile is forgotten.
-void ToggleMode(GameWindow& game, platform::WindowHandle handle, std::atomic<uint8_t>& mode) {
-  mode = mode.load() != 0 ? 0 : 1;
+// A mode item (skip, read-skip, auto): the mode flips from what the item's tick showed the player; the
+// command waiting for the player is woken (a key wait ends, so that the mode takes effect at once; a choice
+// waits on), and an erase-key press counted meanwhile is forgotten.
+//
+// The tick, not the flag as it is now: the script runs on while the menu is open, and the right click that
+// opened it ends the modes as soon as the script looks at its input. Flipping the flag then would start
+// again the mode that the player, choosing the ticked item, meant to end.
+void ToggleMode(GameWindow& game, platform::WindowHandle handle, uint32_t id, std::atomic<uint8_t>& mode) {
+  const uint32_t shown = game.builtPopupMenu != nullptr
+                             ? platform::GetMenuState(game.builtPopupMenu, id, platform::MfByCommand)
+                             : platform::MenuItemNotFound;
+  const bool ticked = shown != platform::MenuItemNotFound ? (shown & platform::MfChecked) != 0 : mode.load() != 0;
+  mode = ticked ? 0 : 1;
+  // The wait under way no longer counts as waiting for the player (the engine thread has yet to leave it);
+  // marked before the listeners are told, so that the mark never falls on the wait that comes next.
+  platform::MarkInputWaitEnded();
   game.NotifyListeners(handle, platform::WmDestroy, 0, 0);
   game.windowEraseInput.seen.store(game.windowEraseInput.count.load());
 }
@@ -243,13 +256,13 @@ bool RunPopupMenuCommand(EngineWindow& game, platform::WindowHandle handle, uint
       record.transitionMode = 2;
       return true;
     case core::CmdSkipToChoice:
-      ToggleMode(game, handle, record.skipMode);
+      ToggleMode(game, handle, id, record.skipMode);
       return true;
     case core::CmdSkipRead:
-      ToggleMode(game, handle, record.alreadySkipMode);
+      ToggleMode(game, handle, id, record.alreadySkipMode);
       return true;
     case core::CmdAutoPlay:
-      ToggleMode(game, handle, record.autoMode);
+      ToggleMode(game, handle, id, record.autoMode);
       return true;
     case core::CmdReturnToTitle:
       ReturnToTitle(game, handle, lParam);

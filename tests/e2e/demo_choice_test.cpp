@@ -1,6 +1,7 @@
-// The bundled demo's choice across two runs: the first run answers with the first option and reads its
-// page; the second run passes the pages it read before by itself, shows the answer given before in grey, and
-// stops at the page of the other answer, which no run read yet.
+// The bundled demo's choice across two runs: the first run turns auto mode on and off again from the popup
+// menu while the choice waits, answers with the first option and reads its page; the second run passes the
+// pages it read before by itself, shows the answer given before in grey, and stops at the page of the other
+// answer, which no run read yet.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +25,9 @@ struct Band {
 };
 constexpr Band FirstOptionText = {387, 411};
 constexpr Band SecondOptionText = {411, 435};
+// The options stand on the message window's first two lines.
+constexpr Band FirstLine = FirstOptionText;
+constexpr Band SecondLine = SecondOptionText;
 
 // Pixels of the band, left of the character, whose three channels lie within 12 of `level`.
 int PixelsNear(const graphics::DecodedImage& shot, const Band& band, int level) {
@@ -44,16 +48,25 @@ TEST(DemoGame, ASecondRunSkipsWhatTheFirstReadAndStopsAtTheNewAnswer) {
   ASSERT_TRUE(testsupport::BuildDemoGame(demo));
   const std::string first = demo.File("first.png");
   const std::string second = demo.File("second.png");
+  const std::string answer = demo.File("answer.png");
   const std::string pass = "wait-input\nclick 300 100\n";
   const auto option = [](int y) { return "click " + std::to_string(OptionX) + " " + std::to_string(y) + "\n"; };
 
-  // First run: past the opening movie, the title and three pages, the first answer, its page and the last
-  // page.
+  // First run: past the opening movie, the title and three pages; at the choice "オートプレイ" chosen twice
+  // from the popup menu (each time the game, on the held clock, runs on until it waits again); the first
+  // answer, its page and the last page.
+  const std::string autoItem = "menu 40044\nclick 300 100 right\nclock step 0\n";
   auto run = testsupport::RunGame(
       demo.path(), {.automation = testsupport::ReachTitle + std::string("click 300 100\n") + pass + pass + pass +
-                                  "wait-input\nsnapshot " + first + "\n" +
-                                  option(FirstOptionY) + pass + pass + "wait 300\nbox OK\nclose\n"});
+                                  "wait-input\nsnapshot " + first + "\nclock hold\n" + autoItem + autoItem +
+                                  "clock run\n" + option(FirstOptionY) + "wait-input\nsnapshot " + answer + "\n" +
+                                  pass + pass + "wait 300\nbox OK\nclose\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  graphics::DecodedImage answerPage;
+  ASSERT_TRUE(graphics::DecodePng(demo.Read("answer.png"), answerPage));
+  // The answer's page is a single line; the choice, and the page after the answers, show a second one.
+  EXPECT_GT(PixelsNear(answerPage, FirstLine, 0xFF), 100) << "the first answer's page shows";
+  EXPECT_EQ(PixelsNear(answerPage, SecondLine, 0xFF), 0) << "the first answer's page shows";
 
   // Second run: past the opening movie and the title, the pages read before pass by themselves and the choice
   // is the next wait; the answer given before is grey; the other answer's page, which no run showed yet, waits.

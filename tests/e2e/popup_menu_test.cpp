@@ -1,8 +1,8 @@
 // The popup menu played through the real program: a right click opens it and the automation's "menu ID"
 // chooses, as a player would. Settings reach "System.dat", saves are written and loaded back (in the game
-// folder and in the save folder of "default.ini"), the mode items change how pages turn, and the title
-// and quit items ask first. A page loaded from the menu looks as it did when it was saved, buttons and
-// all.
+// folder and in the save folder of "default.ini"), the mode items change how pages turn (a choice goes on
+// waiting for its answer, and the ticked item ends its mode), and the title and quit items ask first. A page
+// loaded from the menu looks as it did when it was saved, buttons and all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -201,6 +201,75 @@ TEST(PopupMenu, ALoadedPageShowsItsButtonsOnce) {
   EXPECT_FALSE(run.HasBoxStartingWith("Load Error")) << run.errorOutput;
   testsupport::ExpectPicture(testsupport::ReadSnapshot(game, "loaded.png", 640, 480),
                              testsupport::ReadSnapshot(game, "saved.png", 640, 480), 640, "the loaded page");
+}
+
+// The mode items.
+constexpr unsigned SkipItem = 40016, ReadSkipItem = 40024, AutoItem = 40044;
+
+// The item chosen at a wait for the player, on the held clock; then on until the game waits again, for the
+// player or for the clock ("wait-input" might still see the wait that the item has just woken).
+std::string ChooseAtWait(unsigned id) { return Choose(id) + "clock step 0\n"; }
+
+// Two options in rectangles of their own (the first at y 100..130); after the choice the three modes are
+// noted: GlobalFlag[3] auto, [4] read-skip, [5] skip. The frame lets the skip items be chosen.
+const std::vector<std::string> ChoiceThenModes = {
+    "ScriptSkipMode(1)",
+    "Select() {",
+    "  Case(\"first\", 0, 0, 100, 100, 300, 130) { GlobalFlag[1] = 1 }",
+    "  Case(\"second\", 0, 0, 100, 140, 300, 170) { GlobalFlag[1] = 2 }",
+    "}",
+    "GlobalFlag[2] = GlobalFlag[2] + 1",
+    "GlobalFlag[3] = AutoModeCheck()",
+    "GlobalFlag[4] = AlreadySkipModeCheck()",
+    "GlobalFlag[5] = SkipModeCheck()",
+};
+
+TEST(PopupMenu, AModeItemChosenAtAChoiceLeavesTheChoiceWaitingForAnOption) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned> items;
+    int32_t autoMode, readSkip;
+  };
+  // Skip mode runs up to a choice, which ends it.
+  const Case cases[] = {
+      {"auto mode", {AutoItem}, 1, 0},
+      {"skip mode", {SkipItem}, 0, 0},
+      {"read-skip mode", {ReadSkipItem}, 0, 1},
+      {"auto mode on and off again", {AutoItem, AutoItem}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TempFolder game;
+    WriteGame(game, ChoiceThenModes);
+    std::string automation = "clock hold\nwait-input\n";
+    for (unsigned item : c.items) automation += ChooseAtWait(item);
+    automation += "click 200 110\n";
+    const GameRunResult run = RunGame(game.path(), {.automation = automation});
+    ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.errorOutput;
+    EXPECT_EQ(Flag(game, 1), 1) << c.what << ": the option clicked after the menu ran its block";
+    EXPECT_EQ(Flag(game, 2), 1) << c.what;
+    EXPECT_EQ(Flag(game, 3), c.autoMode) << c.what;
+    EXPECT_EQ(Flag(game, 4), c.readSkip) << c.what;
+    EXPECT_EQ(Flag(game, 5), 0) << c.what;
+  }
+}
+
+// At a key wait the auto item ends the wait; chosen again, ticked, at the next one it ends auto mode. The
+// clock is held, so no page turns by itself.
+TEST(PopupMenu, TheTickedAutoItemEndsAutoModeAtAKeyWait) {
+  TempFolder game;
+  WriteGame(game, {
+                      "KeyWait()",
+                      "GlobalFlag[1] = AutoModeCheck()",
+                      "KeyWait()",
+                      "GlobalFlag[2] = AutoModeCheck() + 10",
+                      "KeyWait()",
+                  });
+  const GameRunResult run =
+      RunGame(game.path(), {.automation = "clock hold\nwait-input\n" + ChooseAtWait(AutoItem) + ChooseAtWait(AutoItem) +
+                                          "box OK\nclose\n"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_EQ(Flag(game, 1), 1) << "the first choice started auto mode";
+  EXPECT_EQ(Flag(game, 2), 10) << "the ticked item ended it";
 }
 
 }  // namespace

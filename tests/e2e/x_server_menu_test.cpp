@@ -2,7 +2,8 @@
 // in a window and in full screen, at the items' own places as the screen shows them: a click on "セーブ"
 // opens the slot list without choosing a slot (its release lands on the opener's row, which the list never
 // covers, even where it fits beside the menu on neither side), a click on a slot saves into that slot, and
-// the pointer resting on "画面" opens its submenu, whose item then switches the screen mode.
+// the pointer resting on "画面" opens its submenu, whose item then switches the screen mode; and the ticked
+// "オートプレイ" ends auto mode although the game, running on while the menu is open, ended it already.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "graphics/decoded_image.h"
+#include "platform/menu_layout.h"
 #include "support/game_run.h"
 #include "support/image_maker.h"
 #include "support/poll_until.h"
@@ -45,6 +47,8 @@ constexpr uint32_t MenuHighlight = 0x3399FF;
 constexpr int MenuRows = 11;
 constexpr int SaveRow = 1;
 constexpr int ScreenRow = 2;
+constexpr int HideWindowRow = 5;
+constexpr int AutoPlayRow = 8;
 // Where the menu is opened, in picture pixels: the slot lists are wider than the room on either side of
 // the menu there, so they open over the menu's other rows.
 constexpr int MenuX = 200;
@@ -167,6 +171,10 @@ class Session {
           return Look(picture) && picture.Find(MenuFace).count == 0;
         }))
       return false;
+    return RightClickForMenu(face);
+  }
+  // A right click at the menu's point; the menu's face as shown, once it is.
+  bool RightClickForMenu(Box& face) {
     Pointer(MenuX, MenuY, "click 3");
     return Until([&] {
       ShownPicture picture;
@@ -259,27 +267,36 @@ void SaveThenSwitchTheScreen(Session& session, bool fullScreen, int slot, int sc
   session.Pointer(x, y, "click 1");
 }
 
+// A game of 640 × 480 whose start script shows the scene first, then runs the given lines (CR LF ends).
+void WriteSceneGame(const testsupport::TempFolder& game, const std::string& script) {
+  game.Write("default.ini", "WindowSize = 640, 480\r\n");
+  game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));
+  game.Write("scene.bmp", MakeBmp(GameWidth, GameHeight, [](int, int) { return SceneColour; }));
+  game.Write("start.mvs", "GraphicLoad(1, \"scene.bmp\")\r\n" + script);
+}
+
+// A run on the virtual screen, which ends when `stop` says so (or after the time-out).
+testsupport::GameRunOptions OnScreen(const VirtualScreen& screen, const std::atomic<bool>& stop, int timeoutMs) {
+  testsupport::GameRunOptions options;
+  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  options.timeoutMs = timeoutMs;
+  options.killWhen = [&stop] { return stop.load(); };
+  return options;
+}
+
 TEST(XServerMenu, TheMouseOpensSubmenusByClickAndRestAndChoosesOnlyWhatIsClicked) {
   VirtualScreen screen(ScreenWidth, ScreenHeight);
   ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
 
   testsupport::TempFolder game;
-  game.Write("default.ini", "WindowSize = 640, 480\r\n");
-  game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));
-  game.Write("scene.bmp", MakeBmp(GameWidth, GameHeight, [](int, int) { return SceneColour; }));
-  game.Write("start.mvs",
-             "SaveEnableMode(1)\r\nLoadEnableMode(1)\r\nGraphicLoad(1, \"scene.bmp\")\r\n"
-             "page:\r\nKeyWait()\r\nScriptJump(page)\r\n");
+  WriteSceneGame(game, "SaveEnableMode(1)\r\nLoadEnableMode(1)\r\npage:\r\nKeyWait()\r\nScriptJump(page)\r\n");
 
   std::atomic<bool> done = false;
-  testsupport::GameRunOptions options;
+  testsupport::GameRunOptions options = OnScreen(screen, done, 600000);
   // The two save questions are answered OK as they come.
   options.automation = "box OK\nbox OK\n";
-  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
-  options.timeoutMs = 600000;
-  options.killWhen = [&done] { return done.load(); };
   auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
 
   Session session(screen, game);
@@ -298,6 +315,72 @@ TEST(XServerMenu, TheMouseOpensSubmenusByClickAndRestAndChoosesOnlyWhatIsClicked
                           [](const std::string& box) { return box.find("セーブします") != std::string::npos; }),
             2)
       << run.errorOutput;
+}
+
+// The pixels of the row's mark column (where a tick is drawn) that are not the menu's face.
+int MarkInk(const ShownPicture& picture, const Box& row) {
+  int ink = 0;
+  for (int y = row.top; y < row.bottom; ++y)
+    for (int x = row.left; x < row.left + platform::MenuMarkColumn; ++x)
+      if (!Near(picture.At(x, y), MenuFace)) ++ink;
+  return ink;
+}
+
+// In auto mode the right click that opens the menu ends auto mode as soon as the script next looks at its
+// input, which it may do while the menu is open. "オートプレイ" was ticked when the menu opened, and the
+// player who chooses it means to end auto mode: it stays ended, rather than starting again. Once auto mode
+// is on the script notes it in slot 3 and waits five seconds, in a timed wait that leaves the right click to
+// the script (skip mode 2 of the frame), so that the menu opens meanwhile; then it notes in slot 2 that it
+// has looked, and waits for a click, which the menu's item ends.
+TEST(XServerMenu, TheTickedAutoItemEndsAutoModeThatTheClickOpeningTheMenuEndedMeanwhile) {
+  VirtualScreen screen(ScreenWidth, ScreenHeight);
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
+
+  testsupport::TempFolder game;
+  WriteSceneGame(game,
+                 "ScriptSkipMode(2)\r\nAutoModeSet()\r\nSaveDataSave(3, \"\")\r\nWait(5000)\r\n"
+                 "GlobalFlag[2] = AutoModeCheck() + 10\r\nSaveDataSave(2, \"\")\r\n"
+                 "KeyWait()\r\nGlobalFlag[1] = AutoModeCheck() + 10\r\n");
+
+  std::atomic<bool> stuck = false;
+  const testsupport::GameRunOptions options = OnScreen(screen, stuck, 300000);
+  auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
+
+  Session session(screen, game);
+  session.running = &running;
+  Box face;
+  std::string failed;
+  [&] {
+    if (!session.ShowsTheScene(false) || !session.Until([&] { return game.Exists("savedata.003"); })) {
+      failed = "the game did not reach auto mode";
+      return;
+    }
+    // At once: the menu must open while the script waits.
+    if (!session.RightClickForMenu(face)) {
+      failed = "the menu did not show";
+      return;
+    }
+    ShownPicture picture;
+    if (!session.Look(picture) || MarkInk(picture, Session::Row(face, AutoPlayRow)) == 0 ||
+        MarkInk(picture, Session::Row(face, HideWindowRow)) != 0) {
+      failed = "the menu did not show \"オートプレイ\" ticked: it opened after the game had seen the click";
+      return;
+    }
+    if (!session.Until([&] { return game.Exists("savedata.002"); })) {
+      failed = "the script did not go on";
+      return;
+    }
+    const Box item = Session::Row(face, AutoPlayRow);
+    session.Pointer(item.CentreX(), item.CentreY(), "click 1");
+  }();
+  stuck = !failed.empty();
+  const auto run = running.get();
+  ASSERT_TRUE(failed.empty()) << failed;
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  const std::vector<uint8_t> system = game.Read("System.dat");
+  ASSERT_EQ(testsupport::GlobalFlagIn(system, 2), 10) << "the right click had not ended auto mode by the time the "
+                                                          "script looked: the menu opened too late";
+  EXPECT_EQ(testsupport::GlobalFlagIn(system, 1), 10) << "auto mode started again";
 }
 
 }  // namespace

@@ -108,7 +108,9 @@ class Choice {
   std::optional<Outcome> Act(int32_t number);
   void Finish(const Outcome& outcome);
 
-  bool MustEnd() const { return script::HasStopRequest() || game.destroyed != 0 || areas.destroyed != 0; }
+  // Only the program's requests and the window's end stop a choice. The popup menu's mode items wake the
+  // wait as well (without a decision), and the choice then waits on.
+  bool MustEnd() const { return script::HasStopRequest() || game.destroyed != 0; }
   bool TextLayerVisible() const { return context.textLayer != nullptr && context.textLayer->visible != 0; }
   void SetAnimationsRunning(bool run);
 

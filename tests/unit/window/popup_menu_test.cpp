@@ -89,6 +89,11 @@ class PopupMenuTest : public testing::Test {
     platform::StartAutomation(std::move(commands));
     Pump();
   }
+  // The item chosen from the menu as it shows the settings now.
+  void Choose(uint32_t id) {
+    Send(platform::WmInitMenuPopup, reinterpret_cast<platform::WParam>(game.popupMenu.load()));
+    Send(platform::WmCommand, id);
+  }
   uint32_t State(uint32_t id) {
     return platform::GetMenuState(game.popupMenu, id, platform::MfByCommand) & (platform::MfChecked | platform::MfGrayed);
   }
@@ -236,13 +241,36 @@ TEST_F(PopupMenuTest, TheModeItemsToggleAndEndTheCommandThatWaits) {
     RecordingListener waiting;
     ASSERT_TRUE(game.AddListener(&waiting));
     ++game.windowEraseInput.count;
-    Send(platform::WmCommand, c.id);
+    Choose(c.id);
     EXPECT_EQ(c.mode, 1) << c.id;
     EXPECT_TRUE(waiting.Saw(platform::WmDestroy)) << c.id;
     EXPECT_FALSE(game.windowEraseInput.HasNewPress()) << "an erase-key press meanwhile is forgotten";
-    Send(platform::WmCommand, c.id);
+    Choose(c.id);
     EXPECT_EQ(c.mode, 0) << c.id;
     game.RemoveListener(&waiting);
+  }
+}
+
+// The script runs on while the menu is open and may change a mode meanwhile (the right click that opened
+// the menu ends them all): the item does what its tick showed when the menu opened.
+TEST_F(PopupMenuTest, AModeItemDoesWhatItsTickShowedWhenTheMenuOpened) {
+  struct Case {
+    uint32_t id;
+    std::atomic<uint8_t>& mode;
+    uint8_t shown, meanwhile;
+  };
+  core::SystemRecord& record = core::systemRecord;
+  const Case cases[] = {{core::CmdAutoPlay, record.autoMode, 1, 0},
+                        {core::CmdAutoPlay, record.autoMode, 0, 1},
+                        {core::CmdSkipToChoice, record.skipMode, 1, 0},
+                        {core::CmdSkipRead, record.alreadySkipMode, 1, 0}};
+  for (const Case& c : cases) {
+    c.mode = c.shown;
+    Send(platform::WmInitMenuPopup, reinterpret_cast<platform::WParam>(game.popupMenu.load()));
+    c.mode = c.meanwhile;
+    Send(platform::WmCommand, c.id);
+    EXPECT_EQ(static_cast<int>(c.mode.load()), c.shown != 0 ? 0 : 1)
+        << c.id << (c.shown != 0 ? ": ticked" : ": not ticked");
   }
 }
 

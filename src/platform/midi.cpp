@@ -86,6 +86,8 @@ void Silence(const Synth& synth) {
 
 }  // namespace
 
+bool PrepareMidiSynthesizer() { return SharedSynth() != nullptr; }
+
 std::string MidiSoundFontPath() {
   for (const char* candidate : SoundFontCandidates) {
     std::error_code error;

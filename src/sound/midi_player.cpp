@@ -6,10 +6,26 @@
 #include "sound/sound_file.h"
 
 namespace sound {
+namespace {
+
+class PlatformSynthesizer final : public MidiSynthesizer {
+ public:
+  bool Prepare() override { return platform::PrepareMidiSynthesizer(); }
+  bool Start(std::vector<uint8_t> file, std::function<void()> onEnd) override {
+    return platform::MidiPlayback::Start(std::move(file), std::move(onEnd), playback);
+  }
+  void Stop() override { playback.reset(); }
+
+ private:
+  std::unique_ptr<platform::MidiPlayback> playback;
+};
+
+}  // namespace
 
 MidiPlayer midiPlayer;
 
-MidiPlayer::MidiPlayer() = default;
+MidiPlayer::MidiPlayer() : MidiPlayer(std::make_unique<PlatformSynthesizer>()) {}
+MidiPlayer::MidiPlayer(std::unique_ptr<MidiSynthesizer> synthesizer) : synthesizer(std::move(synthesizer)) {}
 MidiPlayer::~MidiPlayer() = default;
 
 bool MidiPlayer::Play(platform::WindowHandle notifyWindow, std::string_view file) {
@@ -26,7 +42,8 @@ bool MidiPlayer::PlayLocked(platform::WindowHandle notifyWindow, const std::stri
     (void)platform::PostMessage(notifyWindow, platform::MmMciNotify, platform::MciNotifySuccessful,
                                 static_cast<platform::LParam>(id));
   };
-  if (!platform::MidiPlayback::Start(std::move(bytes), std::move(notify), playback)) return false;
+  if (!synthesizer->Prepare() || !synthesizer->Start(std::move(bytes), std::move(notify))) return false;
+  playing = true;
   fileName = file;
   return true;
 }
@@ -37,7 +54,8 @@ void MidiPlayer::Stop() {
 }
 
 void MidiPlayer::StopLocked() {
-  playback.reset();
+  synthesizer->Stop();
+  playing = false;
   fileName.reset();
 }
 
@@ -50,7 +68,7 @@ void MidiPlayer::Replay(platform::WindowHandle window, uint64_t id) {
 
 bool MidiPlayer::IsPlaying() {
   std::lock_guard guard(mutex);
-  return playback != nullptr;
+  return playing;
 }
 
 }  // namespace sound

@@ -25,8 +25,9 @@ class PlatformSynthesizer final : public MidiSynthesizer {
 MidiPlayer midiPlayer;
 
 MidiPlayer::MidiPlayer() : MidiPlayer(std::make_unique<PlatformSynthesizer>()) {}
-MidiPlayer::MidiPlayer(std::unique_ptr<MidiSynthesizer> synthesizer) : synthesizer(std::move(synthesizer)) {}
-MidiPlayer::~MidiPlayer() = default;
+MidiPlayer::MidiPlayer(std::unique_ptr<MidiSynthesizer> synthesizer)
+    : core::WorkerThread(&MidiPlayer::ThreadProc), synthesizer(std::move(synthesizer)) {}
+MidiPlayer::~MidiPlayer() { Shutdown(); }
 
 bool MidiPlayer::Play(platform::WindowHandle notifyWindow, std::string_view file) {
   std::lock_guard guard(mutex);
@@ -37,14 +38,11 @@ bool MidiPlayer::PlayLocked(platform::WindowHandle notifyWindow, const std::stri
   StopLocked();
   std::vector<uint8_t> bytes;
   if (!ReadSoundFile(file, bytes)) return false;
-  const uint64_t id = ++pieceId;
-  auto notify = [notifyWindow, id] {
-    (void)platform::PostMessage(notifyWindow, platform::MmMciNotify, platform::MciNotifySuccessful,
-                                static_cast<platform::LParam>(id));
-  };
-  if (!synthesizer->Prepare() || !synthesizer->Start(std::move(bytes), std::move(notify))) return false;
-  playing = true;
+  // The thread starts with the first piece.
+  if (!IsRunning() && !Restart()) return false;
+  pending = Request{std::move(bytes), notifyWindow, ++pieceId};
   fileName = file;
+  requested.notify_one();
   return true;
 }
 
@@ -54,8 +52,8 @@ void MidiPlayer::Stop() {
 }
 
 void MidiPlayer::StopLocked() {
+  pending.reset();
   synthesizer->Stop();
-  playing = false;
   fileName.reset();
 }
 
@@ -66,9 +64,48 @@ void MidiPlayer::Replay(platform::WindowHandle window, uint64_t id) {
   (void)PlayLocked(window, file);
 }
 
+void MidiPlayer::Shutdown() {
+  {
+    std::lock_guard guard(mutex);
+    StopLocked();
+    stopRequested = 1;
+    requested.notify_all();
+  }
+  Wait(ShutdownWaitMs);
+}
+
 bool MidiPlayer::IsPlaying() {
   std::lock_guard guard(mutex);
-  return playing;
+  return fileName.has_value();
+}
+
+int MidiPlayer::ThreadProc(core::WorkerThread* self) {
+  static_cast<MidiPlayer*>(self)->Run();
+  return 0;
+}
+
+void MidiPlayer::Run() {
+  std::unique_lock guard(mutex);
+  for (;;) {
+    requested.wait(guard, [this] { return stopRequested != 0 || pending.has_value(); });
+    if (stopRequested != 0) return;
+    Request request = std::move(*pending);
+    pending.reset();
+    guard.unlock();
+    const bool ready = synthesizer->Prepare();
+    guard.lock();
+    if (stopRequested != 0) return;
+    // Stopped or replaced while the synthesizer was made ready: the piece does not start (a replacing
+    // piece is the pending request).
+    if (request.id != pieceId || !fileName.has_value()) continue;
+    const platform::WindowHandle window = request.notifyWindow;
+    const uint64_t id = request.id;
+    auto notify = [window, id] {
+      (void)platform::PostMessage(window, platform::MmMciNotify, platform::MciNotifySuccessful,
+                                  static_cast<platform::LParam>(id));
+    };
+    if (!ready || !synthesizer->Start(std::move(request.file), std::move(notify))) fileName.reset();
+  }
 }
 
 }  // namespace sound

@@ -1,4 +1,6 @@
 // MIDI pieces rendered by FluidSynth with the General MIDI soundfont into the mixer, at the device rate.
+// The output is raised to the level of a desktop's General MIDI synthesizer (a full chord near full scale)
+// and its peaks are limited below full scale, so that dense passages do not clip.
 //
 // One synthesizer serves the process; FluidSynth's library is opened and the soundfont loaded when it is
 // first prepared, or at the first piece (runtime_library.h). Only one piece plays at a time: starting a
@@ -47,8 +49,8 @@ class MidiPlayback {
 };
 
 // Renders the first `frames` frames of a MIDI file (stereo, 16-bit, MixRate) with a synthesizer of its
-// own, without the mixer, loading the soundfont anew. False when the file, FluidSynth's library or the
-// soundfont cannot be used.
+// own (as loud and as limited as a playing piece), without the mixer, loading the soundfont anew. False
+// when the file, FluidSynth's library or the soundfont cannot be used.
 [[nodiscard]] bool RenderMidiFile(const std::vector<uint8_t>& file, uint32_t frames, std::vector<int16_t>& out);
 
 // The General MIDI soundfont used; empty when none is installed.

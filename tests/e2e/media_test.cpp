@@ -271,6 +271,43 @@ TEST(Midi, APieceRepeatsUntilStoppedAndANewPieceReplacesIt) {
   EXPECT_LT(onsets.back(), onsets[second] + Frames(2000)) << "MIDIStop stops it; files that are no pieces play nothing";
 }
 
+// The level of a General MIDI synthesizer's output: a full chord comes near full scale, as on a desktop, and
+// the loudest passages are kept from clipping.
+TEST(Midi, AFullVelocityChordPeaksNearFullScaleAndADensePassageDoesNotClip) {
+  using testsupport::MidiChordPart;
+  const std::vector<int> ten = {36, 43, 48, 52, 55, 60, 64, 67, 72, 76};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> piece;
+    long heardMs;  // how long the piece sounds
+    double lowestPeakDb, highestPeakDb;  // dB of full scale
+  };
+  const Case cases[] = {
+      {"a piano's four-note chord", testsupport::MakeMidiChords({{0, 0, {60, 64, 67, 72}}}, 1, 1500, 500), 2000,
+       -8.0, -2.0},
+      // Ten notes at once on each of six channels: piano, strings, brass, organ, guitar and trumpet.
+      {"a dense passage",
+       testsupport::MakeMidiChords(
+           {{0, 0, ten}, {1, 48, ten}, {2, 61, ten}, {3, 19, ten}, {4, 30, ten}, {5, 56, ten}}, 3, 1000, 200),
+       3600, -6.0, 0.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempFolder game;
+    game.Write("piece.mid", k.piece);
+    Captured c = RunCaptured(game, "MIDIPlay(\"piece.mid\")\r\n" + std::string(WaitUntilHeard) + "MIDIStop()\r\n",
+                             "", {}, k.heardMs);
+    ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+    const long first = testsupport::FirstFrameAbove(c.samples, 300);
+    ASSERT_GE(first, 0) << "the piece sounds";
+    const int peak = testsupport::PeakInFrames(c.samples, 0, c.samples.size() / 2);
+    const double peakDb = 20 * std::log10(peak / 32768.0);
+    EXPECT_GE(peakDb, k.lowestPeakDb);
+    EXPECT_LE(peakDb, k.highestPeakDb);
+    EXPECT_LT(peak, 32767) << "no sample at full scale: nothing is clipped";
+  }
+}
+
 class Movies : public testing::Test {
  protected:
   void SetUp() override {

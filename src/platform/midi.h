@@ -30,10 +30,9 @@ constexpr WParam MciNotifySuccessful = 1;
 class MidiPlayback {
  public:
   // Plays the bytes of a standard MIDI file once, preparing the synthesizer first when that has not been
-  // done. onEnd runs once when the piece has played to its end,
-  // on the mixing thread under the mixer's lock: it may only post a message. False, with nothing playing,
-  // when the bytes are not a MIDI file, FluidSynth's library cannot be opened, the soundfont cannot be
-  // loaded or the audio device is not open.
+  // done. onEnd runs once when the piece has played to its end, on the mixing thread under the mixer's
+  // lock: it may only post a message. False, with nothing playing, when the bytes are not a MIDI file,
+  // FluidSynth's library cannot be opened, the soundfont cannot be loaded or the audio device is not open.
   [[nodiscard]] static bool Start(std::vector<uint8_t> file, std::function<void()> onEnd,
                                   std::unique_ptr<MidiPlayback>& out);
   // Stops at once: every note is cut and the synthesizer reset for the next piece.

@@ -6,12 +6,13 @@
 // each side's time is the median time of the whole movie less the median time of its first picture
 // alone, so that opening the file (and the peer's process start) does not count. MIDI: rendering a 10 s
 // General MIDI piece (the soundfont loaded anew each time) against FluidSynth's own file renderer, at the
-// same rate with the same soundfont, as many frames as it writes. Each side is timed by the processor
-// time it takes, user and system, of every thread (the peers' as children of this process), so that other
-// work on the machine disturbs the comparison little. Each side runs several times, interleaved at random
-// with the other, and medians are compared: prints "ratio movie_decode X.XX", "ratio
-// movie_decode_to_pixels X.XX" (reported without a goal) and "ratio midi_render X.XX" (our time over the
-// peer's) at the end.
+// same rate with the same soundfont, as many frames as it writes (the peer at its default output gain: a
+// gain costs the same work at any value; ours also passes its output through its peak limiter). Each side
+// is timed by the processor time it takes, user and system, of every thread (the peers' as children of
+// this process), so that other work on the machine disturbs the comparison little. Each side runs several
+// times, interleaved at random with the other, and medians are compared: prints "ratio movie_decode
+// X.XX", "ratio movie_decode_to_pixels X.XX" (reported without a goal) and "ratio midi_render X.XX" (our
+// time over the peer's) at the end.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

@@ -13,7 +13,7 @@ namespace platform {
   X(fluid_player_get_current_tick) X(fluid_player_get_status) X(fluid_player_get_total_ticks)                 \
   X(fluid_player_play) X(fluid_player_stop) X(fluid_set_log_function) X(fluid_settings_setint)                \
   X(fluid_settings_setnum) X(fluid_settings_setstr) X(fluid_synth_all_sounds_off) X(fluid_synth_sfload)       \
-  X(fluid_synth_system_reset) X(fluid_synth_write_s16) X(new_fluid_player) X(new_fluid_settings)              \
+  X(fluid_synth_system_reset) X(fluid_synth_write_float) X(new_fluid_player) X(new_fluid_settings)            \
   X(new_fluid_synth)
 
 struct FluidSynthFunctions {

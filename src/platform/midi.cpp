@@ -2,6 +2,7 @@
 #include "platform/midi.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/audio.h"
 #include "platform/audio_stream.h"
 #include "platform/fluidsynth_library.h"
+#include "platform/peak_limiter.h"
 
 namespace platform {
 namespace {
@@ -20,8 +22,17 @@ constexpr const char* SoundFontCandidates[] = {
     "/usr/share/sounds/sf3/default-GM.sf3",
 };
 
-// Frames rendered by one call of the synthesizer when rendering without the mixer.
+// Frames rendered by one call of the synthesizer.
 constexpr uint32_t RenderChunkFrames = 1024;
+
+// The synthesizer's output gain. FluidSynth's own (0.2) leaves a piano's four-note chord at full velocity
+// near -15 dB of full scale, some 15 dB under what a desktop's General MIDI synthesizer plays and under
+// the game's other sounds; 0.6 brings that chord to about -5 dB.
+constexpr double SynthGain = 0.6;
+// At that gain many notes at full velocity together would pass full scale: the limiter holds the peaks at
+// -1 dB of full scale and lets the gain come back over a fifth of a second.
+constexpr float LimiterCeiling = 0.891f;
+constexpr float LimiterReleaseMs = 200.0f;
 
 // A synthesizer at the device rate with the General MIDI soundfont loaded.
 struct Synth {
@@ -32,6 +43,8 @@ struct Synth {
   const FluidSynthFunctions& fs;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
+  PeakLimiter limiter{LimiterCeiling, LimiterReleaseMs, MixRate};
+  std::array<float, size_t{RenderChunkFrames} * 2> rendered{};  // one chunk, interleaved
 
   ~Synth() {
     if (synth != nullptr) fs.delete_fluid_synth(synth);
@@ -43,6 +56,7 @@ struct Synth {
     settings = fs.new_fluid_settings();
     if (settings == nullptr) return false;
     fs.fluid_settings_setnum(settings, "synth.sample-rate", MixRate);
+    fs.fluid_settings_setnum(settings, "synth.gain", SynthGain);
     // The player advances with the frames the synthesizer renders, not on a timer thread of its own: the
     // piece keeps time with the mix exactly, and the synthesizer is only ever called by the thread that
     // renders (under the mixer's lock), so FluidSynth's own locking is not needed.
@@ -55,6 +69,15 @@ struct Synth {
       return false;
     }
     return true;
+  }
+  // The next frames of the synthesizer, through the limiter.
+  void Write(int16_t* out, uint32_t frames) {
+    for (uint32_t done = 0; done < frames;) {
+      const uint32_t count = std::min(RenderChunkFrames, frames - done);
+      fs.fluid_synth_write_float(synth, static_cast<int>(count), rendered.data(), 0, 2, rendered.data(), 1, 2);
+      limiter.Process(rendered.data(), out + size_t{done} * 2, count);
+      done += count;
+    }
   }
 };
 
@@ -79,12 +102,15 @@ Synth* SharedSynth() {
   return shared.get();
 }
 
-void Silence(const Synth& synth) {
+void Silence(Synth& synth) {
   synth.fs.fluid_synth_all_sounds_off(synth.synth, -1);
   synth.fs.fluid_synth_system_reset(synth.synth);
+  synth.limiter.Reset();
 }
 
 }  // namespace
+
+bool PrepareMidiSynthesizer() { return SharedSynth() != nullptr; }
 
 std::string MidiSoundFontPath() {
   for (const char* candidate : SoundFontCandidates) {
@@ -106,7 +132,7 @@ struct MidiPlayback::Impl {
   uint32_t Render(int16_t* out, uint32_t frames) {
     if (player == nullptr) return 0;
     const FluidSynthFunctions& fs = synth->fs;
-    fs.fluid_synth_write_s16(synth->synth, static_cast<int>(frames), out, 0, 2, out, 1, 2);
+    synth->Write(out, frames);
     // The end is the piece's last tick: the player itself tells it only once the last notes have died away.
     const int total = fs.fluid_player_get_total_ticks(player);
     if (!ended && (fs.fluid_player_get_status(player) == FLUID_PLAYER_DONE ||
@@ -184,12 +210,7 @@ bool RenderMidiFile(const std::vector<uint8_t>& file, uint32_t frames, std::vect
     return false;
   }
   out.assign(size_t{frames} * 2, 0);
-  for (uint32_t done = 0; done < frames;) {
-    const uint32_t count = std::min(RenderChunkFrames, frames - done);
-    int16_t* at = out.data() + size_t{done} * 2;
-    fs.fluid_synth_write_s16(synth.synth, static_cast<int>(count), at, 0, 2, at, 1, 2);
-    done += count;
-  }
+  synth.Write(out.data(), frames);
   fs.fluid_player_stop(player);
   fs.delete_fluid_player(player);
   return true;

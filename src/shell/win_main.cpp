@@ -141,8 +141,8 @@ void ShutDown() {
 
   UnregisterSessionNotification(core::systemRecord.frameWindow);
   sound::cdPlayer.Shutdown();
-  sound::ShutdownSoundDevice();
   sound::midiPlayer.Shutdown();
+  sound::ShutdownSoundDevice();
   ShutdownDisplayDevice();
 }
 
@@ -156,9 +156,10 @@ int WinMain(int argc, char** argv) {
   }
   int quitCode = MessageLoop();
   ShutDown();
-  if (engineThread.IsRunning()) {
-    // The engine thread did not end in time: the files are written, so end the process without running
-    // the destructors of objects the thread may still use.
+  if (engineThread.IsRunning() || sound::midiPlayer.IsRunning()) {
+    // The engine thread did not end in time, or the MIDI thread is still loading the synthesizer's
+    // soundfont: the files are written, so end the process without running the destructors of objects
+    // the thread may still use.
     platform::ExitProcessNow(quitCode);
   }
   platform::ShutdownPlatform();

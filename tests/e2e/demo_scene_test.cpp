@@ -5,6 +5,7 @@
 // click or Return, and after the last one the demo ends by itself.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -151,13 +152,25 @@ TEST(DemoGame, OpensWithAMovieThatAClickSkipsAndPlaysMidiMusicOnTheTitle) {
   ASSERT_TRUE(demo.Exists("opening.mpg")) << "the movie lies in the game folder";
   testsupport::TempFolder capture;
   // 30 pictures into the movie its fade-in is over; the click skips it; the title's wait for the player
-  // shows the title; on the title only the MIDI piece plays (the story's music begins after the title),
-  // heard for two seconds before the close.
-  const auto run = testsupport::RunGame(
-      demo.path(), {.automation = "wait-input 60000\nwait-frames 30 60000\nsnapshot " + demo.File("movie.png") +
-                                  "\nclick 320 240\nwait-input 60000\nsnapshot " + demo.File("title.png") +
-                                  "\nwait 2000\nbox OK\nclose\n",
-                    .environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.File("out.raw")}}});
+  // shows the title; on the title only the MIDI piece plays (the story's music begins after the title).
+  // The piece begins once the synthesizer is ready, at its own pace: the run ends (as a logout ends it)
+  // when the capture holds two seconds from the first sound after the title was shown.
+  testsupport::GameRunOptions options{
+      .automation = "wait-input 60000\nwait-frames 30 60000\nsnapshot " + demo.File("movie.png") +
+                    "\nclick 320 240\nwait-input 60000\nsnapshot " + demo.File("title.png") + "\n",
+      .environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.File("out.raw")}}};
+  testsupport::GrowingCapture heard(capture.File("out.raw"));
+  long titleAt = -1;
+  long musicAt = -1;
+  options.killSignal = SIGTERM;
+  options.killWhen = [&] {
+    if (titleAt < 0 && !demo.Exists("title.png")) return false;
+    const long frames = static_cast<long>(heard.Update().size() / 2);
+    if (titleAt < 0) titleAt = frames;
+    if (musicAt < 0) musicAt = heard.FirstFrameAbove(300, static_cast<size_t>(titleAt));
+    return musicAt >= 0 && frames >= musicAt + 2 * 44100L;
+  };
+  const auto run = testsupport::RunGame(demo.path(), options);
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_FALSE(run.HasBox("Error | DirectShow VideoDecoderError | OK")) << run.errorOutput;
 
@@ -180,14 +193,11 @@ TEST(DemoGame, OpensWithAMovieThatAClickSkipsAndPlaysMidiMusicOnTheTitle) {
   EXPECT_EQ(title.pixels[5 * 640 + 5] & 0xFFFFFF, titleBackground.pixels[5 * 640 + 5] & 0xFFFFFF)
       << "the title follows the skipped movie";
 
-  // The movie's chime sounds first; the title's MIDI piece sounds in the last two seconds before the close.
+  // The movie's chime sounds first; the title's MIDI piece sounds after the title is shown.
   const std::vector<int16_t> samples = testsupport::ReadCapture(capture.File("out.raw"));
-  const long frames = static_cast<long>(samples.size() / 2);
-  ASSERT_GT(frames, 3 * 44100L);
   EXPECT_GE(testsupport::FirstFrameAbove(samples, 2000), 0) << "the movie's sound";
-  const long titleFrom = testsupport::LastFrameAbove(samples, 0) - 2 * 44100L;
-  ASSERT_GT(titleFrom, 0);
-  EXPECT_GT(testsupport::RmsLevel(samples, static_cast<size_t>(titleFrom), static_cast<size_t>(titleFrom + 44100)), 100.0)
+  ASSERT_GE(musicAt, 0) << "the title's music";
+  EXPECT_GT(testsupport::RmsLevel(samples, static_cast<size_t>(musicAt), static_cast<size_t>(musicAt + 44100)), 100.0)
       << "the title's music";
 }
 

@@ -2,8 +2,10 @@
 // the mixed output captured (SDL's disk driver) and pictures taken by the automation.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,33 @@ void WriteSystemGraphic(const TempFolder& game) {
   game.Write("system.mvg", MakeMvg({.colour = MakeBmp({.values = {0}})}));
 }
 
+// A script's wait for the file "heard", which RunCaptured makes when asked to (heardMs).
+constexpr const char* WaitUntilHeard =
+    "heard:\r\nWait(20)\r\nif(FileExistCheck(\"heard\") = 0) {\r\n  ScriptJump(heard)\r\n}\r\n";
+
+// Runs the game while following its capture: once the capture has sounded (a sample above 300) and
+// heardMs more have been captured, the file "heard" is made in the game folder. The synthesizer gets ready
+// at its own pace after the first MIDIPlay, so a script that times what it hears waits for this.
+testsupport::GameRunResult RunHearing(const TempFolder& game, const testsupport::GameRunOptions& options,
+                                      const std::string& capturePath, long heardMs) {
+  auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
+  testsupport::GrowingCapture capture(capturePath);
+  bool told = false;
+  while (running.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    const long frames = static_cast<long>(capture.Update().size() / 2);
+    const long first = capture.FirstFrameAbove(300);
+    if (!told && first >= 0 && frames >= first + Frames(heardMs)) {
+      game.Write("heard", std::string());
+      told = true;
+    }
+  }
+  return running.get();
+}
+
+// Runs the script with the mixed output captured; with heardMs of 0 or more the file "heard" is made as
+// RunHearing says.
 Captured RunCaptured(const TempFolder& game, const std::string& script, const std::string& automation = "",
-                     std::vector<std::pair<std::string, std::string>> environment = {}) {
+                     std::vector<std::pair<std::string, std::string>> environment = {}, long heardMs = -1) {
   WriteSystemGraphic(game);
   game.Write("start.mvs", script);
   TempFolder capture;
@@ -45,7 +72,8 @@ Captured RunCaptured(const TempFolder& game, const std::string& script, const st
   options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.File("out.raw")}};
   options.environment.insert(options.environment.end(), environment.begin(), environment.end());
   Captured result;
-  result.run = testsupport::RunGame(game.path(), options);
+  result.run = heardMs < 0 ? testsupport::RunGame(game.path(), options)
+                           : RunHearing(game, options, capture.File("out.raw"), heardMs);
   result.samples = testsupport::ReadCapture(capture.File("out.raw"));
   return result;
 }
@@ -212,10 +240,13 @@ TEST(Midi, APieceRepeatsUntilStoppedAndANewPieceReplacesIt) {
   // An ocarina's A4 (440 Hz) for 400 ms, then 400 ms of rest; the second piece the same an octave up.
   game.Write("a.mid", testsupport::MakeMidiFile(1, 400, 400, 69, 79));
   game.Write("Music/B.MID", testsupport::MakeMidiFile(1, 400, 400, 81, 79));
+  // The script goes on from the moment the first note sounds.
   Captured c = RunCaptured(game,
-                           "MIDIPlay(\"a.mid\")\r\nWait(2600)\r\nMIDIPlay(\"music\\b.mid\")\r\nWait(2000)\r\n"
-                           "MIDIStop()\r\nWait(1200)\r\nMIDIPlay(\"missing.mid\")\r\nMIDIPlay(\"start.mvs\")\r\n"
-                           "Wait(300)\r\n");
+                           "MIDIPlay(\"a.mid\")\r\n" + std::string(WaitUntilHeard) +
+                               "Wait(2600)\r\nMIDIPlay(\"music\\b.mid\")\r\nWait(2000)\r\n"
+                               "MIDIStop()\r\nWait(1200)\r\nMIDIPlay(\"missing.mid\")\r\nMIDIPlay(\"start.mvs\")\r\n"
+                               "Wait(300)\r\n",
+                           "", {}, 0);
   ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
   // Each start of the note: a window above 300 after one below 150.
   std::vector<long> onsets;
@@ -238,6 +269,43 @@ TEST(Midi, APieceRepeatsUntilStoppedAndANewPieceReplacesIt) {
     EXPECT_NEAR(Tone(c, onsets[i] + Frames(50), Frames(250)), 880.0, 880.0 * 0.03) << "the first piece is gone";
   EXPECT_GE(onsets.size() - second, 2u) << "the second piece repeats too";
   EXPECT_LT(onsets.back(), onsets[second] + Frames(2000)) << "MIDIStop stops it; files that are no pieces play nothing";
+}
+
+// The level of a General MIDI synthesizer's output: a full chord comes near full scale, as on a desktop, and
+// the loudest passages are kept from clipping.
+TEST(Midi, AFullVelocityChordPeaksNearFullScaleAndADensePassageDoesNotClip) {
+  using testsupport::MidiChordPart;
+  const std::vector<int> ten = {36, 43, 48, 52, 55, 60, 64, 67, 72, 76};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> piece;
+    long heardMs;  // how long the piece sounds
+    double lowestPeakDb, highestPeakDb;  // dB of full scale
+  };
+  const Case cases[] = {
+      {"a piano's four-note chord", testsupport::MakeMidiChords({{0, 0, {60, 64, 67, 72}}}, 1, 1500, 500), 2000,
+       -8.0, -2.0},
+      // Ten notes at once on each of six channels: piano, strings, brass, organ, guitar and trumpet.
+      {"a dense passage",
+       testsupport::MakeMidiChords(
+           {{0, 0, ten}, {1, 48, ten}, {2, 61, ten}, {3, 19, ten}, {4, 30, ten}, {5, 56, ten}}, 3, 1000, 200),
+       3600, -6.0, 0.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempFolder game;
+    game.Write("piece.mid", k.piece);
+    Captured c = RunCaptured(game, "MIDIPlay(\"piece.mid\")\r\n" + std::string(WaitUntilHeard) + "MIDIStop()\r\n",
+                             "", {}, k.heardMs);
+    ASSERT_EQ(c.run.exitCode, 0) << c.run.errorOutput;
+    const long first = testsupport::FirstFrameAbove(c.samples, 300);
+    ASSERT_GE(first, 0) << "the piece sounds";
+    const int peak = testsupport::PeakInFrames(c.samples, 0, c.samples.size() / 2);
+    const double peakDb = 20 * std::log10(peak / 32768.0);
+    EXPECT_GE(peakDb, k.lowestPeakDb);
+    EXPECT_LE(peakDb, k.highestPeakDb);
+    EXPECT_LT(peak, 32767) << "no sample at full scale: nothing is clipped";
+  }
 }
 
 class Movies : public testing::Test {

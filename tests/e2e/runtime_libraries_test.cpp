@@ -6,6 +6,7 @@
 // and the game goes on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -98,11 +99,15 @@ TEST_P(LibrariesMapped, AreOnlyThoseOfWhatTheGameUsed) {
   testsupport::GameRunOptions options;
   options.automation = "wait-input 60000\nsnapshot " + game.File("waiting.png") + "\n";
   options.environment = {{"MORV_CD", cue}};
+  // The MIDI synthesizer's library is opened by the MIDI thread, which may not have done so yet when the
+  // script waits: the map is read again until it shows what is expected, or for at most 30 s.
+  std::chrono::steady_clock::time_point waiting;
   options.killWhenProcess = [&](int process) {
     if (!game.Exists("waiting.png")) return false;
+    if (!read) waiting = std::chrono::steady_clock::now();
     mapped = MappedLibraries(process);
     read = true;
-    return true;
+    return mapped == use.mapped || std::chrono::steady_clock::now() - waiting > std::chrono::seconds(30);
   };
   const testsupport::GameRunResult run = testsupport::RunGame(game.path(), options);
   ASSERT_TRUE(read) << run.errorOutput;

@@ -62,21 +62,17 @@ std::string WriteCdImage(const TempFolder& folder, const std::string& name, cons
   return folder.File(name + ".cue");
 }
 
-std::vector<uint8_t> MakeMidiFile(int notes, int noteMs, int restMs, int key, int program) {
-  constexpr int TicksPerQuarter = 480;  // at 120 bpm a quarter is 500 ms: 0.96 ticks a millisecond
-  const uint32_t noteTicks = static_cast<uint32_t>(noteMs * TicksPerQuarter / 500);
-  const uint32_t restTicks = static_cast<uint32_t>(restMs * TicksPerQuarter / 500);
-  std::vector<uint8_t> track;
-  // Tempo 500000 µs a quarter, then the program.
-  for (uint8_t byte : {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) track.push_back(byte);
-  for (uint8_t byte : {0x00, 0xC0}) track.push_back(byte);
-  track.push_back(static_cast<uint8_t>(program));
-  for (int i = 0; i < notes; ++i) {
-    PutVariable(track, i == 0 ? 0 : restTicks);
-    for (int byte : {0x90, key, 100}) track.push_back(static_cast<uint8_t>(byte));
-    PutVariable(track, noteTicks);
-    for (int byte : {0x80, key, 0}) track.push_back(static_cast<uint8_t>(byte));
-  }
+namespace {
+
+constexpr int TicksPerQuarter = 480;  // at 120 bpm a quarter is 500 ms: 0.96 ticks a millisecond
+
+uint32_t MidiTicks(int ms) { return static_cast<uint32_t>(ms * TicksPerQuarter / 500); }
+
+// A track's first event: the tempo, 500000 µs a quarter.
+std::vector<uint8_t> TrackAtTempo() { return {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}; }
+
+// The format-0 file of one track whose events end `restTicks` before its end.
+std::vector<uint8_t> MidiFileOf(std::vector<uint8_t> track, uint32_t restTicks) {
   PutVariable(track, restTicks);
   for (uint8_t byte : {0xFF, 0x2F, 0x00}) track.push_back(byte);
   std::vector<uint8_t> file = {'M', 'T', 'h', 'd'};
@@ -88,6 +84,46 @@ std::vector<uint8_t> MakeMidiFile(int notes, int noteMs, int restMs, int key, in
   PutBig(file, static_cast<uint32_t>(track.size()), 4);
   file.insert(file.end(), track.begin(), track.end());
   return file;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeMidiFile(int notes, int noteMs, int restMs, int key, int program) {
+  const uint32_t noteTicks = MidiTicks(noteMs);
+  const uint32_t restTicks = MidiTicks(restMs);
+  std::vector<uint8_t> track = TrackAtTempo();
+  for (uint8_t byte : {0x00, 0xC0}) track.push_back(byte);
+  track.push_back(static_cast<uint8_t>(program));
+  for (int i = 0; i < notes; ++i) {
+    PutVariable(track, i == 0 ? 0 : restTicks);
+    for (int byte : {0x90, key, 100}) track.push_back(static_cast<uint8_t>(byte));
+    PutVariable(track, noteTicks);
+    for (int byte : {0x80, key, 0}) track.push_back(static_cast<uint8_t>(byte));
+  }
+  return MidiFileOf(std::move(track), restTicks);
+}
+
+std::vector<uint8_t> MakeMidiChords(const std::vector<MidiChordPart>& parts, int strikes, int holdMs, int restMs) {
+  const uint32_t restTicks = MidiTicks(restMs);
+  std::vector<uint8_t> track = TrackAtTempo();
+  for (const MidiChordPart& part : parts)
+    for (int byte : {0x00, 0xC0 | part.channel, part.program}) track.push_back(static_cast<uint8_t>(byte));
+  // Every key of a strike starts (and ends) at the same tick: a delta of 0 after the first.
+  const auto allKeys = [&](int status, int velocity, uint32_t firstDelta) {
+    uint32_t delta = firstDelta;
+    for (const MidiChordPart& part : parts) {
+      for (int key : part.keys) {
+        PutVariable(track, delta);
+        for (int byte : {status | part.channel, key, velocity}) track.push_back(static_cast<uint8_t>(byte));
+        delta = 0;
+      }
+    }
+  };
+  for (int i = 0; i < strikes; ++i) {
+    allKeys(0x90, 127, i == 0 ? 0 : restTicks);
+    allKeys(0x80, 0, MidiTicks(holdMs));
+  }
+  return MidiFileOf(std::move(track), restTicks);
 }
 
 bool MakeMovie(const std::string& path, const std::vector<MovieColour>& colours, int width, int height, double toneHz) {

@@ -28,6 +28,16 @@ std::string WriteCdImage(const TempFolder& folder, const std::string& name, cons
 // last rest.
 std::vector<uint8_t> MakeMidiFile(int notes, int noteMs, int restMs, int key, int program);
 
+// One channel's part of a chord: its General MIDI program and the MIDI keys it strikes.
+struct MidiChordPart {
+  int channel = 0;  // 0 to 15
+  int program = 0;
+  std::vector<int> keys;
+};
+// A format-0 MIDI file at 120 beats a minute: every part's keys struck together at full velocity (127),
+// `strikes` times, each strike held `holdMs` and followed by `restMs` of silence.
+std::vector<uint8_t> MakeMidiChords(const std::vector<MidiChordPart>& parts, int strikes, int holdMs, int restMs);
+
 // A movie made with the ffmpeg program: solid colours (0xRRGGBB) each shown for its milliseconds at 25
 // pictures a second, and, when toneHz is not 0, a sine tone over the whole length (one second without
 // colours: a file with sound only), as MPEG-1 video and MPEG audio in an MPEG program stream. False when

@@ -2,6 +2,7 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,26 @@ std::vector<int16_t> ReadCapture(const std::string& path) {
   std::vector<int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
+}
+
+const std::vector<int16_t>& GrowingCapture::Update() {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return samples;
+  in.seekg(static_cast<std::streamoff>(samples.size() * sizeof(int16_t)));
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t whole = bytes.size() / 4 * 4;  // a frame still being written is read next time
+  if (whole == 0) return samples;
+  const size_t old = samples.size();
+  samples.resize(old + whole / 2);
+  std::memcpy(samples.data() + old, bytes.data(), whole);
+  return samples;
+}
+
+long GrowingCapture::FirstFrameAbove(int threshold, size_t fromFrame) {
+  scanned = std::max(scanned, fromFrame);
+  const long found = testsupport::FirstFrameAbove(samples, threshold, scanned);
+  if (found < 0) scanned = samples.size() / 2;
+  return found;
 }
 
 int PeakInFrames(const std::vector<int16_t>& samples, size_t firstFrame, size_t lastFrame) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -36,6 +37,23 @@ std::vector<int16_t> DecodedOgg(const std::vector<uint8_t>& image);
 
 // The samples of a raw capture file (16-bit stereo); empty when it cannot be read.
 std::vector<int16_t> ReadCapture(const std::string& path);
+// A capture file that a running program is still writing, read as it grows, for a test that acts on what
+// has been heard so far.
+class GrowingCapture {
+ public:
+  explicit GrowingCapture(std::string path) : path(std::move(path)) {}
+  // Reads the whole frames written since the last call; the samples so far.
+  const std::vector<int16_t>& Update();
+  // The first frame from `fromFrame` on with a sample of magnitude above the threshold, among the frames
+  // read so far (with Update first); -1 while there is none. Each frame is looked at once over the calls.
+  long FirstFrameAbove(int threshold, size_t fromFrame = 0);
+
+ private:
+  std::string path;
+  std::vector<int16_t> samples;
+  size_t scanned = 0;  // frames FirstFrameAbove has looked at and found quiet
+};
+
 // Largest absolute sample in [first, last) frames of interleaved stereo samples.
 int PeakInFrames(const std::vector<int16_t>& samples, size_t firstFrame, size_t lastFrame);
 // Index of the first frame with a sample of magnitude above the threshold, or -1.

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "resources/startup_texts.h"
+#include "save/save_menu_watcher.h"
 #include "shell/engine_stages.h"
 #include "shell/engine_thread.h"
 #include "shell/frame_window.h"
@@ -136,6 +137,9 @@ int MessageLoop() {
 void ShutDown() {
   if (!StopEngineThread())
     std::fprintf(stderr, "shell: the engine thread did not stop in time: the game ends without waiting for it\n");
+  // The slot labels need no update any more (the game window stops the watcher when it goes, but a game
+  // whose script has ended keeps its window to the end), and the files written now would only wake it.
+  save::saveMenuWatcher.StopWatching();
   WriteEndFiles();
   platform::ReleaseInstanceLock();
 
@@ -156,10 +160,10 @@ int WinMain(int argc, char** argv) {
   }
   int quitCode = MessageLoop();
   ShutDown();
-  if (engineThread.IsRunning() || sound::midiPlayer.IsRunning()) {
-    // The engine thread did not end in time, or the MIDI thread is still loading the synthesizer's
-    // soundfont: the files are written, so end the process without running the destructors of objects
-    // the thread may still use.
+  if (engineThread.IsRunning() || sound::midiPlayer.IsRunning() || save::saveMenuWatcher.IsRunning()) {
+    // The engine thread or the save-menu watcher did not end in time, or the MIDI thread is still loading
+    // the synthesizer's soundfont: the files are written, so end the process without running the
+    // destructors of objects the thread may still use.
     platform::ExitProcessNow(quitCode);
   }
   platform::ShutdownPlatform();

@@ -130,24 +130,14 @@ void WatchForTheEnd() {
   }
 }
 
-// Starts the watcher once per process. False when it cannot run (then the thread that met a broken
-// connection ends the process itself).
-bool StartWatcher() {
+// The watcher's wake pipe, made once per process; false when it cannot be made.
+bool OpenWakePipe() {
   EndWatch& watch = Watch();
-  if (watch.started.load()) return true;
+  if (watch.wakeWrite >= 0) return true;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   watch.wakeRead = fds[0];
   watch.wakeWrite = fds[1];
-  try {
-    std::thread(&WatchForTheEnd).detach();
-  } catch (const std::system_error&) {
-    close(fds[0]);
-    close(fds[1]);
-    watch.wakeRead = watch.wakeWrite = -1;
-    return false;
-  }
-  watch.started.store(true);
   return true;
 }
 
@@ -160,7 +150,7 @@ void WatchForEndSignals() {
   EndWatch& watch = Watch();
   watch.signalsPending.store(0);
   watch.displayBroken.store(false);
-  if (!StartWatcher()) std::fprintf(stderr, "platform: the end watcher cannot start\n");
+  (void)OpenWakePipe();
   struct sigaction action{};
   action.sa_handler = &OnEndSignal;
   sigemptyset(&action.sa_mask);
@@ -221,6 +211,21 @@ void DeliverSessionEnd() {
   // timed effect) looks at that now rather than when its sleep would end.
   WakeGameClockSleepers();
   PostQuitMessage(0);
+}
+
+void StartEndWatcher() {
+  EndWatch& watch = Watch();
+  if (watch.started.load()) return;
+  if (OpenWakePipe()) {
+    try {
+      std::thread(&WatchForTheEnd).detach();
+      watch.started.store(true);
+      WakeWatcher();  // a signal that came before it started is looked at now
+      return;
+    } catch (const std::system_error&) {
+    }
+  }
+  std::fprintf(stderr, "platform: the end watcher cannot start\n");
 }
 
 void InstallForcedEnd(ForcedEnd end) { Watch().forcedEnd.store(end); }

@@ -9,8 +9,8 @@
 //   clock so that the engine thread sees the end at once, then takes a WmQuit with the exit code 0, so the
 //   program's shutdown runs as after any end of its loop.
 //
-// Where the UI thread cannot end the game itself, the end watcher (a thread of its own, started with the
-// signal handling) ends it without the display, through the forced end that the shell installs:
+// Where the UI thread cannot end the game itself, the end watcher (a thread of its own, which the program
+// starts as it starts) ends it without the display, through the forced end that the shell installs:
 // - the connection to the X server broke inside a call: the thread that met the break never returns into
 //   Xlib or SDL's video (which would go on with the call on the dead connection); it hands the end to the
 //   watcher and parks for good;
@@ -24,13 +24,17 @@ namespace platform {
 // How long the program may take to end by itself after a termination signal before the watcher ends it.
 constexpr uint32_t EndSignalGraceMs = 4000;
 
-// Catches SIGTERM, SIGHUP and SIGINT (a signal ignored when the program started stays ignored), ignores
-// SIGPIPE (a log line written to a pipe whose reader has gone is lost, not fatal), and starts the end
-// watcher once per process; called by InitPlatform before SDL starts. StopWatchingEndSignals gives the
-// three signals the handling they had before WatchForEndSignals (ShutdownPlatform) and stands the watcher
-// down.
+// Catches SIGTERM, SIGHUP and SIGINT (a signal ignored when the program started stays ignored) and
+// ignores SIGPIPE (a log line written to a pipe whose reader has gone is lost, not fatal); called by
+// InitPlatform before SDL starts. StopWatchingEndSignals gives the three signals the handling they had
+// before WatchForEndSignals (ShutdownPlatform) and stands the watcher down.
 void WatchForEndSignals();
 void StopWatchingEndSignals();
+
+// Starts the end watcher, once per process (the program's start-up, after InitPlatform). Until it runs, a
+// thread that meets a broken connection ends the process itself (with status 0: nothing of the run is
+// kept yet), and the signals are served by the UI thread alone.
+void StartEndWatcher();
 
 // Asks for the end from any thread; takes no lock, so Xlib's handlers may call it.
 void RequestSessionEnd();

@@ -154,6 +154,7 @@ void ShutDown() {
 
 int WinMain(int argc, char** argv) {
   if (!platform::InitPlatform()) return 0;
+  platform::StartEndWatcher();
   if (!StartUp(argc, argv)) {
     platform::ShutdownPlatform();
     return 0;

@@ -80,6 +80,7 @@ class EndWatcherTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    StartEndWatcher();
     for (std::atomic<int>& count : forcedEnds) count = 0;
     InstallForcedEnd(&RecordForcedEnd);
   }

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "resources/startup_texts.h"
+#include "save/save_menu_watcher.h"
 #include "shell/engine_stages.h"
 #include "shell/engine_thread.h"
 #include "shell/frame_window.h"
@@ -136,6 +137,9 @@ int MessageLoop() {
 void ShutDown() {
   if (!StopEngineThread())
     std::fprintf(stderr, "shell: the engine thread did not stop in time: the game ends without waiting for it\n");
+  // The slot menus' watcher stopped with the window; an end that destroyed no window stops it here, before
+  // the end files' writes would wake it.
+  save::saveMenuWatcher.StopWatching();
   WriteEndFiles();
   platform::ReleaseInstanceLock();
 
@@ -156,9 +160,10 @@ int WinMain(int argc, char** argv) {
   }
   int quitCode = MessageLoop();
   ShutDown();
-  if (engineThread.IsRunning()) {
-    // The engine thread did not end in time: the files are written, so end the process without running
-    // the destructors of objects the thread may still use.
+  if (engineThread.IsRunning() || save::saveMenuWatcher.IsRunning()) {
+    // The engine thread or the slot menus' watcher did not end in its time (a busy machine may not run it
+    // for a second): the files are written, so end the process without running the destructors of objects
+    // the thread may still use.
     platform::ExitProcessNow(quitCode);
   }
   platform::ShutdownPlatform();

@@ -184,9 +184,7 @@ int32_t SelectAreaManager::Wait(int32_t ms) {
       waitResult = WaitFailed;
       return -1;
     }
-    platform::SetWaitingForInput(true);
     const bool timedOut = !WaitForDecision(ms);
-    platform::SetWaitingForInput(false);
     (void)window.RemoveListener(this);
     // What the last messages asked for is shown and played before the command goes on.
     DisplayWork left;
@@ -220,6 +218,13 @@ bool SelectAreaManager::WaitForDecision(int32_t ms) {
     { std::lock_guard wakeGuard(lock); }
     wakeWaiter.notify_all();
   });
+  // The wait for the player lies within the wait on the clock: a step of a held clock never finds the
+  // engine waiting for the player without it (a timed wait that has just ended, or not yet begun, would
+  // look like one that does not read the clock).
+  struct WaitingForInput {
+    WaitingForInput() { platform::SetWaitingForInput(true); }
+    ~WaitingForInput() { platform::SetWaitingForInput(false); }
+  } waiting;
   std::unique_lock guard(lock);
   for (;;) {
     if (signalled) return true;

@@ -145,8 +145,8 @@ class SelectAreaManager : public window::InputListener {
   void AskSound(sound::SoundObject* sound);
   void ShowCursorOver(const SelectArea* area);
 
-  // The engine thread's side: waits for a decision, serving display work meanwhile; false when the wait
-  // timed out.
+  // The engine thread's side: waits for a decision, serving display work meanwhile, marked as waiting for
+  // the player throughout; false when the wait timed out.
   bool WaitForDecision(int32_t ms);
   void DoDisplayWork(DisplayWork& work);
   bool IsDecidable(const SelectArea* area) const;

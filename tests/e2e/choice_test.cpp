@@ -89,8 +89,12 @@ TEST(Choice, MouseButtonsAndKeySequencesAreOptionsToo) {
   EXPECT_EQ(game.Flag(2), 3) << "A, then B";
 }
 
+// On the held clock, after a key wait: the timed choice runs out when the clock has moved its 600 ms (one
+// millisecond short leaves it waiting), and the player takes exactly the 400 ms the clock moves before the
+// click.
 TEST(Choice, ATimedChoiceWithoutADecisionGoesOnAfterItsBlock) {
   Game game({
+      "KeyWait()",
       "TimerStart(0)",
       "Select(600) {",
       "  Case(\"first\", 0, 0, 100, 100, 300, 130) { GlobalFlag[1] = 1 }",
@@ -102,13 +106,14 @@ TEST(Choice, ATimedChoiceWithoutADecisionGoesOnAfterItsBlock) {
       "TTE(350) { GlobalFlag[5] = 1 }",
       "TTE(5000) { GlobalFlag[6] = 1 }",
   });
-  const GameRunResult run = game.Run("wait-input\nwait 1000\nwait-input\nwait 400\nclick 200 110\n");
+  const GameRunResult run = game.Run(
+      "wait-input\nclock hold\nclick 10 10\nclock step 0\nclock step 599\nclock step 1\nwait-input\n"
+      "clock step 400\nclick 200 110\n");
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_EQ(game.Flag(1), 0);
-  EXPECT_GE(game.Flag(2), 600);
-  EXPECT_LT(game.Flag(2), 5000);
+  EXPECT_EQ(game.Flag(2), 600);
   EXPECT_EQ(game.Flag(3), 1);
-  EXPECT_EQ(game.Flag(5), 0) << "the player took at least 400 ms";
+  EXPECT_EQ(game.Flag(5), 0) << "the player took 400 ms";
   EXPECT_EQ(game.Flag(6), 1) << "and less than 5 s";
 }
 

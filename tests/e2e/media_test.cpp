@@ -180,20 +180,37 @@ TEST_F(CdAudio, ALoopingTrackRepeatsAndAMutedOneResumesFromItsStart) {
   EXPECT_EQ(GlobalFlagIn(system, 3), 0);
 }
 
+// A piece's time runs in real time, and CDWait waits what is left of it on the game clock (as a wait for the
+// player, which a click ends). On the running clock the wait lasts at least until 1500 ms from the piece's
+// start, which comes after the timer's. On the held clock, a piece 1000 real ms old has at most 500 ms left
+// of 1500, which a step of 1000 ends (a wait of 1500 measured from the CDWait would not end there); then
+// waits for what has already played, and for times of 0 or less, take none of the clock's time (one that
+// waited would end in the later steps).
 TEST_F(CdAudio, CdWaitMeasuresFromThePiecesStartAndAClickEndsIt) {
-  Captured timed = Run("CD(1)\r\nWait(500)\r\nTimerStart(0)\r\nCDWait(1500)\r\nGlobalFlag[1] TimerGet(0)\r\n"
-                       "TimerStart(0)\r\nCDWait(0)\r\nCDWait(-5)\r\nCDWait(1000)\r\nCDPlayTime(1)\r\n"
-                       "GlobalFlag[2] TimerGet(0)\r\n");
-  ASSERT_EQ(timed.run.exitCode, 0) << timed.run.errorOutput;
-  std::vector<uint8_t> system = game.Read("System.dat");
-  EXPECT_GE(GlobalFlagIn(system, 1), 900) << "1500 ms from the piece's start, 500 of which had passed";
-  EXPECT_LE(GlobalFlagIn(system, 1), 2500);
-  EXPECT_LT(GlobalFlagIn(system, 2), 500) << "no wait for what has already played, nor for times of 0 or less";
+  Captured running = Run("TimerStart(0)\r\nCD(1)\r\nWait(500)\r\nCDWait(1500)\r\nGlobalFlag[1] TimerGet(0)\r\n");
+  ASSERT_EQ(running.run.exitCode, 0) << running.run.errorOutput;
+  EXPECT_GE(GlobalFlagIn(game.Read("System.dat"), 1), 1500 - 1)
+      << "1500 ms from the piece's start, which came after the timer's";
 
-  Captured clicked = Run("CD(4, 1)\r\nTimerStart(0)\r\nCDWait(20000)\r\nGlobalFlag[3] TimerGet(0)\r\n",
-                         "wait-input\nclick 100 100\n");
+  Captured held = Run("KeyWait()\r\nCD(1)\r\nKeyWait()\r\n"
+                      "TimerStart(0)\r\nCDWait(1500)\r\nGlobalFlag[2] TimerGet(0)\r\n"
+                      "TimerStart(0)\r\nCDWait(0)\r\nCDWait(-5)\r\nCDWait(1000)\r\nCDPlayTime(1)\r\n"
+                      "GlobalFlag[3] TimerGet(0)\r\nKeyWait()\r\n",
+                      "wait-input\nclock hold\nclick 100 100\nwait-input\nwait 1000\nclick 100 100\nclock step 0\n"
+                      "clock step 1000\nclock step 5000\nclock step 10000\nwait-input\nclick 100 100\n");
+  ASSERT_EQ(held.run.exitCode, 0) << held.run.errorOutput;
+  std::vector<uint8_t> system = game.Read("System.dat");
+  // A machine that took 500 ms more to get to the CDWait leaves it nothing to wait for: 0.
+  EXPECT_LE(GlobalFlagIn(system, 2), 1000) << "what was left of 1500 ms from the piece's start";
+  EXPECT_EQ(GlobalFlagIn(system, 3), 0) << "no wait for what has already played, nor for times of 0 or less";
+
+  // On the held clock only the click can end the wait (the step of 30 s would end it otherwise); the step of
+  // 0 lets the script go on from it at the same reading.
+  Captured clicked = Run("KeyWait()\r\nCD(4, 1)\r\nTimerStart(0)\r\nCDWait(20000)\r\nGlobalFlag[4] TimerGet(0)\r\n",
+                         "wait-input\nclock hold\nclick 100 100\nwait-input\nclick 100 100\nclock step 0\n"
+                         "clock step 30000\n");
   ASSERT_EQ(clicked.run.exitCode, 0) << clicked.run.errorOutput;
-  EXPECT_LT(GlobalFlagIn(game.Read("System.dat"), 3), 15000) << "the click ended the wait";
+  EXPECT_EQ(GlobalFlagIn(game.Read("System.dat"), 4), 0) << "the click ended the wait";
 }
 
 TEST_F(CdAudio, HostileTracksAndBrokenDiscsPlayNothingAndEndNormally) {

@@ -94,9 +94,12 @@ TEST(Modes, NewInputEndsSkipModeAsItsCancelFlagSays) {
   }
 }
 
+// On the held clock, after a key wait: each page stays up for the auto-mode wait of 1000 ms from when it
+// began (one millisecond short leaves it up).
 TEST(Modes, AutoModeTurnsThePagesByItself) {
   TempFolder game;
   WriteGame(game, {
+                      "KeyWait()",
                       "AutoModeSet()",
                       "TimerStart(0)",
                       "KeyWait()",
@@ -104,12 +107,11 @@ TEST(Modes, AutoModeTurnsThePagesByItself) {
                       "GlobalFlag[1] = TimerGet(0)",
                       "GlobalFlag[2] = AutoModeCheck()",
                   });
-  const GameRunResult run = RunGame(game.path());
+  const GameRunResult run = RunGame(
+      game.path(), {.automation = "wait-input\nclock hold\nclick 10 10\nclock step 0\nclock step 999\nclock step 1\n"
+                                    "clock step 999\nclock step 1\n"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-  EXPECT_GE(Flag(game, 1), 2000) << "each page stays up for the auto-mode wait";
-  // Pages that did not turn would wait for the player until the run's time-out; a busy machine may keep
-  // them up a while longer than the wait.
-  EXPECT_LT(Flag(game, 1), 30000);
+  EXPECT_EQ(Flag(game, 1), 2000) << "each page stays up for the auto-mode wait";
   EXPECT_EQ(Flag(game, 2), 1);
 }
 

@@ -32,7 +32,10 @@ bool HasBoxWithCaption(const testsupport::GameRunResult& run, std::string_view c
 
 TEST(Startup, EmptyFolderWritesDefaultSystemData) {
   TempFolder game;
+  const auto started = std::chrono::steady_clock::now();
   auto run = RunGame(game.path());
+  const auto runSeconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
   ASSERT_FALSE(run.timedOut) << run.errorOutput;
   EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
 
@@ -50,7 +53,7 @@ TEST(Startup, EmptyFolderWritesDefaultSystemData) {
       {84, 80000},  {92, 0},         {96, 0},       {100, 0},
   };
   for (const Field& field : fields) EXPECT_EQ(ReadU32(data, field.offset), field.value) << "offset " << field.offset;
-  EXPECT_LT(ReadU32(data, 88), 60u) << "play time of a short run";
+  EXPECT_LE(ReadU32(data, 88), static_cast<uint32_t>(runSeconds)) << "play time: the whole seconds the run took";
   EXPECT_EQ(data.back(), 0) << "empty protagonist name";
 }
 

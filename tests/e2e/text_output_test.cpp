@@ -9,6 +9,7 @@
 #include "core/system_data.h"
 #include "platform/codepage.h"
 #include "support/game_run.h"
+#include "support/image_maker.h"
 
 namespace {
 
@@ -27,11 +28,12 @@ void PrintTo(const Edition& edition, std::ostream* out) { *out << edition.what; 
 class TextOutput : public testing::TestWithParam<Edition> {
  protected:
   // Runs the script (UTF-8 source) in the edition and returns the parsed "System.dat".
-  core::SystemDataContents Run(const std::string& scriptUtf8) {
+  core::SystemDataContents Run(const std::string& scriptUtf8, const std::string& automation = "") {
     const Edition& edition = GetParam();
     game.Write("start.mvs", platform::FromUtf8(edition.codePage, scriptUtf8));
     testsupport::GameRunOptions options;
     options.chineseEdition = edition.chinese;
+    options.automation = automation;
     last = testsupport::RunGame(game.path(), options);
     EXPECT_EQ(last.exitCode, 0) << last.errorOutput;
     core::SystemDataContents contents;
@@ -48,9 +50,14 @@ class TextOutput : public testing::TestWithParam<Edition> {
   testsupport::GameRunResult last;
 };
 
+// On the held clock: the text waits until the clock has moved ten units of 30 ms (a step to one
+// millisecond short of that leaves it waiting), and text without waits takes none of the clock's time. The
+// key waits before and after hold the run for the automation.
 TEST_P(TextOutput, TextTakesItsTimeAndTheLayersShowIt) {
   const Edition& edition = GetParam();
+  game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0u; }));  // no box before the key wait
   core::SystemDataContents contents = Run(
+      "KeyWait()\r\n"
       "TimerStart(0)\r\n"
       "StrOut(\"" + edition.story + "\")\r\n"
       "GlobalFlag[1] TimerGet(0)\r\n"
@@ -66,10 +73,14 @@ TEST_P(TextOutput, TextTakesItsTimeAndTheLayersShowIt) {
       "FontSet(10, 1)\r\n"
       "TextColor(0x808080)\r\n"
       "StrOutNW(\"z\")\r\n"
-      "GlobalFlag[3] RubyFontSet(2)\r\n");
-  EXPECT_GE(contents.globalFlags[1], 10 * 30) << "ten units at the default 30 ms";
-  EXPECT_LT(contents.globalFlags[1], 10 * 30 * 10);
-  EXPECT_LT(contents.globalFlags[2], contents.globalFlags[1]) << "StrOutNW does not wait";
+      "GlobalFlag[3] RubyFontSet(2)\r\n"
+      "KeyWait()\r\n",
+      "wait-input\nclock hold\nclick 1 1\nclock step 0\nclock step 299\nclock step 1\n"
+      // The later timed text takes its time here (as would text slower than its speed, seen as more than
+      // 300 ms above).
+      "clock step 1000\nwait-input\nclick 1 1\n");
+  EXPECT_EQ(contents.globalFlags[1], 10 * 30) << "ten units at the default 30 ms";
+  EXPECT_EQ(contents.globalFlags[2], 0) << "StrOutNW does not wait";
   EXPECT_EQ(GlobalString(contents, 1), edition.story);
   EXPECT_EQ(GlobalString(contents, 2), edition.story + "ab") << "the page feed cleared the first text only";
   EXPECT_EQ(GlobalString(contents, 3), "cxd") << "the ruby is a glyph of its own";

@@ -330,20 +330,23 @@ int MarkInk(const ShownPicture& picture, const Box& row) {
 // input, which it may do while the menu is open. "オートプレイ" was ticked when the menu opened, and the
 // player who chooses it means to end auto mode: it stays ended, rather than starting again. Once auto mode
 // is on the script notes it in slot 3 and waits five seconds, in a timed wait that leaves the right click to
-// the script (skip mode 2 of the frame), so that the menu opens meanwhile; then it notes in slot 2 that it
-// has looked, and waits for a click, which the menu's item ends.
+// the script (skip mode 2 of the frame); then it notes in slot 2 that it has looked, and waits for a click,
+// which the menu's item ends. The game clock is held from the first key wait on, so the timed wait lasts
+// until the menu is open: then the automation, which counts the open menu as a wait for the player, moves
+// the clock past it.
 TEST(XServerMenu, TheTickedAutoItemEndsAutoModeThatTheClickOpeningTheMenuEndedMeanwhile) {
   VirtualScreen screen(ScreenWidth, ScreenHeight);
   ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
 
   testsupport::TempFolder game;
   WriteSceneGame(game,
-                 "ScriptSkipMode(2)\r\nAutoModeSet()\r\nSaveDataSave(3, \"\")\r\nWait(5000)\r\n"
+                 "KeyWait()\r\nScriptSkipMode(2)\r\nAutoModeSet()\r\nSaveDataSave(3, \"\")\r\nWait(5000)\r\n"
                  "GlobalFlag[2] = AutoModeCheck() + 10\r\nSaveDataSave(2, \"\")\r\n"
                  "KeyWait()\r\nGlobalFlag[1] = AutoModeCheck() + 10\r\n");
 
   std::atomic<bool> stuck = false;
-  const testsupport::GameRunOptions options = OnScreen(screen, stuck, 300000);
+  testsupport::GameRunOptions options = OnScreen(screen, stuck, 300000);
+  options.automation = "wait-input 60000\nclock hold\nclick 1 1\nwait-input 300000\nclock step 5000\nclock run\n";
   auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
 
   Session session(screen, game);
@@ -355,7 +358,7 @@ TEST(XServerMenu, TheTickedAutoItemEndsAutoModeThatTheClickOpeningTheMenuEndedMe
       failed = "the game did not reach auto mode";
       return;
     }
-    // At once: the menu must open while the script waits.
+    // The script waits on the held clock until the menu is open.
     if (!session.RightClickForMenu(face)) {
       failed = "the menu did not show";
       return;
@@ -379,7 +382,7 @@ TEST(XServerMenu, TheTickedAutoItemEndsAutoModeThatTheClickOpeningTheMenuEndedMe
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   const std::vector<uint8_t> system = game.Read("System.dat");
   ASSERT_EQ(testsupport::GlobalFlagIn(system, 2), 10) << "the right click had not ended auto mode by the time the "
-                                                          "script looked: the menu opened too late";
+                                                          "script looked";
   EXPECT_EQ(testsupport::GlobalFlagIn(system, 1), 10) << "auto mode started again";
 }
 

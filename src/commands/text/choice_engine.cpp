@@ -267,13 +267,16 @@ bool Choice::WaitForAreas(int32_t ms, int32_t& number) {
   }
   // Nothing the player could do: only the time or a request ends this wait.
   number = -1;
-  script::PlayerWaitScope waiting;
   if (ms < 0) {
+    script::PlayerWaitScope waiting;
     while (!MustEnd()) std::this_thread::sleep_for(EmptyWaitPoll);
     return false;
   }
-  // A wait on the game clock: it ends when the clock has moved ms on, however the clock moves.
+  // A wait on the game clock: it ends when the clock has moved ms on, however the clock moves. The wait for
+  // the player lies within it, so that a step of a held clock never finds the engine waiting for the player
+  // in what looks like a wait that does not read the clock.
   platform::EngineClockWait onTheClock;
+  script::PlayerWaitScope waiting;
   const uint32_t deadline = platform::GameTime() + static_cast<uint32_t>(ms);
   while (!MustEnd()) {
     const uint32_t now = platform::GameTime();

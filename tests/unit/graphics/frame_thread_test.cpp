@@ -15,15 +15,16 @@
 #include "graphics/accelerated_renderer.h"
 #include "graphics/game_picture.h"
 #include "platform/clock.h"
+#include "support/time_scale.h"
 
 using graphics::FrameThread;
 
 namespace {
 
-// Polls until the condition holds or a minute has passed.
+// Polls until the condition holds or a minute (times the tests' time factor) has passed.
 template <typename Condition>
 bool Eventually(Condition condition) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto limit = std::chrono::steady_clock::now() + testsupport::Scaled(std::chrono::seconds(60));
   while (std::chrono::steady_clock::now() < limit) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -173,13 +174,13 @@ TEST_F(FrameThreadTest, StopWhileAFrameIsUnderWayEndsAfterThatFrame) {
 }
 
 TEST_F(FrameThreadTest, AStoppedThreadEndsAtOnceWhenWoken) {
-  thread.interval = 60000;
+  thread.interval = 3600000;  // an hour: a stop that did not wake the thread would wait for its next frame
   ASSERT_TRUE(thread.Start());
   thread.Sync();
-  uint32_t start = platform::TimeGetTime();
   EXPECT_TRUE(thread.Stop());
+  // Stop gives the thread a second, which a busy machine may not: woken, it ends however long that takes.
+  EXPECT_TRUE(thread.WaitForEnd(static_cast<uint32_t>(testsupport::ScaledMs(60000)))) << "the stop woke the thread";
   EXPECT_FALSE(thread.IsRunning());
-  EXPECT_LT(platform::TimeGetTime() - start, 1000u);
   thread.Sync();  // without a thread: returns
 }
 

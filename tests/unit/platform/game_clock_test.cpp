@@ -10,13 +10,14 @@
 
 #include "platform/clock.h"
 #include "platform/game_clock.h"
+#include "support/time_scale.h"
 
 namespace platform {
 namespace {
 
 // Waits (generously bounded) until the condition holds; false when it never did.
 bool Eventually(const std::function<bool()>& condition) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto limit = std::chrono::steady_clock::now() + testsupport::Scaled(std::chrono::seconds(20));
   while (!condition()) {
     if (std::chrono::steady_clock::now() > limit) return false;
     std::this_thread::yield();

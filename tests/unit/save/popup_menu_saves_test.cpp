@@ -19,6 +19,7 @@
 #include "script/instruction_loop.h"
 #include "state_scene.h"
 #include "support/poll_until.h"
+#include "support/time_scale.h"
 
 namespace savetest {
 namespace {
@@ -173,7 +174,7 @@ TEST(PopupMenuSave, HoldsTheEngineThreadInAKeyWait) {
 
   platform::ParkingGate& gate = window::gameWindow.engineParking;
   std::string waitingAt;
-  const auto limit = std::chrono::steady_clock::now() + 60s;
+  const auto limit = std::chrono::steady_clock::now() + testsupport::Scaled(60s);
   while (waitingAt != "KeyWait" && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(2ms);
     ASSERT_TRUE(gate.Hold(60000, 10, {}));

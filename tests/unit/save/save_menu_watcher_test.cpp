@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "save/save_menu_watcher.h"
+#include "support/time_scale.h"
 #include "unit/save/save_file_image.h"
 #include "unit/save/save_fixture.h"
 
@@ -49,7 +50,7 @@ class SaveMenuWatcherTest : public savetest::SaveTest {
   }
   // Waits up to a minute for the label of the slot to be the expected one.
   bool WaitForLabel(int32_t slot, const std::string& expected, bool exists) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto limit = std::chrono::steady_clock::now() + testsupport::Scaled(std::chrono::seconds(60));
     while (std::chrono::steady_clock::now() < limit) {
       {
         std::lock_guard lock(labels.mutex);
@@ -107,10 +108,10 @@ TEST_F(SaveMenuWatcherTest, TheWatcherRelabelsWhatChanged) {
     std::lock_guard lock(labels.mutex);
     EXPECT_EQ(labels.written, 13);
   }
-  const auto start = std::chrono::steady_clock::now();
   watcher.StopWatching();
-  // A stop that is not woken waits for its whole second.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  // The thread waits on the folder without end: only the stop's wake ends it (StopWatching gives it a
+  // second, which a busy machine may not).
+  EXPECT_TRUE(watcher.WaitForEnd(static_cast<uint32_t>(testsupport::ScaledMs(60000)))) << "the stop woke the thread";
   EXPECT_FALSE(watcher.IsRunning());
 }
 

@@ -98,7 +98,8 @@ TEST_F(SaveSlotFilesTest, ReadsAreBoundedAndAMissingFileIsNotWaitedFor) {
   std::vector<uint8_t> bytes;
   const uint32_t start = platform::TimeGetTime();
   EXPECT_FALSE(save::ReadSaveFileBytes("savedata.001", bytes, save::OpenAttempts::Patient));
-  EXPECT_LT(platform::TimeGetTime() - start, 1000u) << "a missing file fails at once";
+  // Tried again, it would take the thousand pauses of 10 ms of a file that may still come.
+  EXPECT_LT(platform::TimeGetTime() - start, 5000u) << "a missing file fails at once";
   folder.MakeFolder("savedata.002");
   EXPECT_FALSE(save::ReadSaveFileBytes("savedata.002", bytes, save::OpenAttempts::Patient));
   folder.Write("savedata.003", "abc");

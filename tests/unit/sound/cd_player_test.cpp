@@ -16,6 +16,7 @@
 #include "support/media_maker.h"
 #include "support/poll_until.h"
 #include "support/temp_folder.h"
+#include "support/time_scale.h"
 
 namespace {
 
@@ -25,9 +26,10 @@ constexpr double Track1Hz = 441.0;
 constexpr double Track2Hz = 882.0;
 constexpr double Track4Hz = 661.5;
 constexpr uint32_t HeardFrames = 4410;
-// A request waits at most a second for the thread's answer; the margin on top is for the test thread itself
-// being held up on a busy machine.
-constexpr uint32_t AnswerLimitMs = 1000 + 5000;
+// A request waits at most a second for the thread's answer; the margin on top (times the tests' time factor)
+// is for the test thread itself being held up on a busy machine.
+constexpr uint32_t AnswerWaitMs = 1000;
+constexpr int AnswerMarginMs = 5000;
 
 // Polls until the condition holds, at most limitMs; true when it held.
 bool WaitFor(const std::function<bool()>& condition, uint32_t limitMs = 10000) {
@@ -70,7 +72,8 @@ class CdPlayerTest : public testing::Test {
   void Timed(const char* what, const std::function<void()>& request) {
     const uint32_t start = platform::TimeGetTime();
     request();
-    EXPECT_LE(platform::TimeGetTime() - start, AnswerLimitMs) << what;
+    const auto limit = AnswerWaitMs + static_cast<uint32_t>(testsupport::ScaledMs(AnswerMarginMs));
+    EXPECT_LE(platform::TimeGetTime() - start, limit) << what;
   }
 
   // The level of each block of HeardFrames / 10 frames (10 ms of sound) heard while the request runs on

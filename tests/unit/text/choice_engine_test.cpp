@@ -15,9 +15,10 @@
 #include "script/command_table.h"
 #include "script/script_context.h"
 #include "support/temp_folder.h"
+#include "support/time_scale.h"
 #include "text/chosen_options.h"
-#include "unit/graphics/layer_fixture.h"
 #include "text/select_area_manager.h"
+#include "unit/graphics/layer_fixture.h"
 #include "unit/text/player_driver.h"
 #include "window/game_window.h"
 
@@ -280,7 +281,7 @@ TEST_F(ChoiceEngineTest, AQuitEndsTheChoiceAtOnce) {
   EXPECT_EQ(context->Flag[1], 0);
   EXPECT_EQ(context->Flag[2], 0) << "the script stops with the program";
   // A choice the request did not end would wait for the player for good.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::Scaled(std::chrono::seconds(60)));
 }
 
 }  // namespace

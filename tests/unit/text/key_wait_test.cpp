@@ -25,6 +25,7 @@
 #include "script/script_context.h"
 #include "support/script_writer.h"
 #include "support/temp_folder.h"
+#include "support/time_scale.h"
 #include "text/select_area_manager.h"
 #include "unit/graphics/layer_fixture.h"
 #include "unit/sound/sound_fixture.h"
@@ -91,7 +92,7 @@ class KeyWaitTest : public testing::Test {
     Driven driven;
     int given = 0;
     Clock::time_point waitingSince{};
-    const Clock::time_point limit = Clock::now() + std::chrono::seconds(120);
+    const Clock::time_point limit = Clock::now() + testsupport::Scaled(std::chrono::seconds(120));
     texttest::RunAsEngineThread(work, [&] {
       if (Clock::now() > limit) {
         ADD_FAILURE() << "the wait did not end";
@@ -107,7 +108,7 @@ class KeyWaitTest : public testing::Test {
       } else if (waitingSince == Clock::time_point{}) {
         if (given == 0 && during) during();
         waitingSince = Clock::now();
-      } else if (Clock::now() - waitingSince > std::chrono::seconds(10)) {
+      } else if (Clock::now() - waitingSince > testsupport::Scaled(std::chrono::seconds(10))) {
         texttest::Post(game, Click());
         ++given;
         ++driven.extra;
@@ -315,7 +316,7 @@ TEST_F(KeyWaitTest, AQuitRequestEndsTheWait) {
   const Driven driven = DriveKeyWait({}, [] { core::systemRecord.quitRequested = 1; });
   EXPECT_EQ(driven.waits, 1);
   EXPECT_EQ(driven.extra, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::Scaled(std::chrono::seconds(60)));
 }
 
 TEST_F(KeyWaitTest, KeyWaitTTEMeasuresTheWait) {

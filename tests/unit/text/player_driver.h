@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/system_record.h"
+#include "support/time_scale.h"
 #include "unit/text/player_input_fixture.h"
 #include "window/game_window.h"
 
@@ -52,7 +53,8 @@ class PlayerDriver {
         for (const Input& input : steps[given++]()) Post(game, input);
       } else if (idleSince == Clock::time_point{}) {
         idleSince = Clock::now();
-      } else if (Clock::now() - idleSince > std::chrono::seconds(10) && core::systemRecord.quitRequested == 0) {
+      } else if (Clock::now() - idleSince > testsupport::Scaled(std::chrono::seconds(10)) &&
+                 core::systemRecord.quitRequested == 0) {
         ADD_FAILURE() << "a wait for the player was left without input";
         core::systemRecord.quitRequested = 1;
       }

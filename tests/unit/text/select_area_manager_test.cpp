@@ -20,6 +20,7 @@
 #include "platform/cursor.h"
 #include "platform/input.h"
 #include "support/cursor_writer.h"
+#include "support/time_scale.h"
 #include "unit/text/player_input_fixture.h"
 #include "window/game_window.h"
 
@@ -395,7 +396,7 @@ class SelectAreaWaitTest : public testing::Test {
       done = true;
     });
     bool acted = false;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto limit = std::chrono::steady_clock::now() + testsupport::Scaled(std::chrono::seconds(120));
     while (!done && std::chrono::steady_clock::now() < limit) {
       if (!acted && game.HasListenerOfKind(window::InputListener::SelectAreasKind)) {
         acted = true;
@@ -479,7 +480,8 @@ TEST_F(SelectAreaWaitTest, AQuitRequestEndsTheWait) {
   Add(manager, Rect(1, INT_MIN, INT_MIN, INT_MAX, INT_MAX));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(WaitWhile(manager, WaitForeverMs, [] { core::systemRecord.quitRequested = 1; }), -1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "a wait without end";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::Scaled(std::chrono::seconds(60)))
+      << "a wait without end";
 }
 
 // Every slot of the window taken: nothing could reach the areas, so the wait ends at once.

@@ -19,6 +19,7 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/present_store.h"
+#include "support/time_scale.h"
 
 namespace window {
 namespace {
@@ -213,7 +214,7 @@ TEST_F(GameWindowTest, AListenerSeenInItsSlotGetsTheNextMessage) {
         ADD_FAILURE() << "no slot for the waiter";
         break;
       }
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      const auto limit = std::chrono::steady_clock::now() + testsupport::Scaled(std::chrono::seconds(60));
       while (!waiter.clicked && !(missed = std::chrono::steady_clock::now() > limit)) std::this_thread::yield();
       game.RemoveListener(&waiter);
       round = i + 1;

@@ -268,6 +268,7 @@ TEST_P(XServerModal, IsADialogOfTheGameWindow) {
   const std::optional<ListedWindow> modal = Open(desk, opener, game);
   ASSERT_TRUE(modal.has_value()) << TitleOf(opener) << " did not show:\n" << desk.Tree();
   const std::string properties = desk.Properties(modal->id);
+  const std::string tree = desk.Tree();
   desk.done = true;
   const auto run = desk.running.get();
 
@@ -277,7 +278,7 @@ TEST_P(XServerModal, IsADialogOfTheGameWindow) {
   if (game) {
     ASSERT_NE(transient, std::string::npos) << properties;
     EXPECT_EQ(IdNumber(properties.substr(transient + transientFor.size())), IdNumber(game->id))
-        << "transient for the game window " << game->id << ":\n" << properties;
+        << "transient for the game window " << game->id << ":\n" << properties << tree;
   } else {
     EXPECT_EQ(transient, std::string::npos) << "transient for no window:\n" << properties;
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,42 +17,91 @@
 
 namespace testsupport {
 
-VirtualScreen::VirtualScreen(int width, int height) {
+namespace {
+
+// Display numbers are handed out in turn from a counter that every test on the machine shares (a file in
+// the folder of the X sockets, locked while it is read and written), so that a number comes back only
+// thousands of servers later. A test that ends its server may leave a program on its way to connect to
+// that number; the program must then find no server there, not another test's (where it would show its
+// windows among that test's, and take its keys).
+constexpr int FirstDisplay = 100;
+constexpr int DisplaysInTurn = 30000;
+
+int NextDisplayNumber() {
+  const int counter = open("/tmp/morv-test-displays", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (counter < 0) return FirstDisplay + static_cast<int>(getpid() % DisplaysInTurn);
+  (void)flock(counter, LOCK_EX);
+  char text[16] = {};
+  const ssize_t got = pread(counter, text, sizeof text - 1, 0);
+  int last = got > 0 ? std::atoi(text) : 0;
+  const int next = last >= FirstDisplay && last < FirstDisplay + DisplaysInTurn - 1 ? last + 1 : FirstDisplay;
+  const std::string written = std::to_string(next) + "\n";
+  if (pwrite(counter, written.data(), written.size(), 0) == static_cast<ssize_t>(written.size()))
+    (void)ftruncate(counter, static_cast<off_t>(written.size()));
+  close(counter);  // and with it the lock
+  return next;
+}
+
+// Starts Xvfb on display `number`; its process, once it tells that it listens, or -1 when it ends first
+// (another server has the number).
+pid_t StartServer(int number, int width, int height) {
   int report[2];
-  if (pipe(report) != 0) return;
-  server = fork();
+  if (pipe(report) != 0) return -1;
+  const pid_t server = fork();
   if (server == 0) {
     close(report[0]);
     const int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, 0);
     dup2(devNull, 1);
     dup2(devNull, 2);
+    const std::string display = ":" + std::to_string(number);
     const std::string fd = std::to_string(report[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // Without -noreset the server resets whenever its last client leaves (a test's xwininfo or import
     // between its looks), and a program whose connection is still being set up at that moment is dropped:
     // it fails to open the display.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(report[1]);
-  std::string number;
+  if (server < 0) {
+    close(report[0]);
+    return -1;
+  }
+  // The server writes its display number once it listens; it ends without a word when the number is taken.
+  std::string told;
   pollfd wait{report[0], POLLIN, 0};
   char byte = 0;
-  while (poll(&wait, 1, ScaledMs(120000)) == 1 && read(report[0], &byte, 1) == 1 && byte != '\n') number += byte;
+  while (poll(&wait, 1, ScaledMs(120000)) == 1 && read(report[0], &byte, 1) == 1 && byte != '\n') told += byte;
   close(report[0]);
-  if (number.empty()) return;
+  if (told.empty() || std::atoi(told.c_str()) != number) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    return -1;
+  }
+  return server;
+}
+
+}  // namespace
+
+VirtualScreen::VirtualScreen(int width, int height) {
+  int number = -1;
+  for (int tries = 0; tries < 200 && server <= 0; ++tries) {
+    number = NextDisplayNumber();
+    server = StartServer(number, width, height);
+  }
+  if (server <= 0) return;
   // The server is handed out only once a client of its own display reaches it: a program started on a
   // display it cannot open gives up at once.
-  const std::string reached = "xdpyinfo -display :" + number + " >/dev/null 2>&1";
+  const std::string reached = "xdpyinfo -display :" + std::to_string(number) + " >/dev/null 2>&1";
   const bool answered = PollUntil(
       [&] {
         if (server > 0 && waitpid(server, nullptr, WNOHANG) == server) server = -1;  // ended: nothing to reach
         return server <= 0 || std::system(reached.c_str()) == 0;
       },
       std::chrono::seconds(120), std::chrono::milliseconds(50));
-  if (answered && server > 0) display = ":" + number;
+  if (answered && server > 0) display = ":" + std::to_string(number);
 }
 
 VirtualScreen::~VirtualScreen() { Stop(); }

@@ -1,4 +1,4 @@
-// An X server of a test's own (Xvfb, on the first free display, which it picks and tells back), without a
+// An X server of a test's own (Xvfb, on a display number not used for long before or after), without a
 // window manager, and what the tests read from it: the program's window and screenshots.
 #pragma once
 

@@ -119,7 +119,7 @@ void WatchForTheEnd() {
     } else if (pending == 1 && Clock::now() >= deadline) {
       reason = ForcedEndReason::SignalNotServed;
     } else {
-      counting = pending == 1 && counting;
+      counting = pending == 1;  // still within a first signal's time, or no signal (any more)
       continue;
     }
     ForceTheEnd(reason);

@@ -48,12 +48,20 @@ void WatchXConnection() {
 
 void WatchXConnectionBreaks() { XSetIOErrorHandler(&NoteBrokenConnection); }
 
-unsigned long XWindowOf(SDL_Window* window) {
-  if (window == nullptr) return 0;
+bool XWindowAndDisplayOf(SDL_Window* window, unsigned long& xWindow, Display*& display) {
+  if (window == nullptr) return false;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
-  return info.info.x11.window;
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  xWindow = info.info.x11.window;
+  display = info.info.x11.display;
+  return display != nullptr && xWindow != None;
+}
+
+unsigned long XWindowOf(SDL_Window* window) {
+  unsigned long xWindow = 0;
+  Display* display = nullptr;
+  return XWindowAndDisplayOf(window, xWindow, display) ? xWindow : 0;
 }
 
 bool XWindowDestroyed(const SDL_Event& event, unsigned long& destroyed) {
@@ -72,6 +80,8 @@ void WatchXConnection() {}
 void WatchXConnectionBreaks() {}
 
 unsigned long XWindowOf(SDL_Window*) { return 0; }
+
+bool XWindowAndDisplayOf(SDL_Window*, unsigned long&, _XDisplay*&) { return false; }
 
 bool XWindowDestroyed(const SDL_Event&, unsigned long&) { return false; }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 union SDL_Event;
+struct _XDisplay;  // Xlib's Display
 struct SDL_Window;
 
 namespace platform {
@@ -20,6 +21,8 @@ void WatchXConnection();
 
 // The X window behind an SDL window; 0 when there is none (another video driver).
 unsigned long XWindowOf(SDL_Window* window);
+// The X window and the display connection it lives on; false on other video drivers.
+bool XWindowAndDisplayOf(SDL_Window* window, unsigned long& xWindow, _XDisplay*& display);
 
 // True when the event is the X server's notice that an X window was destroyed; its id in `destroyed`.
 bool XWindowDestroyed(const SDL_Event& event, unsigned long& destroyed);

@@ -1,7 +1,6 @@
 #include "platform/x_window_hints.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -9,28 +8,15 @@
 #include <X11/Xutil.h>
 #endif
 
+#include "platform/x_connection.h"
+
 namespace platform {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-namespace {
-
-// The display and X window behind an SDL window; false on other video drivers.
-bool XWindowOfSdl(SDL_Window* sdlWindow, Display*& display, ::Window& window) {
-  if (sdlWindow == nullptr) return false;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-  display = info.info.x11.display;
-  window = info.info.x11.window;
-  return display != nullptr && window != None;
-}
-
-}  // namespace
-
 void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner) {
   Display* display = nullptr;
   ::Window window = None;
-  if (!XWindowOfSdl(dialog, display, window)) return;
+  if (!XWindowAndDisplayOf(dialog, window, display)) return;
   const Atom windowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   XChangeProperty(display, window, windowType, XA_ATOM, 32, PropModeReplace,
@@ -39,7 +25,7 @@ void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner) {
   // knows no Motif hints; a dialog belongs to its owner alone, or to no window.
   Display* ownerDisplay = nullptr;
   ::Window ownerWindow = None;
-  if (XWindowOfSdl(owner, ownerDisplay, ownerWindow) && ownerDisplay == display) {
+  if (XWindowAndDisplayOf(owner, ownerWindow, ownerDisplay) && ownerDisplay == display) {
     XSetTransientForHint(display, window, ownerWindow);
   } else {
     XDeleteProperty(display, window, XA_WM_TRANSIENT_FOR);
@@ -65,7 +51,7 @@ void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner) {
 void TakeFocusLeftNowhere(SDL_Window* sdlWindow) {
   Display* display = nullptr;
   ::Window window = None;
-  if (!XWindowOfSdl(sdlWindow, display, window)) return;
+  if (!XWindowAndDisplayOf(sdlWindow, window, display)) return;
   ::Window focus = None;
   int revert = RevertToNone;
   XGetInputFocus(display, &focus, &revert);
@@ -83,7 +69,7 @@ void DestroySdlWindowOfDestroyedXWindow(SDL_Window* sdlWindow) {
   if (sdlWindow == nullptr) return;
   Display* display = nullptr;
   ::Window window = None;
-  if (XWindowOfSdl(sdlWindow, display, window)) {
+  if (XWindowAndDisplayOf(sdlWindow, window, display)) {
     // The UnmapNotify that SDL waits for, at the head of the queue. Where SDL does not wait (it already took
     // the window for hidden), the event is later read as one of a window SDL no longer has, and passed over.
     XEvent unmap{};

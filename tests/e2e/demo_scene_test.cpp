@@ -180,12 +180,14 @@ TEST(DemoGame, OpensWithAMovieThatAClickSkipsAndPlaysMidiMusicOnTheTitle) {
   ASSERT_EQ(movie.width, 640);
   // The movie's evening sky: a gradient from deep blue to evening orange whose orange spreads as the movie
   // plays (by its last second only the top's middle is still blue), so where each colour lies depends on
-  // the moment of the snapshot, which a busy machine delays. Between the fades both are seen somewhere.
+  // the moment of the snapshot, which a busy machine moves. Both are seen somewhere at every moment but the
+  // darkest of the fades: the colours are told apart by their proportions, which a fade keeps, not by
+  // differences, which a fade shrinks (a snapshot early in the fade-in showed the blue alone so).
   bool blue = false, orange = false;
   for (uint32_t pixel : movie.pixels) {
     const int r = static_cast<int>((pixel >> 16) & 0xFF), b = static_cast<int>(pixel & 0xFF);
-    blue = blue || b > r + 0x10;
-    orange = orange || r > b + 0x40;
+    blue = blue || (b >= 0x10 && 2 * b > 3 * r);
+    orange = orange || (r >= 0x30 && r > 2 * b);
   }
   EXPECT_TRUE(blue) << "the deep blue of the sky";
   EXPECT_TRUE(orange) << "the orange of the horizon";

@@ -30,8 +30,10 @@ constexpr uint32_t RenderChunkFrames = 1024;
 // the game's other sounds; 0.6 brings that chord to about -5 dB.
 constexpr double SynthGain = 0.6;
 // At that gain many notes at full velocity together would pass full scale: the limiter holds the peaks at
-// -1 dB of full scale and lets the gain come back over a fifth of a second.
+// -1 dB of full scale, lowering its gain over the 5 ms before a peak and letting it come back over a fifth
+// of a second.
 constexpr float LimiterCeiling = 0.891f;
+constexpr float LimiterLookAheadMs = 5.0f;
 constexpr float LimiterReleaseMs = 200.0f;
 
 // A synthesizer at the device rate with the General MIDI soundfont loaded.
@@ -43,7 +45,9 @@ struct Synth {
   const FluidSynthFunctions& fs;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
-  PeakLimiter limiter{LimiterCeiling, LimiterReleaseMs, MixRate};
+  PeakLimiter limiter{LimiterCeiling, LimiterLookAheadMs, LimiterReleaseMs, MixRate};
+  // Whether the limiter's delay line holds the synthesizer's first frames since the last reset.
+  bool limiterFilled = false;
   std::array<float, size_t{RenderChunkFrames} * 2> rendered{};  // one chunk, interleaved
 
   ~Synth() {
@@ -70,14 +74,33 @@ struct Synth {
     }
     return true;
   }
-  // The next frames of the synthesizer, through the limiter.
+  // The next frames of the synthesizer, through the limiter. After a reset the limiter's delay line is
+  // first filled with the synthesizer's own first frames (the look-ahead's worth, rendered ahead): the
+  // frames written start with the piece's first, not with the look-ahead's silence.
   void Write(int16_t* out, uint32_t frames) {
+    if (!limiterFilled) {
+      Render(limiter.LookAheadFrames(), [this](uint32_t, uint32_t count) { limiter.Fill(rendered.data(), count); });
+      limiterFilled = true;
+    }
+    Render(frames, [&](uint32_t done, uint32_t count) {
+      limiter.Process(rendered.data(), out + size_t{done} * 2, count);
+    });
+  }
+  // Renders the next frames of the synthesizer into `rendered` a chunk at a time, calling take(frames
+  // rendered before the chunk, frames of the chunk) after each.
+  template <typename Take>
+  void Render(uint32_t frames, Take take) {
     for (uint32_t done = 0; done < frames;) {
       const uint32_t count = std::min(RenderChunkFrames, frames - done);
       fs.fluid_synth_write_float(synth, static_cast<int>(count), rendered.data(), 0, 2, rendered.data(), 1, 2);
-      limiter.Process(rendered.data(), out + size_t{done} * 2, count);
+      take(done, count);
       done += count;
     }
+  }
+  // Forgets the frames in the limiter and its gain, for the next piece.
+  void ResetLimiter() {
+    limiter.Reset();
+    limiterFilled = false;
   }
 };
 
@@ -105,7 +128,7 @@ Synth* SharedSynth() {
 void Silence(Synth& synth) {
   synth.fs.fluid_synth_all_sounds_off(synth.synth, -1);
   synth.fs.fluid_synth_system_reset(synth.synth);
-  synth.limiter.Reset();
+  synth.ResetLimiter();
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -64,15 +66,11 @@ std::string SanitizeUtf8(std::string_view text) {
   return result;
 }
 
-// A copy or a second name reaches its destination through a temporary name beside it: the destination's
-// name, this marker and six letters or digits that mkostemp chooses. The marker keeps the form apart from
-// names a player gives copies ("savedata.001.backup"), which are never taken for leftovers.
+// A copy, a second name or a replaced content reaches its destination through a temporary name beside it:
+// the destination's name, this marker and six random letters or digits. The marker keeps the form apart
+// from names a player gives copies ("savedata.001.backup"), which are never taken for leftovers.
 constexpr std::string_view TemporaryMarker = ".tmp-";
 constexpr size_t TemporaryRandomLength = 6;
-
-std::string TemporaryPatternFor(const std::string& destination) {
-  return destination + std::string(TemporaryMarker) + std::string(TemporaryRandomLength, 'X');
-}
 
 bool IsTemporaryNameOf(std::string_view name, std::string_view destinationName) {
   const size_t prefixLength = destinationName.size() + TemporaryMarker.size();
@@ -86,11 +84,12 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view destinationName) 
   return true;
 }
 
-// Removes the temporaries that an earlier copy or second name onto the destination (a path on this
-// system) left when it was cut short, killed between making its temporary and renaming it: nothing else
-// knows their names, so each would otherwise stay for good. Only this process's own replacements make
-// such names (one process per game folder), and none onto the same destination is in progress while the
-// next one starts. A folder of such a name is not ours and stays.
+// Removes the temporaries that an earlier copy, second name or replacement onto the destination (a path on
+// this system) left when it was cut short, killed between making its temporary and renaming it: nothing
+// else knows their names, so each would otherwise stay for good. Only this process's own replacements make
+// such names (one process per game folder), and its callers never replace one destination from two
+// threads at once (the program's data files have one writer), so none is in progress while the next one
+// starts. A folder of such a name is not ours and stays.
 void RemoveLeftoverTemporariesAt(const std::string& destination) {
   const size_t slash = destination.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : destination.substr(0, slash);
@@ -153,49 +152,92 @@ bool DeleteFile(std::string_view name) {
 
 namespace {
 
+// Creates a new file of the temporary form beside the destination, with the permissions a plain new file
+// gets (0666 less the umask). Returns its descriptor and its name, or -1 with errno set.
+int CreateTemporaryFor(const std::string& destination, std::string& temporary) {
+  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::atomic<uint32_t> calls{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint8_t random[TemporaryRandomLength];
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+      // No entropy to be had: the time, the process and a count still make the name unlikely to be taken.
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      uint64_t mixed = static_cast<uint64_t>(now.tv_nsec) * 2654435761u ^ static_cast<uint64_t>(getpid()) << 20 ^
+                       calls.fetch_add(1);
+      for (uint8_t& byte : random) {
+        byte = static_cast<uint8_t>(mixed);
+        mixed = mixed * 6364136223846793005u + 1442695040888963407u;
+        byte ^= static_cast<uint8_t>(mixed >> 56);
+      }
+    }
+    temporary = destination + std::string(TemporaryMarker);
+    for (const uint8_t byte : random) temporary.push_back(Letters[byte % (sizeof Letters - 1)]);
+    int descriptor;
+    do {
+      descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes all the bytes to the descriptor; 0, or the error that stopped it.
+int WriteAll(int descriptor, const uint8_t* bytes, size_t size) {
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t result = write(descriptor, bytes + written, size - written);
+    if (result < 0 && errno == EINTR) continue;
+    if (result <= 0) return result < 0 ? errno : ENOSPC;
+    written += static_cast<size_t>(result);
+  }
+  return 0;
+}
+
+// Ends a temporary that has been written in full: flushes it to the disk, closes it and renames it over the
+// destination. On any failure the temporary is removed and the error recorded.
+bool FinishTemporary(int output, const std::string& temporary, const std::string& destination) {
+  if (fsync(output) != 0) {
+    const int errorCode = errno;
+    close(output);
+    unlink(temporary.c_str());
+    return Fail(errorCode);
+  }
+  if (close(output) != 0 || rename(temporary.c_str(), destination.c_str()) != 0) {
+    const int errorCode = errno;
+    unlink(temporary.c_str());
+    return Fail(errorCode);
+  }
+  return true;
+}
+
 // CopyFile onto a destination already resolved to a path on this system.
 bool CopyToPath(std::string_view from, const std::string& destination) {
   File source;
   if (!source.Open(from, File::Mode::Read)) return false;
   // The copy is written beside the destination and renamed over it, so a failed copy never leaves a
   // half-written destination behind.
-  std::string temporary = TemporaryPatternFor(destination);
-  const int output = mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int output = CreateTemporaryFor(destination, temporary);
   if (output < 0) return Fail();
   auto abandon = [&](int errorCode) {
     close(output);
     unlink(temporary.c_str());
     return Fail(errorCode);
   };
-  char buffer[65536];
+  uint8_t buffer[65536];
   for (;;) {
     size_t done = 0;
     if (!source.ReadSome(buffer, sizeof buffer, done)) return abandon(lastErrorCode);
     if (done == 0) break;
-    size_t written = 0;
-    while (written < done) {
-      const ssize_t result = write(output, buffer + written, done - written);
-      if (result < 0 && errno == EINTR) continue;
-      if (result <= 0) return abandon(result < 0 ? errno : ENOSPC);
-      written += static_cast<size_t>(result);
-    }
+    if (const int errorCode = WriteAll(output, buffer, done); errorCode != 0) return abandon(errorCode);
   }
-  // The copy keeps the source's permission bits (mkostemp made it private).
+  // The copy keeps the source's permission bits.
   struct stat sourceStatus;
   const std::string sourcePath = ResolvePath(from);
   if (stat(sourcePath.c_str(), &sourceStatus) == 0) fchmod(output, sourceStatus.st_mode & 07777);
-  if (fsync(output) != 0) return abandon(errno);
-  if (close(output) != 0) {
-    const int errorCode = errno;
-    unlink(temporary.c_str());
-    return Fail(errorCode);
-  }
-  if (rename(temporary.c_str(), destination.c_str()) != 0) {
-    const int errorCode = errno;
-    unlink(temporary.c_str());
-    return Fail(errorCode);
-  }
-  return true;
+  return FinishTemporary(output, temporary, destination);
 }
 
 }  // namespace
@@ -213,9 +255,9 @@ bool KeepUnderSecondName(std::string_view from, std::string_view to) {
   const std::string destination = ResolvePath(to);
   RemoveLeftoverTemporariesAt(destination);
   // The second name is made beside the destination and renamed over it, so a failure leaves the
-  // destination as it was. mkostemp only finds a free name; the link takes it.
-  std::string temporary = TemporaryPatternFor(destination);
-  const int reserved = mkostemp(temporary.data(), O_CLOEXEC);
+  // destination as it was. The temporary only finds a free name; the link takes it.
+  std::string temporary;
+  const int reserved = CreateTemporaryFor(destination, temporary);
   if (reserved < 0) return Fail();
   close(reserved);
   unlink(temporary.c_str());
@@ -237,6 +279,24 @@ bool KeepUnderSecondName(std::string_view from, std::string_view to) {
     return Fail(errorCode);
   }
   return true;
+}
+
+FileReplacement ReplaceFileContents(std::string_view name, std::span<const uint8_t> bytes) {
+  const std::string destination = ResolvePath(name);
+  RemoveLeftoverTemporariesAt(destination);
+  std::string temporary;
+  const int output = CreateTemporaryFor(destination, temporary);
+  if (output < 0) {
+    Fail();
+    return FileReplacement::TemporaryRefused;
+  }
+  if (const int errorCode = WriteAll(output, bytes.data(), bytes.size()); errorCode != 0) {
+    close(output);
+    unlink(temporary.c_str());
+    Fail(errorCode);
+    return FileReplacement::WriteFailed;
+  }
+  return FinishTemporary(output, temporary, destination) ? FileReplacement::Replaced : FileReplacement::WriteFailed;
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,19 @@ bool CopyFile(std::string_view from, std::string_view to);
 bool KeepUnderSecondName(std::string_view from, std::string_view to);
 // Removes only those leftovers beside `to`, for a caller that makes no copy or second name this time.
 void RemoveLeftoverTemporaries(std::string_view to);
+
+// How ReplaceFileContents ended.
+enum class FileReplacement {
+  Replaced,          // the file holds the new bytes
+  TemporaryRefused,  // no temporary could be made beside it (the folder refused): nothing was written
+  WriteFailed,       // writing, flushing or renaming the temporary failed; the temporary has been removed
+};
+// Gives the file the bytes, whole: they go to a new temporary beside it, of CopyFile's form and made with
+// the usual permissions of a new file, which is flushed to the disk and renamed over it. At every instant
+// the file holds its old or its new content, never a part, and each replacement has a temporary of its
+// own, so no other write can take or truncate it. Removes the leftovers of earlier replacements cut short
+// first, as CopyFile does. On failure the file is as it was and the error is the thread's last error.
+[[nodiscard]] FileReplacement ReplaceFileContents(std::string_view name, std::span<const uint8_t> bytes);
 // Renames atomically, replacing an existing destination.
 bool RenameFile(std::string_view from, std::string_view to);
 

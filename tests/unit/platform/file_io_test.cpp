@@ -8,12 +8,14 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/file.h"
+#include "support/file_size_limit.h"
 #include "support/folder_names.h"
 #include "support/temp_folder.h"
 
@@ -164,13 +166,20 @@ TEST_F(FileIoTest, ASecondNameMadeAgainLeavesNoOtherName) {
   EXPECT_EQ(folder.ReadText("Game.dat.bak"), "old bytes");
 }
 
-// A copy or a second name cut short (the process killed) leaves its temporary beside the destination:
+// A copy, a second name or a replaced content cut short (the process killed) leaves its temporary beside
+// the destination:
 // the destination's name, ".tmp-" and six letters or digits. The next one onto that destination removes
 // such names and nothing else: not a player's own copy, not another file's temporary, not a folder.
 TEST_F(FileIoTest, WhatACutShortCopyLeftGoesWithTheNextOne) {
   using Replace = bool (*)(std::string_view, std::string_view);
+  const Replace replaceContents = [](std::string_view, std::string_view to) {
+    const std::string bytes = "new bytes";
+    return platform::ReplaceFileContents(to, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) ==
+           platform::FileReplacement::Replaced;
+  };
   const std::pair<const char*, Replace> operations[] = {{"copy", platform::CopyFile},
-                                                        {"second name", platform::KeepUnderSecondName}};
+                                                        {"second name", platform::KeepUnderSecondName},
+                                                        {"content replaced", replaceContents}};
   const std::set<std::string> otherFiles = {"Dest.dat.tmp", "Dest.dat.backup", "Dest.dat.Ab3dE9", "Dest.dat.tmp-Ab3dE",
                                             "Dest.dat.tmp-Ab3dE9x", "Dest.dat.tmp-Ab-dE9", "Other.dat.tmp-Ab3dE9"};
   for (const auto& [name, replace] : operations) {
@@ -191,6 +200,34 @@ TEST_F(FileIoTest, WhatACutShortCopyLeftGoesWithTheNextOne) {
     EXPECT_EQ(folder.ReadText("Dest.dat"), "new bytes");
     EXPECT_EQ(folder.ReadText("Dest.dat.backup"), "not ours");
   }
+}
+
+// A file's content replaced whole: a new file gets the usual permissions, an existing one its new bytes;
+// a write that fails (past the file size limit here) or a temporary that cannot be made leaves the old
+// content and no other name, and says which of the two went wrong.
+TEST_F(FileIoTest, AReplacedContentIsOldOrNewAndLeavesNoOtherName) {
+  auto replace = [](std::string_view name, const std::string& bytes) {
+    return platform::ReplaceFileContents(name, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  };
+  const mode_t umaskBefore = umask(027);
+  EXPECT_EQ(replace("New.dat", "first"), platform::FileReplacement::Replaced);
+  umask(umaskBefore);
+  struct stat status {};
+  ASSERT_EQ(stat("New.dat", &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u) << "a new file's permissions, as a plain create gives them";
+  EXPECT_EQ(replace("NEW.DAT", "second"), platform::FileReplacement::Replaced);
+  EXPECT_EQ(folder.ReadText("New.dat"), "second");
+  EXPECT_EQ(testsupport::NamesIn("."), std::set<std::string>{"New.dat"});
+
+  {
+    const testsupport::FileSizeLimit limit(4);
+    EXPECT_EQ(replace("New.dat", "too long for the limit"), platform::FileReplacement::WriteFailed);
+    EXPECT_EQ(platform::LastErrorCode(), EFBIG);
+  }
+  EXPECT_EQ(folder.ReadText("New.dat"), "second");
+  EXPECT_EQ(replace("missing/New.dat", "third"), platform::FileReplacement::TemporaryRefused);
+  EXPECT_EQ(platform::LastErrorCode(), ENOENT);
+  EXPECT_EQ(testsupport::NamesIn("."), std::set<std::string>{"New.dat"});
 }
 
 TEST_F(FileIoTest, RenameReplacesTheDestination) {

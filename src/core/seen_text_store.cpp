@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/system_file_io.h"
+#include "core/system_file_writer.h"
 #include "platform/byte_fields.h"
 #include "platform/memory_reuse.h"
 
@@ -185,6 +186,9 @@ bool SeenTextStore::Save() {
     std::lock_guard<std::mutex> guard(lock);
     if (blocks.empty()) return true;  // an existing file is left unchanged
   }
+  // Held from the check on: a save that finds nothing new answers only once an earlier save, on whichever
+  // thread, has put its bytes on the disk.
+  const SystemFileHold hold;
   // The file is written twice at exit and may be asked for by a script in between: when nothing has
   // changed since this store last wrote it, the file already holds these bytes.
   const bool changed = unsaved.exchange(false, std::memory_order_acq_rel);

@@ -5,7 +5,8 @@
 // size is another block. Blocks are never removed, resized or moved: a data pointer handed out stays valid
 // until the process ends. The store knows nothing of what the bytes mean.
 //
-// Threads: GetBlock runs on the engine thread (script loading, choices) while Save runs on the UI thread.
+// Threads: GetBlock runs on the engine thread (script loading, choices) while Save runs on the UI thread or
+// on the forced end's (one at a time: Save holds the writing of core/system_file_writer.h).
 // The block list is guarded by a lock that is held only to search or append and to take a snapshot of the
 // list. The block bytes are written by the engine thread while a save may copy them on the UI thread, so
 // every access to them goes through LoadSeenMark and SetMark (relaxed atomic byte accesses): a write

@@ -6,6 +6,7 @@
 #include "core/play_time.h"
 #include "core/system_data.h"
 #include "core/system_file_io.h"
+#include "core/system_file_writer.h"
 #include "core/system_record.h"
 #include "platform/file.h"
 
@@ -55,6 +56,8 @@ bool SystemRecord::LoadSystemData(FontSettingsTable& fonts) {
 
 bool SystemRecord::SaveSystemData(const FontSettingsTable& fonts) {
   if (systemDataState == SystemDataState::NotLoaded) return true;  // never replace a file not yet read
+  // The safety copy, the file and the flag that tells which of them is good change together.
+  const SystemFileHold hold;
   const std::string name = SystemDataPath(saveDataDirectory);
   if (systemDataState == SystemDataState::LoadFailed) {
     std::fprintf(stderr, "%s: not written, the existing file could not be read\n", name.c_str());

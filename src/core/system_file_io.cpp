@@ -4,6 +4,7 @@
 
 #include "core/file_access_error_box.h"
 #include "core/file_utils.h"
+#include "core/system_file_writer.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
@@ -14,30 +15,42 @@ namespace {
 constexpr int AttemptsBeforeBox = 10;
 constexpr uint32_t AttemptPauseMs = 100;
 
-// Opens the file with the retry policy; false when the caller should give up. The box names shownName,
-// the file the player knows.
-bool OpenWithRetries(platform::File& file, std::string_view name, std::string_view shownName,
-                     platform::File::Mode mode, bool noRetry, FileAccess access) {
+// How one attempt to open or replace a file ended.
+enum class Attempt { Done, Refused, Failed };
+
+// Runs the attempt with the retry policy: a refusal is tried again, up to the box and as often as the
+// player asks there (a refused write is given up at once when GiveUpRefusedWrites says so); a failure is
+// final. True when an attempt was done. The box names shownName, the file
+// the player knows, and is shown without the writing of the program's files held.
+template <typename Try>
+bool WithRetries(std::string_view shownName, bool noRetry, FileAccess access, Try attempt) {
   for (;;) {
-    for (int attempt = 0; attempt < AttemptsBeforeBox; ++attempt) {
-      if (file.Open(name, mode)) return true;
-      if (noRetry) return false;
-      if (attempt + 1 < AttemptsBeforeBox) platform::Sleep(AttemptPauseMs);
+    for (int tries = 0; tries < AttemptsBeforeBox; ++tries) {
+      const Attempt outcome = attempt();
+      if (outcome == Attempt::Done) return true;
+      if (outcome == Attempt::Failed || noRetry) return false;
+      if (access == FileAccess::Writer && GiveUpRefusedWrites()) return false;
+      if (tries + 1 < AttemptsBeforeBox) platform::Sleep(AttemptPauseMs);
     }
     // Reader: Retry or Ignore (Abort ends the process inside). Writer: Retry or Cancel.
-    if (FileAccessErrorBox(shownName, access) != platform::IdRetry) return false;
+    int answer;
+    {
+      const SystemFileBoxPause pause;
+      answer = FileAccessErrorBox(shownName, access);
+    }
+    if (answer != platform::IdRetry) return false;
   }
 }
 
 }  // namespace
 
-std::string TemporaryNameOf(std::string_view name) { return std::string(name) + ".tmp"; }
-
 SystemFileRead ReadSystemFile(std::string_view name, bool noRetry, std::vector<uint8_t>& bytes) {
   if (!FileExists(name)) return SystemFileRead::Missing;
   platform::File file;
-  if (!OpenWithRetries(file, name, name, platform::File::Mode::Read, noRetry, FileAccess::Reader))
-    return SystemFileRead::Failed;
+  const bool opened = WithRetries(name, noRetry, FileAccess::Reader, [&] {
+    return file.Open(name, platform::File::Mode::Read) ? Attempt::Done : Attempt::Refused;
+  });
+  if (!opened) return SystemFileRead::Failed;
   const int64_t size = file.Size();
   if (size < 0 || static_cast<uint64_t>(size) > SIZE_MAX / 2) {
     std::fprintf(stderr, "cannot read the size of %.*s\n", static_cast<int>(name.size()), name.data());
@@ -53,19 +66,17 @@ SystemFileRead ReadSystemFile(std::string_view name, bool noRetry, std::vector<u
 }
 
 bool ReplaceSystemFile(std::string_view name, bool noRetry, std::span<const uint8_t> bytes) {
-  const std::string temporary = TemporaryNameOf(name);
-  bool written = false;
-  {
-    platform::File file;
-    if (!OpenWithRetries(file, temporary, name, platform::File::Mode::Write, noRetry, FileAccess::Writer))
-      return false;
-    written = file.Write(bytes.data(), bytes.size()) && file.Flush();
-    written = file.Close() && written;
-  }
-  if (written && platform::RenameFile(temporary, name)) return true;
+  const bool replaced = WithRetries(name, noRetry, FileAccess::Writer, [&] {
+    switch (platform::ReplaceFileContents(name, bytes)) {
+      case platform::FileReplacement::Replaced: return Attempt::Done;
+      case platform::FileReplacement::TemporaryRefused: return Attempt::Refused;
+      case platform::FileReplacement::WriteFailed: return Attempt::Failed;
+    }
+    return Attempt::Failed;
+  });
+  if (replaced) return true;
   std::fprintf(stderr, "cannot write %.*s: %s\n", static_cast<int>(name.size()), name.data(),
                platform::LastErrorText().c_str());
-  platform::DeleteFile(temporary);
   return false;
 }
 

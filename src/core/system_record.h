@@ -73,6 +73,7 @@ class SystemRecord {
   // that the file gives (the caller hands them on to the slots), SaveSystemData stores `fonts`.
   // SaveSystemData writes nothing (and returns true) before LoadSystemData has run, and refuses (false)
   // while the last load found an existing file it could not read, so such a file is never replaced.
+  // SaveSystemData holds the writing of the program's files (core/system_file_writer.h) while it runs.
   [[nodiscard]] bool LoadSystemData(FontSettingsTable& fonts);
   [[nodiscard]] bool SaveSystemData(const FontSettingsTable& fonts);
 

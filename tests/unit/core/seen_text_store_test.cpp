@@ -6,8 +6,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 
+#include "support/file_size_limit.h"
+#include "support/folder_names.h"
 #include "unit/core/temp_work_folder.h"
 
 namespace {
@@ -78,7 +81,7 @@ TEST(SeenTextStoreTest, FileHoldsNamesDataAndIndex) {
   std::memcpy(store.GetBlock(".SELECT:1", 2), "\1\1", 2);
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(folder.Read("Already.dat"), MakeImage({{"ab", std::string("\1\0\1", 3)}, {".SELECT:1", "\1\1"}}));
-  EXPECT_FALSE(folder.Exists("Already.dat.tmp"));
+  EXPECT_EQ(testsupport::NamesIn("."), std::set<std::string>{"Already.dat"}) << "no temporary is left";
 
   core::SeenTextStore reader;
   ASSERT_TRUE(reader.Load());
@@ -119,12 +122,15 @@ TEST(SeenTextStoreTest, FailedWriteKeepsThePreviousFile) {
   TempWorkFolder folder;
   const std::vector<uint8_t> previous = MakeImage({{"a", "\1"}});
   folder.Write("Already.dat", previous);
-  std::filesystem::create_directory("Already.dat.tmp");
   core::SeenTextStore store;
   store.noRetry = 1;
   store.GetBlock("b", 4);
-  EXPECT_FALSE(store.Save());
+  {
+    const testsupport::FileSizeLimit limit(8);
+    EXPECT_FALSE(store.Save());
+  }
   EXPECT_EQ(folder.Read("Already.dat"), previous);
+  EXPECT_EQ(testsupport::NamesIn("."), std::set<std::string>{"Already.dat"}) << "no temporary is left";
 }
 
 TEST(SeenTextStoreTest, SaveWritesOnlyWhatChangedSinceTheLastWrite) {
@@ -143,9 +149,10 @@ TEST(SeenTextStoreTest, SaveWritesOnlyWhatChangedSinceTheLastWrite) {
 
   // A mark set since: written. A failed write is tried again by the next save.
   store.SetMark(marks, 1, 1);
-  std::filesystem::create_directory("Already.dat.tmp");
-  EXPECT_FALSE(store.Save());
-  std::filesystem::remove("Already.dat.tmp");
+  {
+    const testsupport::FileSizeLimit limit(8);
+    EXPECT_FALSE(store.Save());
+  }
   ASSERT_TRUE(store.Save());
   core::SeenTextStore reader;
   ASSERT_TRUE(reader.Load());

@@ -11,6 +11,7 @@
 
 #include "core/system_record.h"
 #include "platform/clock.h"
+#include "support/file_size_limit.h"
 #include "support/folder_names.h"
 #include "text/font_slot.h"
 #include "unit/core/temp_work_folder.h"
@@ -89,8 +90,7 @@ TEST_F(SystemDataTest, DefaultFileHasExactBytes) {
 
   const std::vector<uint8_t> bytes = folder.Read("System.dat");
   ASSERT_EQ(bytes.size(), 120869u);
-  EXPECT_FALSE(folder.Exists("System.dat.bak"));
-  EXPECT_FALSE(folder.Exists("System.dat.tmp"));
+  EXPECT_EQ(testsupport::NamesIn("."), std::set<std::string>{"System.dat"}) << "no safety copy, no temporary";
 
   for (size_t i = 0; i < 16; ++i) EXPECT_EQ(bytes[i], 0) << "reserved byte " << i;
   struct Field {
@@ -297,16 +297,17 @@ TEST_F(SystemDataTest, FailedWriteKeepsThePreviousFileAndItsSafetyCopy) {
   record = FreshRecord();
   ASSERT_TRUE(LoadWithSlots(*record));
   record->textSpeed = 99;
-  std::filesystem::create_directory("System.dat.tmp");  // the new content cannot be written
   using Names = std::set<std::string>;
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(SaveWithSlots(*record));
-    EXPECT_EQ(folder.Read("System.dat"), previous);
-    EXPECT_EQ(folder.Read("System.dat.bak"), previous);
-    EXPECT_EQ(testsupport::NamesIn("."), (Names{"System.dat", "System.dat.bak", "System.dat.tmp"}));
+  {
+    const testsupport::FileSizeLimit limit(previous.size() / 2);  // the new content cannot be written
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(SaveWithSlots(*record));
+      EXPECT_EQ(folder.Read("System.dat"), previous);
+      EXPECT_EQ(folder.Read("System.dat.bak"), previous);
+      EXPECT_EQ(testsupport::NamesIn("."), (Names{"System.dat", "System.dat.bak"}));
+    }
   }
 
-  std::filesystem::remove("System.dat.tmp");
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(SaveWithSlots(*record));
     EXPECT_FALSE(folder.Exists("System.dat.bak"));
@@ -328,7 +329,7 @@ TEST_F(SystemDataTest, TheNextWriteRemovesWhatAWriteCutShortLeft) {
     // file half written.
     std::filesystem::create_hard_link("System.dat.bak", "System.dat.bak.tmp-Xy12Zw");
     folder.Write("System.dat.bak.tmp-aB3cD4", std::vector<uint8_t>());
-    folder.Write("System.dat.tmp", damaged);
+    folder.Write("System.dat.tmp-Qw3rTy", damaged);
     if (mainDamaged) {
       folder.Write("System.dat", damaged);
     } else {
@@ -402,7 +403,7 @@ TEST_F(SystemDataTest, GoodSafetyCopyOutlivesAFailedWriteAfterItWasUsed) {
   folder.Write("System.dat.bak", good);
   record = FreshRecord();
   ASSERT_TRUE(LoadWithSlots(*record));
-  std::filesystem::create_directory("System.dat.tmp");
+  const testsupport::FileSizeLimit limit(good.size() / 2);
   EXPECT_FALSE(SaveWithSlots(*record));
   EXPECT_EQ(folder.Read("System.dat.bak"), good) << "the damaged file must not replace the good copy";
 }

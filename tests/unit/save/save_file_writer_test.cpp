@@ -9,6 +9,8 @@
 
 #include "save/save_file_writer.h"
 #include "save/save_slot_files.h"
+#include "support/file_size_limit.h"
+#include "support/folder_names.h"
 #include "unit/save/save_fixture.h"
 #include "window/game_window.h"
 
@@ -165,10 +167,14 @@ TEST_F(SaveFileWriterTest, TheSaveDirectoryGoesInFrontOfTheName) {
 TEST_F(SaveFileWriterTest, AFailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(save::SaveToSlotWithComment(2, *context, "first"));
   const std::vector<uint8_t> before = folder.Read("savedata.002");
-  // The temporary file cannot be made: the save fails and the slot is as it was.
-  folder.MakeFolder("savedata.002.tmp");
-  EXPECT_FALSE(save::SaveToSlotWithComment(2, *context, "second"));
+  // The new file cannot be written: the save fails and the slot is as it was, with nothing beside it.
+  {
+    const testsupport::FileSizeLimit limit(before.size() / 2);
+    EXPECT_FALSE(save::SaveToSlotWithComment(2, *context, "second"));
+  }
   EXPECT_EQ(folder.Read("savedata.002"), before);
+  for (const std::string& name : testsupport::NamesIn(folder.path()))
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " is left behind";
   // A directory named like a slot is not replaced either.
   folder.MakeFolder("savedata.006");
   EXPECT_FALSE(save::SaveToSlot(6, *context));

@@ -33,6 +33,7 @@ struct EndWatch {
   std::atomic<int> signalsPending{0};     // termination signals since the handling was set
   std::atomic<bool> displayBroken{false};
   std::atomic<ForcedEnd> forcedEnd{nullptr};
+  std::atomic<bool> caughtUntilExit{false};  // StopWatchingEndSignals leaves the handlers in place
   // The handling of each end signal before WatchForEndSignals; restored by StopWatchingEndSignals.
   struct sigaction before[EndSignalCount]{};
   bool replaced[EndSignalCount]{};
@@ -168,7 +169,7 @@ void WatchForEndSignals() {
 
 void StopWatchingEndSignals() {
   EndWatch& watch = Watch();
-  for (size_t i = 0; i < EndSignalCount; ++i) {
+  for (size_t i = 0; i < EndSignalCount && !watch.caughtUntilExit.load(); ++i) {
     if (!watch.replaced[i]) continue;
     (void)sigaction(EndSignals[i], &watch.before[i], nullptr);
     watch.replaced[i] = false;
@@ -177,6 +178,8 @@ void StopWatchingEndSignals() {
   watch.signalsPending.store(0);
   WakeWatcher();
 }
+
+void CatchEndSignalsUntilExit() { Watch().caughtUntilExit.store(true); }
 
 void RequestSessionEnd() { Ui().sessionEnding.store(true); }
 

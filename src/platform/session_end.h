@@ -26,10 +26,18 @@ constexpr uint32_t EndSignalGraceMs = 4000;
 
 // Catches SIGTERM, SIGHUP and SIGINT (a signal ignored when the program started stays ignored) and
 // ignores SIGPIPE (a log line written to a pipe whose reader has gone is lost, not fatal); called by
-// InitPlatform before SDL starts. StopWatchingEndSignals gives the three signals the handling they had
-// before WatchForEndSignals (ShutdownPlatform) and stands the watcher down.
+// InitPlatform before SDL starts. StopWatchingEndSignals (ShutdownPlatform) stands the watcher down and
+// gives the three signals the handling they had before WatchForEndSignals, unless the process keeps them
+// caught until it exits.
 void WatchForEndSignals();
 void StopWatchingEndSignals();
+
+// For the program, first thing: once caught, the end signals stay caught until the process exits, so that
+// one that comes while the program ends by itself (its files written, its last steps under way) never ends
+// it by the default action. A signal after StopWatchingEndSignals is then the watcher's as any other: a
+// second one, or one not followed by the exit within EndSignalGraceMs, runs the forced end, which ends a
+// process whose files are written at once. For the whole process; not undone.
+void CatchEndSignalsUntilExit();
 
 // Starts the end watcher, once per process (the program's start-up, after InitPlatform). Until it runs, a
 // thread that meets a broken connection ends the process itself (with status 0: nothing of the run is

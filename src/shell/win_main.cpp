@@ -132,15 +132,19 @@ int MessageLoop() {
   return static_cast<int>(message.wParam);
 }
 
-// The engine thread is stopped (bounded) before the persistent files are written, so that the files
-// hold the final state and no script changes them while they are written.
-void ShutDown() {
+// The UI thread's end after its loop (shell/game_end.h): the engine thread is stopped (bounded) before the
+// persistent files are written, so that the files hold the final state and no script changes them while
+// they are written; then the subsystems are shut down. Where the forced end has taken the end over, the UI
+// thread parks instead and the forced end ends the process.
+void ShutDown(int quitCode) {
+  if (!EnterEndStage(EndStage::Ending, quitCode)) ParkUntilTheProcessEnds();
   if (!StopEngineThread())
     std::fprintf(stderr, "shell: the engine thread did not stop in time: the game ends without waiting for it\n");
   // The slot labels need no update any more (the game window stops the watcher when it goes, but a game
   // whose script has ended keeps its window to the end), and the files written now would only wake it.
   save::saveMenuWatcher.StopWatching();
   WriteEndFiles();
+  if (!EnterEndStage(EndStage::FilesWritten, quitCode)) ParkUntilTheProcessEnds();
   platform::ReleaseInstanceLock();
 
   UnregisterSessionNotification(core::systemRecord.frameWindow);
@@ -153,14 +157,17 @@ void ShutDown() {
 }  // namespace
 
 int WinMain(int argc, char** argv) {
+  // A termination signal never ends the program by its default action, also while it ends by itself.
+  platform::CatchEndSignalsUntilExit();
   if (!platform::InitPlatform()) return 0;
   platform::StartEndWatcher();
-  if (!StartUp(argc, argv)) {
-    platform::ShutdownPlatform();
-    return 0;
+  int quitCode = 0;
+  if (StartUp(argc, argv)) {
+    quitCode = MessageLoop();
+    ShutDown(quitCode);
   }
-  int quitCode = MessageLoop();
-  ShutDown();
+  // Start-up refused, or the files written: from here the static destructors may run.
+  if (!EnterEndStage(EndStage::Exiting, quitCode)) ParkUntilTheProcessEnds();
   if (engineThread.IsRunning() || sound::midiPlayer.IsRunning() || save::saveMenuWatcher.IsRunning()) {
     // The engine thread or the save-menu watcher did not end in time, or the MIDI thread is still loading
     // the synthesizer's soundfont: the files are written, so end the process without running the

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <optional>
@@ -38,6 +39,7 @@ constexpr const char* QuestionText = "終了します。よろしいですか？
 constexpr const char* SaveFileTitle = "ファイル出力先の選択";
 constexpr const char* SystemConfigTitle = "SYSTEM CONFIG";
 constexpr const char* ErrorBoxCaption = "ComponentFile Access Error";
+constexpr const char* EndWriteCaption = "ファイルアクセス Error";  // the end's question when "System.dat" is refused
 // The faces of a box's buttons and of the popup menu, as the program draws them.
 constexpr uint32_t ButtonFace = 0xE1E1E1;
 constexpr uint32_t MenuFace = 0xF0F0F0;
@@ -396,5 +398,33 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending::DestroyedByAnotherProgram, false},
         ClosingCase{"PopupMenuClosedByEscape", Opener::PopupMenu, Ending::Escape, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The end's write of "System.dat" is refused (a folder has taken the file's place), and its question
+// whether to retry is open when the X server ends. The question holds nothing the end needs: the forced end
+// writes what is left of the files without it (the refused one given up, the file's place left as it is),
+// and the game ends by itself with status 0, which frees the game folder for the next start.
+TEST(XServerEnd, UnderTheEndsRetryQuestionTheGameStillEnds) {
+  Desk desk(Opener::CloseQuestion);
+  ASSERT_TRUE(desk.Started()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
+  const std::optional<ListedWindow> game = desk.Shown(GameTitle);
+  const std::optional<ListedWindow> question = Open(desk, Opener::CloseQuestion, game);
+  ASSERT_TRUE(question.has_value()) << "the close question did not show:\n" << desk.Tree();
+  std::filesystem::remove(desk.game.File("System.dat"));
+  std::filesystem::create_directory(desk.game.File("System.dat"));
+  ASSERT_TRUE(desk.Focused(question->id));
+  desk.Xdotool("key Return");
+  const std::optional<ListedWindow> retry = desk.Shown(EndWriteCaption);
+  ASSERT_TRUE(retry.has_value()) << "the end's question did not show:\n" << desk.Tree();
+
+  desk.screen.Stop();
+  const bool ended = desk.Until([&] { return desk.Ended(); });
+  if (!ended) desk.done = true;
+  const auto run = desk.running.get();
+  EXPECT_TRUE(ended) << "the game did not end after its X server:\n" << run.errorOutput;
+  EXPECT_EQ(run.endSignal, 0) << run.errorOutput;
+  EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_TRUE(std::filesystem::is_directory(desk.game.File("System.dat")));
+  EXPECT_TRUE(desk.game.Exists("Already.dat"));
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -142,6 +143,23 @@ TEST(EndSignalHandling, TheEarlierHandlingComesBackWhenThePlatformEnds) {
   ASSERT_EQ(raise(SIGHUP), 0);
   EXPECT_EQ(ownHandlerCalls.load(), 1);
   (void)sigaction(SIGHUP, &before, nullptr);
+}
+
+// The program keeps the end signals caught until it exits: once the platform has ended, a signal still
+// ends nothing by the default action (and with no end watcher running, nothing else ends the process).
+TEST(EndSignalHandlingDeathTest, TheProgramKeepsCatchingTheSignalsUntilItExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        unsetenv("MORV_AUTOMATION");
+        CatchEndSignalsUntilExit();
+        if (!InitPlatform()) std::_Exit(3);
+        ShutdownPlatform();
+        for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) (void)raise(signalNumber);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -93,7 +93,28 @@ TEST_F(History, PagingPastTheNewestLeavesWhenTheScriptSaysSo) {
   EXPECT_EQ(GlobalFlagIn(system, 1), 1) << "one click ended the key wait after the history was left";
   ExpectSame("history2.png", "page2.png", "Page Up enters history mode on the newest page fed");
   ExpectSame("back.png", "page3.png", "Page Down past the newest page left history mode");
-  ExpectSame("right.png", "page3.png", "a right click leaves history mode");
+  ExpectSame("right.png", "page3.png", "a right click leaves history mode when the game has no popup menu");
+}
+
+// In history mode a right click opens the popup menu, its save items greyed (choosing one does nothing),
+// unless the game's "PopmenuDisableHistoryMode" keeps the menu away there: the right click then leaves.
+TEST_F(History, ARightClickOpensThePopupMenuUnlessTheGameKeepsItAway) {
+  game.Write("start.mvs", "SaveEnableMode(1)\r\n" + ThreePages);
+  for (const bool keptAway : {false, true}) {
+    SCOPED_TRACE(keptAway ? "PopmenuDisableHistoryMode on" : "the default settings");
+    game.Write("default.ini", std::string("PopmenuDisableHistoryMode = ") + (keptAway ? "1" : "0") + "\r\n");
+    const std::string automation = ReadThreePages() + "wheel 1\nwait-input\n" + Shot("history2.png") +
+                                   "menu 48003\nclick 320 240 right\nwait-input\n" + Shot("right.png") +
+                                   "box OK\nclose\n";
+    const auto run = RunGame(game.path(), {.automation = automation});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_FALSE(game.Exists("savedata.003")) << "no save from history mode";
+    if (keptAway) {
+      ExpectSame("right.png", "page3.png", "the right click left history mode");
+    } else {
+      ExpectSame("right.png", "history2.png", "the menu took the right click; the history still shows");
+    }
+  }
 }
 
 TEST_F(History, TheHistoryComesBackWithASave) {

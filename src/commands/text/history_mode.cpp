@@ -73,6 +73,8 @@ class HistoryMode {
   void Run() {
     savedSaveEnabled = record.saveEnabled.load();
     record.saveEnabled = 0;
+    // "PopmenuDisableHistoryMode": the right click leaves history mode instead of opening the popup menu.
+    if (record.popmenuDisableHistoryMode != 0) takenPopupMenu = window::gameWindow.popupMenu.exchange(nullptr);
     PrepareSettings();
     BorrowLayers();
     MakeViews();
@@ -403,6 +405,9 @@ class HistoryMode {
     if (game.layerManager != nullptr) game.layerManager->DirtyAll();
     (void)game.RedrawLocked();
     record.saveEnabled = savedSaveEnabled;
+    // Given back unless the window has gone meanwhile (its menus with it) or something else has set one.
+    if (platform::MenuHandle none = nullptr; takenPopupMenu != nullptr && game.window.load() != nullptr)
+      (void)game.popupMenu.compare_exchange_strong(none, takenPopupMenu);
     areas.Clear();
   }
 
@@ -423,6 +428,7 @@ class HistoryMode {
   SelectArea* newerButtons[3] = {};  // Next, Last, PageNext
   std::optional<uint64_t> replaySerial;
   uint8_t savedSaveEnabled = 0;
+  platform::MenuHandle takenPopupMenu = nullptr;  // the popup menu while history mode keeps it away
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "core/seen_text_store.h"
 #include "core/system_file_writer.h"
@@ -22,6 +23,9 @@ namespace {
 // The stage of the process's one end, and the exit code a forced end uses once the files are written.
 std::atomic<EndStage> endStage{EndStage::Running};
 std::atomic<int> endExitCode{0};
+// Held while the engine thread starts and while the forced end takes the end over: a forced end that comes
+// during start-up finds the thread either not started (and it never starts) or started (and stops it).
+std::mutex engineStart;
 
 // Which of the end's files have been written (or given up); each is done once, by whichever end gets to
 // it first. Guarded by the writing of the program's files (core::SystemFileHold).
@@ -106,6 +110,12 @@ void ParkUntilTheProcessEnds() {
   for (;;) pause();
 }
 
+bool StartEngineThread() {
+  const std::lock_guard lock(engineStart);
+  if (endStage.load() != EndStage::Running) return false;
+  return engineThread.Restart();
+}
+
 bool StopEngineThread() {
   AskEngineToStop();
   engineThread.Wait(EngineStopWaitMs);
@@ -115,12 +125,16 @@ bool StopEngineThread() {
 void WriteEndFiles() { WriteEndFileSteps(/*mayAsk=*/true); }
 
 void EndWithoutUiThread(platform::ForcedEndReason) {
-  EndStage current = endStage.load();
-  for (;;) {
-    // The files are written: the UI thread's last steps keep nothing, so the process ends here and now.
-    if (current == EndStage::FilesWritten || current == EndStage::Exiting) platform::ExitProcessNow(endExitCode.load());
-    if (current == EndStage::Forced) ParkUntilTheProcessEnds();  // another forced end ends the process
-    if (endStage.compare_exchange_weak(current, EndStage::Forced)) break;
+  {
+    const std::lock_guard lock(engineStart);
+    EndStage current = endStage.load();
+    for (;;) {
+      // The files are written: the UI thread's last steps keep nothing, so the process ends here and now.
+      if (current == EndStage::FilesWritten || current == EndStage::Exiting)
+        platform::ExitProcessNow(endExitCode.load());
+      if (current == EndStage::Forced) ParkUntilTheProcessEnds();  // another forced end ends the process
+      if (endStage.compare_exchange_weak(current, EndStage::Forced)) break;
+    }
   }
   // From here a refused write is given up at once, without a retry or a box.
   core::SystemFiles().BeginForcedEnd();

@@ -45,6 +45,10 @@ enum class EndStage : int { Running, Ending, FilesWritten, Exiting, Forced };
 // UI thread: waits for good; the forced end ends the process.
 [[noreturn]] void ParkUntilTheProcessEnds();
 
+// UI thread, at start-up: starts the engine thread, unless the forced end has begun (false then, and when
+// the thread cannot start). The forced end never looks at the thread object while it is being started.
+[[nodiscard]] bool StartEngineThread();
+
 // Asks the engine thread to stop (its stop and quit requests, with the sleepers on the game clock woken so
 // that a long Wait or a timed effect sees them at once) and waits for it at most EngineStopWaitMs. From the
 // UI thread, which owns the thread object; true when the thread has ended.

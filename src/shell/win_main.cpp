@@ -119,8 +119,7 @@ bool StartUp(int argc, char** argv) {
     core::systemRecord.desktopWidth = desktop.width;
   }
 
-  if (!engineThread.Restart()) return false;
-  return true;
+  return StartEngineThread();
 }
 
 int MessageLoop() {

@@ -20,8 +20,8 @@ enum class Attempt { Done, Refused, Failed };
 
 // Runs the attempt with the retry policy: a refusal is tried again, up to the box and as often as the
 // player asks there (a refused write is given up at once when GiveUpRefusedWrites says so); a failure is
-// final. True when an attempt was done. The box names shownName, the file
-// the player knows, and is shown without the writing of the program's files held.
+// final. True when an attempt was done. The box names shownName, the file the player knows, and is shown
+// without the writing of the program's files held.
 template <typename Try>
 bool WithRetries(std::string_view shownName, bool noRetry, FileAccess access, Try attempt) {
   for (;;) {

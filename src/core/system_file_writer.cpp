@@ -54,19 +54,13 @@ void SystemFileWriter::BeginForcedEnd() {
 bool SystemFileWriter::TakeForGood(uint32_t waitMs) {
   std::unique_lock lock(mutex);
   forcedEnd = true;
-  const std::thread::id self = std::this_thread::get_id();
-  forcedEndThread = self;
-  if (depth > 0 && holder == self) {
-    takenForGood = true;
-    ++depth;  // never given back
-    return true;
-  }
   // A thread that asks from now on waits: takenForGood is set before the wait, so that the write under way
   // is the last one of another thread.
   takenForGood = true;
+  forcedEndThread = std::this_thread::get_id();
   if (!given.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return depth == 0; })) return false;
-  holder = self;
-  depth = 1;
+  holder = forcedEndThread;
+  depth = 1;  // never given back
   return true;
 }
 

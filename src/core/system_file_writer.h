@@ -42,7 +42,7 @@ class SystemFileWriter {
   // The forced end takes the writing for good: waits at most waitMs for the thread that holds it to give it
   // up; from the call on, no other thread takes it. True when the calling thread now holds it; false when
   // a write under way did not end in time (it goes on; the process may end during it, which leaves each
-  // file whole, old or new). Implies BeginForcedEnd.
+  // file whole, old or new). Implies BeginForcedEnd. The calling thread holds no writing yet.
   [[nodiscard]] bool TakeForGood(uint32_t waitMs);
   // True once BeginForcedEnd or TakeForGood has been called.
   bool ForcedEndBegun() const;

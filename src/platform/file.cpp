@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -67,7 +66,7 @@ std::string SanitizeUtf8(std::string_view text) {
 }
 
 // A copy, a second name or a replaced content reaches its destination through a temporary name beside it:
-// the destination's name, this marker and six random letters or digits. The marker keeps the form apart
+// the destination's name, this marker and six letters or digits that differ from write to write. The marker keeps the form apart
 // from names a player gives copies ("savedata.001.backup"), which are never taken for leftovers.
 constexpr std::string_view TemporaryMarker = ".tmp-";
 constexpr size_t TemporaryRandomLength = 6;
@@ -153,26 +152,24 @@ bool DeleteFile(std::string_view name) {
 namespace {
 
 // Creates a new file of the temporary form beside the destination, with the permissions a plain new file
-// gets (0666 less the umask). Returns its descriptor and its name, or -1 with errno set.
+// gets (0666 less the umask). Returns its descriptor and its name, or -1 with errno set. The six letters
+// come from the process, the time and a count: enough that another name is seldom taken, and O_EXCL makes
+// sure that no name in use is ever reused.
 int CreateTemporaryFor(const std::string& destination, std::string& temporary) {
   static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::atomic<uint32_t> calls{0};
+  static std::atomic<uint64_t> calls{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    uint8_t random[TemporaryRandomLength];
-    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-      // No entropy to be had: the time, the process and a count still make the name unlikely to be taken.
-      timespec now{};
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      uint64_t mixed = static_cast<uint64_t>(now.tv_nsec) * 2654435761u ^ static_cast<uint64_t>(getpid()) << 20 ^
-                       calls.fetch_add(1);
-      for (uint8_t& byte : random) {
-        byte = static_cast<uint8_t>(mixed);
-        mixed = mixed * 6364136223846793005u + 1442695040888963407u;
-        byte ^= static_cast<uint8_t>(mixed >> 56);
-      }
-    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // splitmix64 of the three, so that names made one after the other look nothing alike.
+    uint64_t mixed = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+                     static_cast<uint64_t>(getpid()) << 42 ^ calls.fetch_add(0x9E3779B97F4A7C15);
+    mixed = (mixed ^ mixed >> 30) * 0xBF58476D1CE4E5B9;
+    mixed = (mixed ^ mixed >> 27) * 0x94D049BB133111EB;
+    mixed ^= mixed >> 31;
     temporary = destination + std::string(TemporaryMarker);
-    for (const uint8_t byte : random) temporary.push_back(Letters[byte % (sizeof Letters - 1)]);
+    for (size_t i = 0; i < TemporaryRandomLength; ++i, mixed /= sizeof Letters - 1)
+      temporary.push_back(Letters[mixed % (sizeof Letters - 1)]);
     int descriptor;
     do {
       descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -169,8 +169,8 @@ void WatchForEndSignals() {
 
 void StopWatchingEndSignals() {
   EndWatch& watch = Watch();
-  for (size_t i = 0; i < EndSignalCount && !watch.caughtUntilExit.load(); ++i) {
-    if (!watch.replaced[i]) continue;
+  for (size_t i = 0; i < EndSignalCount; ++i) {
+    if (!watch.replaced[i] || watch.caughtUntilExit.load()) continue;
     (void)sigaction(EndSignals[i], &watch.before[i], nullptr);
     watch.replaced[i] = false;
   }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -69,21 +70,37 @@ TEST(SystemFileWriterTest, ABoxGivesEveryHoldUpAndTakesThemBackAfterwards) {
   EXPECT_EQ(writer.GiveAllUp(), 0) << "a thread that holds nothing gives nothing up";
 }
 
+// Another thread's write under way: it holds the writing from the construction on, until `ends` holds.
+class WriteUnderWay {
+ public:
+  WriteUnderWay(SystemFileWriter& writer, std::function<bool()> ends) {
+    std::atomic<bool> holding{false};
+    thread = std::thread([&writer, &holding, this, ends = std::move(ends)] {
+      writer.Take();
+      holding = true;
+      while (!ends()) std::this_thread::yield();
+      ended = true;
+      writer.Give();
+    });
+    while (!holding) std::this_thread::yield();
+  }
+  ~WriteUnderWay() { thread.join(); }
+  WriteUnderWay(const WriteUnderWay&) = delete;
+  WriteUnderWay& operator=(const WriteUnderWay&) = delete;
+
+  std::atomic<bool> ended{false};
+
+ private:
+  std::thread thread;
+};
+
 TEST(SystemFileWriterTest, TheForcedEndWaitsForTheWriteUnderWayAndThenKeepsTheWriting) {
   SystemFileWriter writer;
-  std::atomic<bool> writeEnded{false};
-  std::atomic<bool> holding{false};
-  std::thread underWay([&] {
-    writer.Take();
-    holding = true;
-    while (!writer.ForcedEndBegun()) std::this_thread::yield();
-    writeEnded = true;
-    writer.Give();
-  });
-  while (!holding) std::this_thread::yield();
-  EXPECT_TRUE(writer.TakeForGood(600000));
-  EXPECT_TRUE(writeEnded.load()) << "the forced end took the writing in the middle of a write";
-  underWay.join();
+  {
+    WriteUnderWay write(writer, [&writer] { return writer.ForcedEndBegun(); });
+    EXPECT_TRUE(writer.TakeForGood(600000));
+    EXPECT_TRUE(write.ended.load()) << "the forced end took the writing in the middle of a write";
+  }
   EXPECT_TRUE(writer.HeldByThisThread());
   EXPECT_EQ(writer.GiveAllUp(), 0) << "the forced end keeps the writing";
   writer.Take();  // its own writes take it again
@@ -93,20 +110,12 @@ TEST(SystemFileWriterTest, TheForcedEndWaitsForTheWriteUnderWayAndThenKeepsTheWr
 
 TEST(SystemFileWriterTest, TheForcedEndStopsWaitingForAWriteThatDoesNotEnd) {
   SystemFileWriter writer;
-  std::atomic<bool> holding{false};
   std::atomic<bool> release{false};
-  std::thread stuck([&] {
-    writer.Take();
-    holding = true;
-    while (!release) std::this_thread::yield();
-    writer.Give();
-  });
-  while (!holding) std::this_thread::yield();
+  WriteUnderWay write(writer, [&release] { return release.load(); });
   EXPECT_FALSE(writer.TakeForGood(20));
   EXPECT_TRUE(writer.ForcedEndBegun());
   EXPECT_FALSE(writer.HeldByThisThread());
   release = true;
-  stuck.join();
 }
 
 // The process's writer: in a child process of its own, since the forced end is for good.

@@ -190,15 +190,16 @@ bool SeenTextStore::Save() {
   // thread, has put its bytes on the disk.
   const SystemFileHold hold;
   // The file is written twice at exit and may be asked for by a script in between: when nothing has
-  // changed since this store last wrote it, the file already holds these bytes.
-  const bool changed = unsaved.exchange(false, std::memory_order_acq_rel);
-  if (!changed && fileWritten.load(std::memory_order_acquire)) return true;
+  // changed since this store last wrote it, the file already holds these bytes. Only a write that
+  // succeeded counts: while a refused write's box is open, another save still finds the store unsaved.
+  if (unsaved.exchange(false, std::memory_order_acq_rel)) version.fetch_add(1, std::memory_order_acq_rel);
+  const uint64_t taken = version.load(std::memory_order_acquire);
+  if (versionInFile.load(std::memory_order_acquire) == taken) return true;
   std::vector<uint8_t> image;
-  if (!BuildImage(image) || !ReplaceSystemFile(FileName(), noRetry != 0, image)) {
-    unsaved.store(true, std::memory_order_release);
-    return false;
-  }
-  fileWritten.store(true, std::memory_order_release);
+  if (!BuildImage(image) || !ReplaceSystemFile(FileName(), noRetry != 0, image)) return false;
+  // The file now holds this version, also when a later save wrote a newer one while this write's box was
+  // open: the newer marks are then written again by the next save.
+  versionInFile.store(taken, std::memory_order_release);
   return true;
 }
 

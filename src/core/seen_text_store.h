@@ -64,7 +64,7 @@ class SeenTextStore {
   [[nodiscard]] bool Load();
   // Writes every block with a name and a nonzero size to "Already.dat" (replacing it whole; the old file
   // stays intact when the write fails). An empty store writes nothing and returns true, and so does a
-  // store that has written the file before and has had no mark set and no block added since.
+  // store whose last successful write holds every mark set and every block added so far.
   [[nodiscard]] bool Save();
 
   // Applies the bytes of an "Already.dat" image to the store (the parsing step of Load, for tests and
@@ -93,7 +93,14 @@ class SeenTextStore {
   // Set by every change of the blocks (a mark set, a block added or loaded) and cleared by a save before
   // it reads them, so a change made while a save runs is written by the next one.
   std::atomic<bool> unsaved{false};
-  std::atomic<bool> fileWritten{false};  // a save of this store has written the file
+  // The store's state as numbered by its saves: a save that finds `unsaved` set counts a new version
+  // before it reads the blocks. `versionInFile` is the version that the last write that succeeded put in
+  // the file; 0, below every version, while none has. A write that is refused or cut short leaves it as it
+  // was, so whoever saves next writes again: also another thread's save that runs while the first one's
+  // error box is open. Changed only while the writing is held (core/system_file_writer.h); atomic because
+  // a box gives that hold up while its save is still under way.
+  std::atomic<uint64_t> version{1};
+  std::atomic<uint64_t> versionInFile{0};
 };
 
 extern SeenTextStore seenTextStore;

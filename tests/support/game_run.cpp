@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -61,6 +62,13 @@ bool GameRunResult::HasBoxStartingWith(std::string_view prefix) const {
   for (const std::string& line : Boxes())
     if (line.rfind(prefix, 0) == 0) return true;
   return false;
+}
+
+void ShowOnDisplay(GameRunOptions& options, const std::string& display) {
+  options.environment.emplace_back("SDL_VIDEODRIVER", "x11");
+  options.environment.emplace_back("DISPLAY", display);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
 }
 
 GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions& options) {

@@ -63,6 +63,11 @@ struct GameRunResult {
 // Runs the program with the folder as its working directory, headless (SDL dummy drivers).
 GameRunResult RunGame(const std::filesystem::path& folder, const GameRunOptions& options = {});
 
+// Makes the run show its windows on the X server at `display` (":N") instead of headless. The display's own
+// libraries keep a few allocations until the end, so leaks are not reported there (every headless run
+// checks them).
+void ShowOnDisplay(GameRunOptions& options, const std::string& display);
+
 // Writes the script (source text, CR LF lines) as "start.mvs" with an end mark after it: a short wait, then
 // a picture that is missing, whose box is the wait at which the picture shown is taken ("shot.png" in the
 // folder). The run ends by itself soon after.

@@ -296,13 +296,6 @@ FileReplacement ReplaceFileContents(std::string_view name, std::span<const uint8
   return FinishTemporary(output, temporary, destination) ? FileReplacement::Replaced : FileReplacement::WriteFailed;
 }
 
-bool RenameFile(std::string_view from, std::string_view to) {
-  const std::string source = ResolvePath(from);
-  const std::string destination = ResolvePath(to);
-  if (rename(source.c_str(), destination.c_str()) != 0) return Fail();
-  return true;
-}
-
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
   File file;
   if (!file.Open(name, File::Mode::Read)) return false;

@@ -64,8 +64,6 @@ enum class FileReplacement {
 // own, so no other write can take or truncate it. Removes the leftovers of earlier replacements cut short
 // first, as CopyFile does. On failure the file is as it was and the error is the thread's last error.
 [[nodiscard]] FileReplacement ReplaceFileContents(std::string_view name, std::span<const uint8_t> bytes);
-// Renames atomically, replacing an existing destination.
-bool RenameFile(std::string_view from, std::string_view to);
 
 // Whole-file read; false (with the error set) when the file cannot be opened or read completely.
 [[nodiscard]] bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);

@@ -132,7 +132,6 @@ void EndWithoutUiThread(platform::ForcedEndReason) {
       // The files are written: the UI thread's last steps keep nothing, so the process ends here and now.
       if (current == EndStage::FilesWritten || current == EndStage::Exiting)
         platform::ExitProcessNow(endExitCode.load());
-      if (current == EndStage::Forced) ParkUntilTheProcessEnds();  // another forced end ends the process
       if (endStage.compare_exchange_weak(current, EndStage::Forced)) break;
     }
   }

@@ -62,7 +62,7 @@ void WriteEndFiles();
 
 // The forced end installed into the platform layer (platform::InstallForcedEnd) once the persistent files
 // have been read: takes the end over (or, once the files are written, ends the process at once) and ends
-// the process.
+// the process. Only the end watcher's thread calls it, and since it never returns, only once.
 [[noreturn]] void EndWithoutUiThread(platform::ForcedEndReason reason);
 
 }  // namespace shell

@@ -144,8 +144,10 @@ TEST_F(FileIoTest, ASecondNameKeepsWhatTheFileHeldBeforeItWasReplaced) {
   ASSERT_TRUE(platform::KeepUnderSecondName("game.dat", "GAME.DAT.BAK"));
   EXPECT_EQ(folder.ReadText("Game.dat.bak"), "old bytes");
   // The file is replaced whole, as the system files are: the second name still holds the old bytes.
-  folder.Write("Game.dat.new", "new bytes");
-  ASSERT_TRUE(platform::RenameFile("Game.dat.new", "Game.dat"));
+  const std::string newBytes = "new bytes";
+  ASSERT_EQ(platform::ReplaceFileContents("Game.dat", std::span(reinterpret_cast<const uint8_t*>(newBytes.data()),
+                                                                newBytes.size())),
+            platform::FileReplacement::Replaced);
   EXPECT_EQ(folder.ReadText("Game.dat"), "new bytes");
   EXPECT_EQ(folder.ReadText("Game.dat.bak"), "old bytes");
 
@@ -228,16 +230,6 @@ TEST_F(FileIoTest, AReplacedContentIsOldOrNewAndLeavesNoOtherName) {
   EXPECT_EQ(replace("missing/New.dat", "third"), platform::FileReplacement::TemporaryRefused);
   EXPECT_EQ(platform::LastErrorCode(), ENOENT);
   EXPECT_EQ(testsupport::NamesIn("."), std::set<std::string>{"New.dat"});
-}
-
-TEST_F(FileIoTest, RenameReplacesTheDestination) {
-  folder.Write("a.tmp", "new");
-  folder.Write("A.dat", "old");
-  ASSERT_TRUE(platform::RenameFile("A.TMP", "a.dat"));
-  EXPECT_EQ(folder.ReadText("A.dat"), "new");
-  EXPECT_FALSE(std::filesystem::exists("a.tmp"));
-  EXPECT_FALSE(platform::RenameFile("a.tmp", "b.dat"));
-  EXPECT_EQ(platform::LastErrorCode(), ENOENT);
 }
 
 TEST_F(FileIoTest, WholeFileAndDeletion) {

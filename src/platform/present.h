@@ -28,4 +28,11 @@ void PresentMadeFrame(WindowHandle window, std::shared_ptr<Frame> frame);
 // WmPaint). UI thread; nothing without a display.
 void RepaintWindow(WindowHandle window);
 
+// How the game window reaches the screen. Software: each picture is copied to the display in memory, and no
+// OpenGL library is opened. Accelerated: SDL's OpenGL renderer draws it (the software form where it cannot
+// be made). Boxes and dialogs always present in software. Software until set; set at start-up, before the
+// game window is shown (a window already shown keeps its form).
+enum class PresentForm { Software, Accelerated };
+void SetWindowPresentForm(PresentForm form);
+
 }  // namespace platform

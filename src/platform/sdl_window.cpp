@@ -8,6 +8,7 @@
 #include "platform/icon.h"
 #include "platform/present_scaling.h"
 #include "platform/present_store.h"
+#include "platform/sdl_renderers.h"
 #include "platform/session_end.h"
 #include "platform/window_manager.h"
 #include "platform/x_connection.h"
@@ -72,8 +73,7 @@ bool OpenSdlWindow(Window& window) {
     std::fprintf(stderr, "platform: cannot make a window: %s\n", SDL_GetError());
     return false;
   }
-  window.renderer = SDL_CreateRenderer(window.sdlWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (window.renderer == nullptr) window.renderer = SDL_CreateRenderer(window.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+  window.renderer = CreateGameWindowRenderer(window.sdlWindow);
   if (window.renderer == nullptr) {
     std::fprintf(stderr, "platform: cannot draw in a window: %s\n", SDL_GetError());
     SDL_DestroyWindow(window.sdlWindow);

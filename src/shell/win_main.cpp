@@ -13,6 +13,7 @@
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
+#include "platform/present.h"
 #include "platform/window.h"
 #include "resources/startup_texts.h"
 #include "save/save_menu_watcher.h"
@@ -89,6 +90,9 @@ bool StartUp(int argc, char** argv) {
 
   RunSystemConfigIfAsked(argc, argv);
   core::systemRecord.renderModeInEffect = core::systemRecord.renderMode;
+  // The game window, made later, presents as the renderer draws: through OpenGL only in the accelerated mode.
+  platform::SetWindowPresentForm(core::systemRecord.renderModeInEffect == 1 ? platform::PresentForm::Accelerated
+                                                                            : platform::PresentForm::Software);
 
   if (!core::systemRecord.SaveSystemData(text::GetFontSettings()) && core::systemRecord.fileWriteFalseContinue == 0) {
     platform::ReleaseInstanceLock();

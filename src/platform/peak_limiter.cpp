@@ -98,8 +98,10 @@ float PeakLimiter::NextGain(float left, float right) {
 
 void PeakLimiter::Run(const float* in, int16_t* out, uint32_t frames) {
   for (uint32_t i = 0; i < frames; ++i) {
-    const float left = in[2 * i];
-    const float right = in[2 * i + 1];
+    // A value that is no number or infinite (a synthesizer gone wrong) is silence: it must neither reach
+    // the conversion to an integer nor the peak and the means, which it would spoil for good.
+    const float left = std::isfinite(in[2 * i]) ? in[2 * i] : 0.0f;
+    const float right = std::isfinite(in[2 * i + 1]) ? in[2 * i + 1] : 0.0f;
     const float gain = NextGain(left, right);
     float* oldest = &line[size_t{linePos} * 2];
     const float delayedLeft = oldest[0];

@@ -32,7 +32,8 @@ class PeakLimiter {
   uint32_t LookAheadFrames() const { return delay; }
 
   // Limits `frames` interleaved stereo frames (full scale 1) into 16-bit samples (full scale 32768): out
-  // gets the frames taken in LookAheadFrames() frames earlier, silence before the first.
+  // gets the frames taken in LookAheadFrames() frames earlier, silence before the first. A sample that is
+  // not a finite number is taken as 0.
   void Process(const float* in, int16_t* out, uint32_t frames);
   // Takes in `frames` frames as Process does but gives nothing out: the frames they push out of the delay
   // line are dropped. Filled with LookAheadFrames() frames right after Reset (or construction), the delay

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -224,6 +225,32 @@ TEST(PeakLimiter, GivesTheSameSamplesWhateverTheSizeOfTheCalls) {
     for (uint32_t done = 0; done < frames; done += std::min(size, frames - done))
       limiter.Process(in.data() + size_t{done} * 2, out.data() + size_t{done} * 2, std::min(size, frames - done));
     ASSERT_EQ(out, expected);
+  }
+}
+
+// A sample that is no finite number, which a synthesizer gone wrong may give, is silence: the limiter gives
+// exactly what it gives for a 0 there, in quiet and in loud passages alike, and goes on unharmed after it.
+TEST(PeakLimiter, TakesASampleThatIsNoFiniteNumberAsSilence) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    float amplitude;
+    size_t at;  // the sample replaced
+    float bad;
+  };
+  const Case cases[] = {{"no number, quiet", 0.5f, 401, nan},     {"no number, loud", 3.0f, 1000, nan},
+                        {"infinite, quiet", 0.5f, 700, infinity}, {"-infinite, loud", 3.0f, 1201, -infinity},
+                        {"no number on a crest", 0.9f, 100, nan}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> zero = Tone({{c.amplitude, 20}});
+    zero[c.at] = 0;
+    std::vector<float> bad = zero;
+    bad[c.at] = c.bad;
+    platform::PeakLimiter withZero = MakeLimiter();
+    platform::PeakLimiter withBad = MakeLimiter();
+    EXPECT_EQ(Limit(withBad, bad), Limit(withZero, zero));
   }
 }
 

@@ -75,6 +75,10 @@ bool InitPlatform() {
   // Ctrl+C ends the program as usual instead of becoming an SDL event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The click that gives a window the focus reaches it too. Where a window manager gives the focus on a
+  // click, SDL would otherwise drop the press of it: a box brought back to the front by a click on its
+  // button would see only the release, and stay open until a second click.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "platform: SDL cannot start: %s\n", SDL_GetError());
     StopWatchingEndSignals();

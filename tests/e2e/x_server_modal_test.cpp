@@ -2,7 +2,9 @@
 // pressing keys and clicking as a player does, and xprop reading what a window manager reads): every box and
 // dialog is a dialog of the game window, made so before it is shown; once one closes, by a key, a click or
 // because another program destroyed its window, the keys reach the game again; and one whose window another
-// program destroys closes as by its close button, and the game goes on to its end.
+// program destroys closes as by its close button, and the game goes on to its end. Under a window manager,
+// one click on a box's button answers it, also after a click on the game beside the box took the focus away
+// from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,10 +58,13 @@ enum class Opener {
 // The test opens it while the game waits for a key (which a key then ends); the others come by themselves.
 bool AtAKeyWait(Opener opener) { return opener == Opener::CloseQuestion || opener == Opener::PopupMenu; }
 
+// Whether a window manager runs on the screen.
+enum class Desktop { Bare, WindowManager };
+
 // A window as the X server lists it.
 struct ListedWindow {
   std::string id;  // "0x…"
-  int x = 0, y = 0, width = 0, height = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // x and y on the screen
 };
 
 unsigned long IdNumber(const std::string& id) { return std::strtoul(id.c_str(), nullptr, 0); }
@@ -67,8 +72,12 @@ unsigned long IdNumber(const std::string& id) { return std::strtoul(id.c_str(), 
 // One run of a game on a virtual screen of its own, and the player's hands on its keyboard and pointer.
 class Desk {
  public:
-  explicit Desk(Opener opener) : screen(1024, 768) {
+  explicit Desk(Opener opener, Desktop desktop = Desktop::Bare) : screen(1024, 768) {
     if (screen.display.empty()) return;
+    if (desktop == Desktop::WindowManager && !screen.StartWindowManager()) {
+      valid = false;
+      return;
+    }
     game.Write("default.ini", "WindowSize = 320, 240\r\n");
     game.Write("system.mvg", MakeBmp(4, 4, [](int, int) { return 0x203040u; }));
     // The script shows the box of a missing file or the save-file dialog, or waits for a key while the test
@@ -85,7 +94,6 @@ class Desk {
     script += "GlobalFlag[1] = 1\r\nSystemDataWrite()\r\npage:\r\nKeyWait()\r\nScriptJump(page)\r\n";
     game.Write("start.mvs", script);
 
-    testsupport::GameRunOptions options;
     // "ready.png" tells that the game waits for the player at its key wait.
     if (AtAKeyWait(opener))
       options.automation = "wait-input 120000\nsnapshot " + game.File("ready.png") + "\n";
@@ -96,7 +104,7 @@ class Desk {
     options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
     options.timeoutMs = 600000;
     options.killWhen = [this] { return done.load(); };
-    running = std::async(std::launch::async, [this, options] { return testsupport::RunGame(game.path(), options); });
+    running = std::async(std::launch::async, [this] { return testsupport::RunGame(game.path(), options); });
   }
 
   ~Desk() {
@@ -186,6 +194,7 @@ class Desk {
 
   VirtualScreen screen;
   TempFolder game;
+  testsupport::GameRunOptions options;
   std::future<testsupport::GameRunResult> running;
   std::atomic<bool> done = false;
 
@@ -199,10 +208,12 @@ class Desk {
       if (at == std::string::npos) continue;
       ListedWindow window;
       std::istringstream(line) >> window.id;
+      // "WxH+X+Y  +ScreenX+ScreenY": the place in its parent (a window manager's frame), then on the screen.
       const size_t geometry = line.find(")  ", at);
+      int inParentX = 0, inParentY = 0;
       if (geometry == std::string::npos ||
-          std::sscanf(line.c_str() + geometry + 3, "%dx%d+%d+%d", &window.width, &window.height, &window.x,
-                      &window.y) != 4)
+          std::sscanf(line.c_str() + geometry + 3, "%dx%d%d%d %d%d", &window.width, &window.height, &inParentX,
+                      &inParentY, &window.x, &window.y) != 6)
         continue;
       return window;
     }
@@ -233,6 +244,20 @@ const char* TitleOf(Opener opener) {
 bool AskToQuit(Desk& desk, const ListedWindow& game) {
   if (!desk.Focused(game.id)) return false;
   desk.Xdotool("key Escape");
+  return true;
+}
+
+// Clicks the box's Cancel, the button in its right half, looked for with the pointer away (a button under it
+// is lit); false when no button shows.
+bool ClickCancel(Desk& desk, const ListedWindow& box) {
+  desk.Xdotool("mousemove 0 0");
+  graphics::DecodedImage picture;
+  int left, top, right, bottom;
+  if (!desk.Until(
+          [&] { return desk.Picture(box.id, picture) && Desk::Area(picture, ButtonFace, true, left, top, right, bottom); }))
+    return false;
+  desk.Xdotool("mousemove " + std::to_string(box.x + (left + right) / 2) + " " +
+               std::to_string(box.y + (top + bottom) / 2) + " click 1");
   return true;
 }
 
@@ -334,19 +359,9 @@ TEST_P(XServerModalClosing, TheGameGoesOnAndTakesTheKeys) {
       ASSERT_TRUE(desk.Focused(modal->id)) << "the keys go to what was opened";
       desk.Xdotool("key Escape");
       break;
-    case Ending::ClickOnCancel: {
-      // Cancel is the button in the box's right half, looked for with the pointer away (a button under it
-      // is lit).
-      desk.Xdotool("mousemove 0 0");
-      graphics::DecodedImage picture;
-      int left, top, right, bottom;
-      ASSERT_TRUE(desk.Until(
-          [&] { return desk.Picture(modal->id, picture) && Desk::Area(picture, ButtonFace, true, left, top, right, bottom); }))
-          << "no button shows";
-      desk.Xdotool("mousemove " + std::to_string(modal->x + (left + right) / 2) + " " +
-                   std::to_string(modal->y + (top + bottom) / 2) + " click 1");
+    case Ending::ClickOnCancel:
+      ASSERT_TRUE(ClickCancel(desk, *modal)) << "no button shows";
       break;
-    }
     case Ending::DestroyedByAnotherProgram:
       desk.Xdotool("windowclose " + modal->id);
       break;
@@ -398,6 +413,26 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending::DestroyedByAnotherProgram, false},
         ClosingCase{"PopupMenuClosedByEscape", Opener::PopupMenu, Ending::Escape, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Under a window manager, a click on the game's picture beside the close question gives the game window the
+// focus (the box stays above it); one click on the box's Cancel then answers it, the click that brings the
+// box back to the front included.
+TEST(XServerWindowManager, OneClickOnABoxButtonAnswersItAfterAClickBesideIt) {
+  Desk desk(Opener::CloseQuestion, Desktop::WindowManager);
+  ASSERT_TRUE(desk.Started()) << "Xvfb or openbox did not start (scripts/install-deps installs them)";
+  const std::optional<ListedWindow> game = desk.Shown(GameTitle);
+  const std::optional<ListedWindow> question = Open(desk, Opener::CloseQuestion, game);
+  ASSERT_TRUE(question.has_value()) << "the close question did not show:\n" << desk.Tree();
+  ASSERT_TRUE(desk.Focused(question->id)) << "the keys go to the box";
+  desk.Xdotool("mousemove " + std::to_string(game->x + 4) + " " + std::to_string(game->y + 4) + " click 1");
+  ASSERT_TRUE(desk.Focused(game->id)) << "the click beside the box left the focus on it";
+
+  ASSERT_TRUE(ClickCancel(desk, *question)) << "no button shows";
+  EXPECT_TRUE(desk.Gone(question->id)) << "one click did not answer the box:\n" << desk.Tree();
+  desk.done = true;
+  const auto run = desk.running.get();
+  EXPECT_TRUE(run.HasBox(std::string(QuestionCaption) + " | " + QuestionText + " | Cancel")) << run.errorOutput;
+}
 
 // The end's write of "System.dat" is refused (a folder has taken the file's place), and its question
 // whether to retry is open when the X server ends. The question holds nothing the end needs: the forced end

@@ -106,7 +106,39 @@ VirtualScreen::VirtualScreen(int width, int height) {
 
 VirtualScreen::~VirtualScreen() { Stop(); }
 
+bool VirtualScreen::StartWindowManager() {
+  if (display.empty() || windowManager > 0) return false;
+  windowManager = fork();
+  if (windowManager == 0) {
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, 0);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    setenv("DISPLAY", display.c_str(), 1);
+    execlp("openbox", "openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (windowManager < 0) return false;
+  const std::string announced = "xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+  return PollUntil(
+      [&] {
+        if (windowManager > 0 && waitpid(windowManager, nullptr, WNOHANG) == windowManager) windowManager = -1;
+        return windowManager <= 0 || CommandOutput(announced).find("window id #") != std::string::npos;
+      },
+      std::chrono::seconds(120), std::chrono::milliseconds(50)) &&
+         windowManager > 0;
+}
+
+void VirtualScreen::StopWindowManager() {
+  if (windowManager <= 0) return;
+  kill(windowManager, SIGTERM);
+  waitpid(windowManager, nullptr, 0);
+  windowManager = -1;
+}
+
 void VirtualScreen::Stop() {
+  StopWindowManager();
   if (server <= 0) return;
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);

@@ -1,5 +1,6 @@
 // An X server of a test's own (Xvfb, on a display number not used for long before or after), without a
-// window manager, and what the tests read from it: the program's window and screenshots.
+// window manager unless the test starts one, and what the tests read from it: the program's window and
+// screenshots.
 #pragma once
 
 #include <optional>
@@ -15,13 +16,21 @@ class VirtualScreen {
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;
 
-  // Ends the server, as at the end of a desktop session, and waits until it has gone.
+  // Ends the server, as at the end of a desktop session, and waits until it has gone (the window manager
+  // first, where one runs).
   void Stop();
+
+  // Starts a window manager (openbox, with its stock settings) on the server and waits until it has
+  // announced itself on the root window, as programs look for one; false when it does not come.
+  [[nodiscard]] bool StartWindowManager();
 
   std::string display;  // ":N"; empty when the server did not start
 
  private:
+  void StopWindowManager();
+
   pid_t server = -1;
+  pid_t windowManager = -1;
 };
 
 // What a shell command prints on standard output.

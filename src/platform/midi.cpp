@@ -3,14 +3,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/audio_stream.h"
 #include "platform/fluidsynth_library.h"
+#include "platform/midi_programs.h"
 #include "platform/peak_limiter.h"
 
 namespace platform {
@@ -35,8 +40,26 @@ constexpr double SynthGain = 0.6;
 constexpr float LimiterCeiling = 0.891f;
 constexpr float LimiterLookAheadMs = 5.0f;
 constexpr float LimiterReleaseMs = 200.0f;
+// Where a piece's sound is cut (stopped, replaced or started again), it falls to silence over these frames
+// (5 ms) rather than in one step, which would be heard as a click. A piece's sound rises from silence over
+// as many: the synthesizer still holds the reverberation of the piece before (FluidSynth keeps it through
+// a reset, for a second or two), which the new piece starts over.
+constexpr uint32_t FadeFrames = MixRate * 5 / 1000;
 
-// A synthesizer at the device rate with the General MIDI soundfont loaded.
+// The gain `frame` frames into a fade in (FadeFrames - 1 - frame into a fade out): a half cosine from 0 at
+// its first frame up to nearly 1 at its last.
+double FadeGain(uint32_t frame) { return 0.5 - 0.5 * std::cos(M_PI * frame / FadeFrames); }
+void Scale(int16_t* frame, double gain) {
+  for (size_t c = 0; c < 2; ++c) frame[c] = static_cast<int16_t>(std::lround(frame[c] * gain));
+}
+
+// A preset of the soundfont: its bank and program.
+using Preset = std::pair<int, int>;
+
+// A synthesizer at the device rate with the General MIDI soundfont, whose samples are read from the disk
+// only for the presets a piece uses: the presets are loaded and pinned before the piece plays (off the
+// mixing thread, while the synthesizer renders nothing), so that a program change on the mixing thread
+// never waits for the disk, and the rest of the soundfont (most of its 141 MB) is never read.
 struct Synth {
   explicit Synth(const FluidSynthFunctions& functions) : fs(functions) {}
   Synth(const Synth&) = delete;
@@ -45,34 +68,94 @@ struct Synth {
   const FluidSynthFunctions& fs;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
+  int font = -1;  // the soundfont's id
   PeakLimiter limiter{LimiterCeiling, LimiterLookAheadMs, LimiterReleaseMs, MixRate};
   // Whether the limiter's delay line holds the synthesizer's first frames since the last reset.
   bool limiterFilled = false;
   std::array<float, size_t{RenderChunkFrames} * 2> rendered{};  // one chunk, interleaved
+  // The presets every channel holds after a reset, pinned for good; those the last piece chose, pinned
+  // until the next piece has pinned its own.
+  std::vector<Preset> defaultPresets;
+  std::vector<Preset> piecePresets;
+
+  // The process's synthesizer only: its stream in the mix, kept from piece to piece, which plays out the
+  // fade of a cut piece and then the piece that plays (under the mixer's lock).
+  std::unique_ptr<AudioStream> stream;
+  MidiPlayback::Impl* playing = nullptr;
+  std::array<int16_t, size_t{FadeFrames} * 2 * 2> fadeOut{};  // room for a fade and the rest of one
+  uint32_t fadeOutFrames = 0;
+  uint32_t fadeOutPlayed = 0;
+  uint32_t fadeInPlayed = 0;  // frames of the playing piece's fade in played
 
   ~Synth() {
+    stream.reset();
     if (synth != nullptr) fs.delete_fluid_synth(synth);
     if (settings != nullptr) fs.delete_fluid_settings(settings);
   }
   bool Load() {
-    const std::string font = MidiSoundFontPath();
-    if (font.empty()) return false;
+    const std::string path = MidiSoundFontPath();
+    if (path.empty()) return false;
     settings = fs.new_fluid_settings();
     if (settings == nullptr) return false;
     fs.fluid_settings_setnum(settings, "synth.sample-rate", MixRate);
     fs.fluid_settings_setnum(settings, "synth.gain", SynthGain);
     // The player advances with the frames the synthesizer renders, not on a timer thread of its own: the
-    // piece keeps time with the mix exactly, and the synthesizer is only ever called by the thread that
-    // renders (under the mixer's lock), so FluidSynth's own locking is not needed.
+    // piece keeps time with the mix exactly, and the synthesizer is only ever called by one thread at a
+    // time (the one that renders, under the mixer's lock, or the one that starts a piece while nothing
+    // renders), so FluidSynth's own locking is not needed.
     fs.fluid_settings_setstr(settings, "player.timing-source", "sample");
     fs.fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    // A preset's samples are read when it is first chosen (or pinned), not all at the loading.
+    fs.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth = fs.new_fluid_synth(settings);
     if (synth == nullptr) return false;
-    if (fs.fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
-      std::fprintf(stderr, "MIDI: the soundfont %s cannot be loaded\n", font.c_str());
+    font = fs.fluid_synth_sfload(synth, path.c_str(), 1);
+    if (font == FLUID_FAILED) {
+      std::fprintf(stderr, "MIDI: the soundfont %s cannot be loaded\n", path.c_str());
       return false;
     }
+    for (int channel = 0; channel < 16; ++channel) {
+      const std::optional<Preset> preset = ChannelPreset(channel);
+      if (preset && !Listed(defaultPresets, *preset) && Pin(*preset)) defaultPresets.push_back(*preset);
+    }
     return true;
+  }
+  // The preset a channel holds.
+  std::optional<Preset> ChannelPreset(int channel) {
+    fluid_preset_t* preset = fs.fluid_synth_get_channel_preset(synth, channel);
+    if (preset == nullptr) return std::nullopt;
+    return Preset{fs.fluid_preset_get_banknum(preset), fs.fluid_preset_get_num(preset)};
+  }
+  bool Pin(const Preset& preset) {
+    return fs.fluid_synth_pin_preset(synth, font, preset.first, preset.second) == FLUID_OK;
+  }
+  static bool Listed(const std::vector<Preset>& presets, const Preset& preset) {
+    return std::find(presets.begin(), presets.end(), preset) != presets.end();
+  }
+  // Loads and pins the presets the piece chooses, and unpins those of the piece before that it does not:
+  // the piece's bank selects and program changes are given to the synthesizer's channels in their order,
+  // so that each program is found as the piece will find it (the drum channel's bank, the stand-ins for
+  // presets the soundfont lacks), then the channels are reset. Only while the synthesizer renders nothing.
+  void PinPiece(const std::vector<uint8_t>& file) {
+    std::vector<MidiProgramEvent> events;
+    std::vector<Preset> pinned;
+    if (ReadMidiProgramEvents(file.data(), file.size(), events)) {
+      for (const MidiProgramEvent& event : events) {
+        const int channel = event.channel;
+        if (event.kind != MidiProgramEvent::Kind::Program) {
+          fs.fluid_synth_cc(synth, channel, event.kind == MidiProgramEvent::Kind::BankMsb ? 0 : 32, event.value);
+          continue;
+        }
+        fs.fluid_synth_program_change(synth, channel, event.value);
+        const std::optional<Preset> preset = ChannelPreset(channel);
+        if (preset && !Listed(defaultPresets, *preset) && !Listed(pinned, *preset) && Pin(*preset))
+          pinned.push_back(*preset);
+      }
+      fs.fluid_synth_system_reset(synth);
+    }
+    for (const Preset& preset : piecePresets)
+      if (!Listed(pinned, preset)) fs.fluid_synth_unpin_preset(synth, font, preset.first, preset.second);
+    piecePresets = std::move(pinned);
   }
   // The next frames of the synthesizer, through the limiter. After a reset the limiter's delay line is
   // first filled with the synthesizer's own first frames (the look-ahead's worth, rendered ahead): the
@@ -97,11 +180,28 @@ struct Synth {
       done += count;
     }
   }
+  // Renders the next FadeFrames frames falling to silence, to be played after what is left of an earlier
+  // fade (under the mixer's lock).
+  void FadeOut() {
+    const uint32_t left = fadeOutFrames - fadeOutPlayed;
+    std::copy_n(fadeOut.begin() + size_t{fadeOutPlayed} * 2, size_t{left} * 2, fadeOut.begin());
+    int16_t* out = fadeOut.data() + size_t{left} * 2;
+    Write(out, FadeFrames);
+    for (uint32_t i = 0; i < FadeFrames; ++i) {
+      // A piece cut while it still fades in goes on from the gain its fade in has reached.
+      const double fadingIn = fadeInPlayed < FadeFrames ? FadeGain(fadeInPlayed++) : 1.0;
+      Scale(out + size_t{i} * 2, FadeGain(FadeFrames - 1 - i) * fadingIn);
+    }
+    fadeOutFrames = left + FadeFrames;
+    fadeOutPlayed = 0;
+  }
   // Forgets the frames in the limiter and its gain, for the next piece.
   void ResetLimiter() {
     limiter.Reset();
     limiterFilled = false;
   }
+  // The stream's source: what is left of a fade out, then the piece that plays, fading in at its start.
+  uint32_t Mix(int16_t* out, uint32_t frames);
 };
 
 bool LooksLikeMidi(const std::vector<uint8_t>& file) {
@@ -149,11 +249,9 @@ struct MidiPlayback::Impl {
   std::vector<uint8_t> file;
   std::function<void()> onEnd;
   bool ended = false;
-  std::unique_ptr<AudioStream> stream;
 
-  // The mix's source: the synthesizer's next frames; the end is told once.
-  uint32_t Render(int16_t* out, uint32_t frames) {
-    if (player == nullptr) return 0;
+  // The synthesizer's next frames; the end is told once.
+  void Render(int16_t* out, uint32_t frames) {
     const FluidSynthFunctions& fs = synth->fs;
     synth->Write(out, frames);
     // The end is the piece's last tick: the player itself tells it only once the last notes have died away.
@@ -163,9 +261,50 @@ struct MidiPlayback::Impl {
       ended = true;
       if (onEnd) onEnd();
     }
-    return frames;
   }
 };
+
+uint32_t Synth::Mix(int16_t* out, uint32_t frames) {
+  const uint32_t faded = std::min(frames, fadeOutFrames - fadeOutPlayed);
+  std::copy_n(fadeOut.begin() + size_t{fadeOutPlayed} * 2, size_t{faded} * 2, out);
+  fadeOutPlayed += faded;
+  if (playing == nullptr) return faded;
+  int16_t* piece = out + size_t{faded} * 2;
+  playing->Render(piece, frames - faded);
+  for (uint32_t i = 0; i < frames - faded && fadeInPlayed < FadeFrames; ++i)
+    Scale(piece + size_t{i} * 2, FadeGain(fadeInPlayed++));
+  return frames;
+}
+
+namespace {
+
+// The synthesizer's stream, made anew when there is none or the audio device has been opened again since.
+bool PlayStream(Synth& synth) {
+  if (synth.stream != nullptr && synth.stream->Play()) return true;
+  synth.stream.reset();
+  Synth* raw = &synth;
+  return AudioStream::Create([raw](int16_t* samples, uint32_t frames) { return raw->Mix(samples, frames); },
+                             synth.stream) &&
+         synth.stream->Play();
+}
+
+void DeletePlayer(const FluidSynthFunctions& fs, fluid_player_t*& player) {
+  fs.fluid_player_stop(player);
+  fs.delete_fluid_player(player);
+  player = nullptr;
+}
+
+// A player of the file on the synthesizer, playing; null when the file cannot be played.
+fluid_player_t* NewPlayer(const Synth& synth, const std::vector<uint8_t>& file) {
+  const FluidSynthFunctions& fs = synth.fs;
+  fluid_player_t* player = fs.new_fluid_player(synth.synth);
+  if (player == nullptr) return nullptr;
+  if (fs.fluid_player_add_mem(player, file.data(), file.size()) != FLUID_OK || fs.fluid_player_play(player) != FLUID_OK)
+    DeletePlayer(fs, player);
+  return player;
+}
+
+}  // namespace
 
 MidiPlayback::MidiPlayback(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 
@@ -173,69 +312,50 @@ bool MidiPlayback::Start(std::vector<uint8_t> file, std::function<void()> onEnd,
   if (!LooksLikeMidi(file)) return false;
   Synth* synth = SharedSynth();
   if (synth == nullptr) return false;
+  // No piece plays, so the synthesizer renders nothing for the mix while the piece's presets are read.
+  synth->PinPiece(file);
+  if (!PlayStream(*synth)) return false;
   auto impl = std::make_unique<Impl>();
   impl->synth = synth;
   impl->file = std::move(file);
   impl->onEnd = std::move(onEnd);
   Impl* raw = impl.get();
-  if (!AudioStream::Create([raw](int16_t* samples, uint32_t frames) { return raw->Render(samples, frames); },
-                           impl->stream))
-    return false;
-  bool started = false;
-  impl->stream->WithSourceLocked([raw, &started] {
-    const FluidSynthFunctions& fs = raw->synth->fs;
+  synth->stream->WithSourceLocked([raw] {
     Silence(*raw->synth);
-    raw->player = fs.new_fluid_player(raw->synth->synth);
+    raw->player = NewPlayer(*raw->synth, raw->file);
     if (raw->player == nullptr) return;
-    if (fs.fluid_player_add_mem(raw->player, raw->file.data(), raw->file.size()) != FLUID_OK ||
-        fs.fluid_player_play(raw->player) != FLUID_OK) {
-      fs.delete_fluid_player(raw->player);
-      raw->player = nullptr;
-      return;
-    }
-    started = true;
+    raw->synth->playing = raw;
+    raw->synth->fadeInPlayed = 0;
   });
-  if (!started || !impl->stream->Play()) {
-    out.reset(new MidiPlayback(std::move(impl)));
-    out.reset();
-    return false;
-  }
+  if (raw->player == nullptr) return false;
   out.reset(new MidiPlayback(std::move(impl)));
   return true;
 }
 
+// The piece's sound falls to silence over a few milliseconds, played after the moment of the call.
 MidiPlayback::~MidiPlayback() {
   Impl* raw = impl.get();
-  impl->stream->WithSourceLocked([raw] {
-    const FluidSynthFunctions& fs = raw->synth->fs;
-    if (raw->player != nullptr) {
-      fs.fluid_player_stop(raw->player);
-      fs.delete_fluid_player(raw->player);
-      raw->player = nullptr;
-    }
-    Silence(*raw->synth);
+  raw->synth->stream->WithSourceLocked([raw] {
+    Synth& synth = *raw->synth;
+    synth.FadeOut();
+    DeletePlayer(synth.fs, raw->player);
+    Silence(synth);
+    synth.playing = nullptr;
   });
-  impl->stream.reset();
 }
 
 bool RenderMidiFile(const std::vector<uint8_t>& file, uint32_t frames, std::vector<int16_t>& out) {
   if (!LooksLikeMidi(file)) return false;
   const FluidSynthFunctions* functions = FluidSynth();
   if (functions == nullptr) return false;
-  const FluidSynthFunctions& fs = *functions;
-  Synth synth(fs);
+  Synth synth(*functions);
   if (!synth.Load()) return false;
-  fluid_player_t* player = fs.new_fluid_player(synth.synth);
+  synth.PinPiece(file);
+  fluid_player_t* player = NewPlayer(synth, file);
   if (player == nullptr) return false;
-  if (fs.fluid_player_add_mem(player, file.data(), file.size()) != FLUID_OK ||
-      fs.fluid_player_play(player) != FLUID_OK) {
-    fs.delete_fluid_player(player);
-    return false;
-  }
   out.assign(size_t{frames} * 2, 0);
   synth.Write(out.data(), frames);
-  fs.fluid_player_stop(player);
-  fs.delete_fluid_player(player);
+  DeletePlayer(synth.fs, player);
   return true;
 }
 

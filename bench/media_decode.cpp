@@ -12,18 +12,29 @@
 // this process), so that other work on the machine disturbs the comparison little. Each side runs several
 // times, interleaved at random with the other, and medians are compared: prints "ratio movie_decode
 // X.XX", "ratio movie_decode_to_pixels X.XX" (reported without a goal) and "ratio midi_render X.XX" (our
-// time over the peer's) at the end.
+// time over the peer's) at the end. Before them, without a peer, the demo's title music as MIDIPlay starts
+// it in a fresh process (the synthesizer not yet loaded), the mix taken by hand: "midi_title_first_note_s
+// X.XX", the time from the call until its first note is heard (the time the call took, the synthesizer
+// made ready and the piece's presets read, plus the frames of the piece before its first sound), and
+// "midi_title_peak_mib X.X", the process's peak resident size once the piece has played through.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/midi.h"
 #include "platform/movie.h"
 #include "platform/present.h"
@@ -170,6 +181,72 @@ void FluidsynthMidi(benchmark::State& state) {
   }
 }
 
+// The demo's title music, made by its generator (demo/music.py beside this program's build folder); empty
+// when it cannot be made.
+std::vector<uint8_t> TitleMusic() {
+  std::error_code error;
+  const std::filesystem::path demo =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path().parent_path() / "demo";
+  const std::string path = (Folder() / "title.mid").string();
+  if (!Run("python3 -c 'import sys; sys.path.insert(0, \"" + demo.string() +
+           "\"); import music; sys.stdout.buffer.write(music.title_music())' > " + path))
+    return {};
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The value of a line of /proc/self/status, in KB; -1 when missing.
+long StatusKb(const char* name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + std::strlen(name));
+  return -1;
+}
+
+// In a child process, whose synthesizer is not loaded yet: starts the piece, mixes it by hand for 25 s
+// (through its end) and writes the time to its first note in seconds and the peak resident size in MiB
+// to the pipe.
+void PlayTitleMusic(const std::vector<uint8_t>& piece, int pipe) {
+  double result[2] = {-1, -1};
+  std::unique_ptr<platform::MidiPlayback> playback;
+  if (platform::OpenAudioDevice(platform::AudioOutput::Manual)) {
+    const auto before = std::chrono::steady_clock::now();
+    if (platform::MidiPlayback::Start(piece, nullptr, playback)) {
+      const double started = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+      constexpr uint32_t Period = 441;
+      std::vector<int16_t> mixed(Period * 2);
+      for (uint32_t frame = 0; frame < platform::MixRate * 25; frame += Period) {
+        (void)platform::RenderAudio(mixed.data(), Period);
+        for (uint32_t i = 0; result[0] < 0 && i < Period; ++i)
+          if (std::abs(mixed[2 * i]) > 300 || std::abs(mixed[2 * i + 1]) > 300)
+            result[0] = started + static_cast<double>(frame + i) / platform::MixRate;
+      }
+      result[1] = static_cast<double>(StatusKb("VmHWM:")) / 1024;
+    }
+  }
+  (void)!write(pipe, result, sizeof result);
+}
+
+// The title music's figures, from a child process; false when they cannot be had.
+bool MeasureTitleMusic(double& firstNoteSeconds, double& peakMib) {
+  const std::vector<uint8_t> piece = TitleMusic();
+  int pipes[2];
+  if (piece.empty() || pipe(pipes) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    PlayTitleMusic(piece, pipes[1]);
+    _exit(0);
+  }
+  close(pipes[1]);
+  double result[2] = {-1, -1};
+  const bool read = child > 0 && ::read(pipes[0], result, sizeof result) == sizeof result;
+  close(pipes[0]);
+  if (child > 0) (void)waitpid(child, nullptr, 0);
+  firstNoteSeconds = result[0];
+  peakMib = result[1];
+  return read && firstNoteSeconds >= 0 && peakMib > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +265,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the fluidsynth program is needed to render the piece\n");
     return 1;
   }
+  double firstNoteSeconds = 0, peakMib = 0;
+  const bool titleMeasured = MeasureTitleMusic(firstNoteSeconds, peakMib);
   const auto measured = [](benchmark::internal::Benchmark* benchmark, int runs) {
     benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(runs);
   };
@@ -210,6 +289,12 @@ int main(int argc, char** argv) {
   for (const char* name : {"movie_decode", "movie_decode_to_pixels"}) {
     const double ours = movie(std::string("ours/") + name, "ours/movie_decode_first");
     if (ours >= 0 && peer > 0) std::printf("ratio %s %.2f\n", name, ours / peer);
+  }
+  if (titleMeasured) {
+    std::printf("midi_title_first_note_s %.2f\n", firstNoteSeconds);
+    std::printf("midi_title_peak_mib %.1f\n", peakMib);
+  } else {
+    std::printf("midi_title: no figures, the demo's title music could not be made or played\n");
   }
   reporter.PrintRatio("midi_render", "fluidsynth");
   benchmark::Shutdown();

@@ -27,16 +27,21 @@ long PeakResidentKb(int process) {
   return -1;
 }
 
-// Whether the program runs under a sanitizer, whose shadow memory and allocator add to its resident size.
-bool Sanitized() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
+// The sanitizer the program runs under, whose shadow memory and allocator add to its resident size.
+enum class Sanitizer { None, Address, Thread };
+constexpr Sanitizer BuiltWith() {
+#if defined(__SANITIZE_THREAD__)
+  return Sanitizer::Thread;
+#elif defined(__SANITIZE_ADDRESS__)
+  return Sanitizer::Address;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return true;
+#if __has_feature(thread_sanitizer)
+  return Sanitizer::Thread;
+#elif __has_feature(address_sanitizer)
+  return Sanitizer::Address;
 #endif
 #endif
-  return false;
+  return Sanitizer::None;
 }
 
 struct TitleRun {
@@ -104,12 +109,14 @@ TEST(DemoMusic, TheTitleMusicPlaysWithoutAHoleAndWithoutTheWholeSoundfontInMemor
   // What the music adds to the title's peak resident size, against the title without it (FluidSynth's
   // library unopenable): the whole soundfont's samples are 141 MB; the soundfont's list of presets, the
   // music's own presets and those every channel holds after a reset some 35 MB. Sanitizers add memory of
-  // their own, more the more the program allocates (the address sanitizer some 50 MB with the music's
-  // presets, 170 MB with the whole soundfont).
+  // their own, more the more the program allocates: the address sanitizer some 50 MB with the music's
+  // presets, 170 MB with the whole soundfont; the thread sanitizer's shadow memory is a multiple of all
+  // the program touches, which leaves nothing to compare.
+  if (BuiltWith() == Sanitizer::Thread) return;
   const TitleRun silent = RunTitle(demo, false);
   ASSERT_EQ(silent.run.exitCode, 0) << silent.run.errorOutput;
   ASSERT_GT(silent.peakKb, 0);
-  EXPECT_LE(music.peakKb - silent.peakKb, (Sanitized() ? 100 : 60) * 1024)
+  EXPECT_LE(music.peakKb - silent.peakKb, (BuiltWith() == Sanitizer::Address ? 100 : 60) * 1024)
       << "peak resident size " << music.peakKb << " KB with the music, " << silent.peakKb << " KB without";
 }
 

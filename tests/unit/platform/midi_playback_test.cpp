@@ -72,6 +72,16 @@ std::vector<uint8_t> MidiFile(const std::vector<Event>& events) {
   return file;
 }
 
+// Whether the thread sanitizer runs: its shadow memory is a multiple of all the process touches, which
+// leaves no measure of what it reads.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool ThreadSanitized = true;
+#elif defined(__has_feature)
+constexpr bool ThreadSanitized = __has_feature(thread_sanitizer);
+#else
+constexpr bool ThreadSanitized = false;
+#endif
+
 // The process's resident memory, in KB.
 long ResidentKb() {
   std::ifstream status("/proc/self/status");
@@ -98,6 +108,7 @@ TEST_F(MidiPieces, ReadsTheSamplesOfThePresetsAPieceUsesBeforeItPlaysAndNoneWhil
   EXPECT_GT(testsupport::PeakInFrames(mixed, static_cast<size_t>(Frames(2000)), static_cast<size_t>(Frames(2400))),
             1000)
       << "the piece's last program is heard";
+  if (ThreadSanitized) return;
   // The whole soundfont's samples are some 140 MB, the presets of the piece some 15 MB; read while the
   // piece plays, they would add as much again there.
   EXPECT_LT(started - before, 60 * 1024) << "only the samples of the piece's presets are read";

@@ -1,6 +1,8 @@
 // MovieDecoder over FFmpeg's libraries, and MoviePlayback's thread.
 #include "platform/movie.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -534,6 +536,10 @@ MoviePlayback::~MoviePlayback() {
   if (impl->decoderThread.joinable()) impl->decoderThread.join();
   if (impl->presenterThread.joinable()) impl->presenterThread.join();
   impl->stream.reset();
+  impl.reset();
+  // The decoder's frames were allocated by its own threads, in allocator arenas of their own, which keep
+  // the freed pages after those threads have ended: the movie's memory goes back to the system here.
+  malloc_trim(0);
 }
 
 bool MoviePlayback::Started() const { return impl->started; }

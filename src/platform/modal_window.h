@@ -1,8 +1,9 @@
 // The small SDL window of a modal box or dialog: a dialog of the window it belongs to on the screen (its
 // owner's, else the program's shown window), centred over that window and kept above it, or centred on the
 // screen while no window is shown; with a renderer and a streaming texture of its size that its pictures
-// are shown through. When it closes, the window it belongs to takes back an input focus left nowhere. UI
-// thread only.
+// are shown through. When it closes, the input focus it took goes back to the window that held it before
+// (whichever program's), else the window it belongs to takes back an input focus left nowhere. UI thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,7 @@ class ModalWindow {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   unsigned long nativeWindow = 0;
+  unsigned long focusBefore = 0;  // where the X input focus was as the window was shown (InputFocusOf)
   bool destroyed = false;
 };
 

@@ -48,6 +48,34 @@ void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner) {
   XFlush(display);
 }
 
+unsigned long InputFocusOf(SDL_Window* sdlWindow) {
+  Display* display = nullptr;
+  ::Window window = None;
+  if (!XWindowAndDisplayOf(sdlWindow, window, display)) return None;
+  ::Window focus = None;
+  int revert = RevertToNone;
+  XGetInputFocus(display, &focus, &revert);
+  return focus;
+}
+
+void GiveFocusBack(SDL_Window* sdlWindow, unsigned long before) {
+  Display* display = nullptr;
+  ::Window window = None;
+  if (before == None || !XWindowAndDisplayOf(sdlWindow, window, display)) return;
+  ::Window focus = None;
+  int revert = RevertToNone;
+  XGetInputFocus(display, &focus, &revert);
+  // The player has put the focus elsewhere meanwhile: it stays there.
+  if (focus != window && focus != None) return;
+  if (before != PointerRoot) {
+    // Only a window on the screen can take the focus (the server refuses any other).
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, before, &attributes) == 0 || attributes.map_state != IsViewable) return;
+  }
+  XSetInputFocus(display, before, RevertToParent, CurrentTime);
+  XFlush(display);
+}
+
 void TakeFocusLeftNowhere(SDL_Window* sdlWindow) {
   Display* display = nullptr;
   ::Window window = None;
@@ -87,6 +115,10 @@ void DestroySdlWindowOfDestroyedXWindow(SDL_Window* sdlWindow) {
 #else
 
 void MarkAsDialogOf(SDL_Window*, SDL_Window*) {}
+
+unsigned long InputFocusOf(SDL_Window*) { return 0; }
+
+void GiveFocusBack(SDL_Window*, unsigned long) {}
 
 void TakeFocusLeftNowhere(SDL_Window*) {}
 

@@ -14,6 +14,18 @@ namespace platform {
 // it no minimise or maximise, and lets nobody resize it.
 void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner);
 
+// Where the input focus of the window's display is, as a box or dialog finds it before it takes the focus:
+// the X window that holds it (of any program), PointerRoot (1) or None (0); 0 on other video drivers.
+unsigned long InputFocusOf(SDL_Window* window);
+
+// As the box or dialog `window` closes, while it still exists: when it holds the input focus (or none does),
+// the focus goes back to where it was before the window took it (`before`, from InputFocusOf), if that
+// window still exists and is on the screen. Without this, on a server with no window manager the focus of
+// a closed window is left nowhere, and the window that had the keys (the running game, when the box is
+// another copy's refusal to start) takes none again. A window that has gone (before the check, or between
+// the check and the request) costs an X error, which the program's error handler reports and passes over.
+void GiveFocusBack(SDL_Window* window, unsigned long before);
+
 // The window takes the input focus when no window has it, as after the focused box closed where no window
 // manager runs (the server then leaves the focus nowhere, and no key reaches the program). Nothing happens
 // where the focus is on some window, or follows the pointer, or when the window is not on the screen.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/sdl_renderers.h"
 #include "platform/session_end.h"
 #include "platform/ui_state.h"
 #include "platform/x_connection.h"
@@ -32,6 +33,9 @@ WindowHandle ShownOwner(WindowHandle owner) {
 
 ModalWindow::~ModalWindow() {
   if (DisplayLost()) return;  // the X server has gone: SDL is not called again
+  // While the window still exists: the server reverts the focus of a destroyed window before anyone could
+  // hand it on.
+  if (window != nullptr) GiveFocusBack(window, focusBefore);
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window == nullptr) return;
@@ -65,8 +69,7 @@ bool ModalWindow::Open(std::string_view titleUtf8, WindowHandle owner, int width
   const std::string title(titleUtf8);
   window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
   if (window == nullptr) return false;
-  renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  renderer = CreateSoftwareRenderer(window);
   if (renderer == nullptr) return false;
   texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (texture == nullptr) return false;
@@ -74,6 +77,7 @@ bool ModalWindow::Open(std::string_view titleUtf8, WindowHandle owner, int width
   // After the renderer, which may have made the X window anew for its drawing.
   MarkAsDialogOf(window, ownerWindow);
   nativeWindow = XWindowOf(window);
+  focusBefore = InputFocusOf(window);
   SDL_ShowWindow(window);
   return true;
 }

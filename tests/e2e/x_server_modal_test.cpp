@@ -1,10 +1,10 @@
 // Message boxes, dialogs and the popup menu on a real X server without a window manager (Xvfb, with xdotool
 // pressing keys and clicking as a player does, and xprop reading what a window manager reads): every box and
 // dialog is a dialog of the game window, made so before it is shown; once one closes, by a key, a click or
-// because another program destroyed its window, the keys reach the game again; and one whose window another
-// program destroys closes as by its close button, and the game goes on to its end. Under a window manager,
-// one click on a box's button answers it, also after a click on the game beside the box took the focus away
-// from it.
+// because another program destroyed its window, the keys reach the game again, also when the box was
+// another copy's refusal to start; and one whose window another program destroys closes as by its close
+// button, and the game goes on to its end. Under a window manager, one click on a box's button answers it,
+// also after a click on the game beside the box took the focus away from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +42,8 @@ constexpr const char* SaveFileTitle = "ファイル出力先の選択";
 constexpr const char* SystemConfigTitle = "SYSTEM CONFIG";
 constexpr const char* ErrorBoxCaption = "ComponentFile Access Error";
 constexpr const char* EndWriteCaption = "ファイルアクセス Error";  // the end's question when "System.dat" is refused
+constexpr const char* SecondCopyCaption = "２重起動 Error";
+constexpr const char* SecondCopyText = "同一アプリケーションが既に起動されています";
 // The faces of a box's buttons and of the popup menu, as the program draws them.
 constexpr uint32_t ButtonFace = 0xE1E1E1;
 constexpr uint32_t MenuFace = 0xF0F0F0;
@@ -107,9 +109,19 @@ class Desk {
     running = std::async(std::launch::async, [this] { return testsupport::RunGame(game.path(), options); });
   }
 
+  // Starts a second copy of the program in the game's folder on the same screen, without automation
+  // (secondCopy); it runs until it ends by itself or the desk is done.
+  void StartSecondCopy() {
+    testsupport::GameRunOptions second = options;
+    second.automation.clear();
+    second.arguments.clear();
+    secondCopy = std::async(std::launch::async, [this, second] { return testsupport::RunGame(game.path(), second); });
+  }
+
   ~Desk() {
     done = true;
     if (running.valid()) running.wait();
+    if (secondCopy.valid()) secondCopy.wait();
   }
 
   bool Started() const { return !screen.display.empty() && valid; }
@@ -196,6 +208,7 @@ class Desk {
   TempFolder game;
   testsupport::GameRunOptions options;
   std::future<testsupport::GameRunResult> running;
+  std::future<testsupport::GameRunResult> secondCopy;
   std::atomic<bool> done = false;
 
  private:
@@ -413,6 +426,33 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending::DestroyedByAnotherProgram, false},
         ClosingCase{"PopupMenuClosedByEscape", Opener::PopupMenu, Ending::Escape, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A second copy started in the game's folder is refused with a box, which takes the keys. Answered with
+// Return, it hands them back to the running game, whose key wait the next key ends: with no window manager
+// nobody else would, and the server would leave the keys going nowhere.
+TEST(XServerSecondCopy, TheRunningGameTakesTheKeysBackFromItsRefusal) {
+  Desk desk(Opener::CloseQuestion);  // the game waits for a key
+  ASSERT_TRUE(desk.Started()) << "Xvfb did not start or did not answer (scripts/install-deps installs it)";
+  const std::optional<ListedWindow> game = desk.Shown(GameTitle);
+  ASSERT_TRUE(game && desk.Until([&] { return desk.game.Exists("ready.png"); })) << desk.Tree();
+  ASSERT_TRUE(desk.Focused(game->id)) << "the keys go to the game";
+  desk.StartSecondCopy();
+  const std::optional<ListedWindow> refusal = desk.Shown(SecondCopyCaption);
+  ASSERT_TRUE(refusal.has_value()) << "the second copy's box did not show:\n" << desk.Tree();
+  ASSERT_TRUE(desk.Focused(refusal->id)) << "the keys go to the box";
+  desk.Xdotool("key Return");
+  ASSERT_TRUE(desk.Until([&] { return desk.secondCopy.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+      << "the second copy did not end";
+  const auto second = desk.secondCopy.get();
+  EXPECT_TRUE(second.HasBox(std::string(SecondCopyCaption) + " | " + SecondCopyText + " | OK")) << second.errorOutput;
+
+  EXPECT_TRUE(desk.Focused(game->id)) << "the keys go elsewhere: " << desk.Xdotool("getwindowfocus");
+  desk.Xdotool("key Return");
+  EXPECT_TRUE(desk.Until([&] { return desk.Flag(1) == 1; })) << "the key did not reach the game";
+  desk.done = true;
+  const auto run = desk.running.get();
+  EXPECT_FALSE(run.timedOut) << run.errorOutput;
+}
 
 // Under a window manager, a click on the game's picture beside the close question gives the game window the
 // focus (the box stays above it); one click on the box's Cancel then answers it, the click that brings the

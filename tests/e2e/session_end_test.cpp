@@ -73,10 +73,7 @@ TEST_P(SessionEnd, EndsTheGameAsAConfirmedCloseDoes) {
   automation += "snapshot " + game.File("shown.png") + "\n";
   testsupport::GameRunOptions options;
   options.automation = automation;
-  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
-  // The display's own libraries keep a few allocations until the end; leaks are checked by every headless run.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  testsupport::ShowOnDisplay(options, screen.display);
   options.timeoutMs = 180000;
   if (end.signal != 0) {
     options.killWhen = [&game] { return game.Exists("shown.png"); };

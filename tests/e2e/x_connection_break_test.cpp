@@ -64,10 +64,7 @@ TEST_P(XConnectionBreak, TheRunEndsByItselfAndKeepsWhatWasPlayed) {
   testsupport::GameRunOptions options;
   options.automation = "wait-input 120000\nsnapshot " + game.File("shown.png") + "\nsnapshot " +
                        game.File("asking.png") + "\nclose\n";
-  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
-  // The display's own libraries keep a few allocations until the end; leaks are checked by every headless run.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  testsupport::ShowOnDisplay(options, screen.display);
   options.timeoutMs = 180000;
   // The server is ended from the run's own watch, about once a millisecond, at the first sight of the moment.
   bool ended = false;

@@ -278,9 +278,7 @@ void WriteSceneGame(const testsupport::TempFolder& game, const std::string& scri
 // A run on the virtual screen, which ends when `stop` says so (or after the time-out).
 testsupport::GameRunOptions OnScreen(const VirtualScreen& screen, const std::atomic<bool>& stop, int timeoutMs) {
   testsupport::GameRunOptions options;
-  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  testsupport::ShowOnDisplay(options, screen.display);
   options.timeoutMs = timeoutMs;
   options.killWhen = [&stop] { return stop.load(); };
   return options;

@@ -100,10 +100,7 @@ class Desk {
     if (AtAKeyWait(opener))
       options.automation = "wait-input 120000\nsnapshot " + game.File("ready.png") + "\n";
     if (opener == Opener::SystemConfig) options.arguments = {"-systemconfig"};
-    options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
-    // The display's own libraries keep a few allocations until the end; leaks are checked by every headless run.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+    testsupport::ShowOnDisplay(options, screen.display);
     options.timeoutMs = 600000;
     options.killWhen = [this] { return done.load(); };
     running = std::async(std::launch::async, [this] { return testsupport::RunGame(game.path(), options); });

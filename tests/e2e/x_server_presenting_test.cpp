@@ -91,10 +91,7 @@ TEST(XServerPresenting, TheSoftwareModeShowsAPageAndABoxWithoutOpenGl) {
   // The page is shown and kept, then the close question's box opens over it and waits for the player.
   testsupport::GameRunOptions options;
   options.automation = "wait-input 120000\nsnapshot " + game.File("page.png") + "\nclose\n";
-  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
-  // The display's own libraries keep a few allocations until the end; leaks are checked by every headless run.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  testsupport::ShowOnDisplay(options, screen.display);
   options.timeoutMs = 300000;
   std::atomic<int> process = 0;
   std::atomic<bool> looked = false;

@@ -57,13 +57,9 @@ testsupport::GameRunOptions OnScreen(const VirtualScreen& screen, const std::str
                                      const std::atomic<bool>& looked) {
   testsupport::GameRunOptions options;
   options.automation = automation;
-  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
+  testsupport::ShowOnDisplay(options, screen.display);
   options.timeoutMs = 180000;
   options.killWhen = [&looked] { return looked.load(); };
-  // The display's own libraries (D-Bus, X) keep a few allocations until the end; leaks are checked by
-  // every headless run.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
   return options;
 }
 
@@ -232,9 +228,7 @@ void FullScreenWithoutAWindowManagerFillsTheScreen(testsupport::Renderer rendere
   options.automation = "wait-input 120000\nkey-down Alt\nkey Return\nkey-up Alt\nsnapshot " + game.File("full.png") +
                        "\nwait-input 120000\nkey-down Alt\nkey Return\nkey-up Alt\nsnapshot " +
                        game.File("windowed.png") + "\n";
-  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  testsupport::ShowOnDisplay(options, screen.display);
   options.timeoutMs = 300000;
   auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
 
@@ -343,10 +337,8 @@ TEST(XServer, TheWindowShowsTheScriptsTitleAndTheProgramsIcon) {
              "second:\r\nWait(20)\r\nif(FileExistCheck(\"go2\") = 0) {\r\n  ScriptJump(second)\r\n}\r\n"
              "WindowIconChange(212)\r\n");
   testsupport::GameRunOptions options;
-  options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.display}};
+  testsupport::ShowOnDisplay(options, screen.display);
   options.timeoutMs = 300000;
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
   auto running = std::async(std::launch::async, [&] { return testsupport::RunGame(game.path(), options); });
 
   std::optional<ShownWindow> window;

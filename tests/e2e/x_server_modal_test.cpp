@@ -16,7 +16,6 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "graphics/decoded_image.h"
@@ -64,10 +63,7 @@ bool AtAKeyWait(Opener opener) { return opener == Opener::CloseQuestion || opene
 enum class Desktop { Bare, WindowManager };
 
 // A window as the X server lists it.
-struct ListedWindow {
-  std::string id;  // "0x…"
-  int x = 0, y = 0, width = 0, height = 0;  // x and y on the screen
-};
+using ListedWindow = testsupport::ShownWindow;
 
 unsigned long IdNumber(const std::string& id) { return std::strtoul(id.c_str(), nullptr, 0); }
 
@@ -211,29 +207,10 @@ class Desk {
  private:
   // The window of that name in the server's list, shown or not.
   std::optional<ListedWindow> Listed(const std::string& name) const {
-    std::istringstream lines(Tree());
-    const std::string named = "\"" + name + "\": (\"morv\" ";
-    for (std::string line; std::getline(lines, line);) {
-      const size_t at = line.find(named);
-      if (at == std::string::npos) continue;
-      ListedWindow window;
-      std::istringstream(line) >> window.id;
-      // "WxH+X+Y  +ScreenX+ScreenY": the place in its parent (a window manager's frame), then on the screen.
-      const size_t geometry = line.find(")  ", at);
-      int inParentX = 0, inParentY = 0;
-      if (geometry == std::string::npos ||
-          std::sscanf(line.c_str() + geometry + 3, "%dx%d%d%d %d%d", &window.width, &window.height, &inParentX,
-                      &inParentY, &window.x, &window.y) != 6)
-        continue;
-      return window;
-    }
-    return std::nullopt;
+    return testsupport::FindWindowNamed(screen.display, name);
   }
 
-  bool Viewable(const std::string& id) const {
-    return CommandOutput("xwininfo -display " + screen.display + " -id " + id + " 2>/dev/null")
-               .find("Map State: IsViewable") != std::string::npos;
-  }
+  bool Viewable(const std::string& id) const { return testsupport::WindowViewable(screen.display, id); }
 
   bool valid = true;
 };

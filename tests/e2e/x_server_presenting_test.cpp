@@ -10,7 +10,6 @@
 #include <fstream>
 #include <future>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,6 @@
 
 namespace {
 
-using testsupport::CommandOutput;
 using testsupport::ShownWindow;
 using testsupport::TempFolder;
 using testsupport::VirtualScreen;
@@ -37,24 +35,9 @@ constexpr uint32_t ButtonFace = 0xE1E1E1;  // the face of a box's buttons as the
 
 // The program's top-level window of that title, as the X server lists it, once it is viewable.
 std::optional<ShownWindow> ViewableWindow(const std::string& display, const std::string& title) {
-  std::istringstream lines(CommandOutput("xwininfo -display " + display + " -root -tree 2>/dev/null"));
-  for (std::string line; std::getline(lines, line);) {
-    const size_t at = line.find("\"" + title + "\": (\"morv\" ");
-    if (at == std::string::npos) continue;
-    ShownWindow window;
-    window.line = line;
-    std::istringstream(line) >> window.id;
-    const size_t geometry = line.find(")  ", at);
-    if (geometry == std::string::npos ||
-        std::sscanf(line.c_str() + geometry + 3, "%dx%d+%d+%d", &window.width, &window.height, &window.x,
-                    &window.y) != 4)
-      continue;
-    if (CommandOutput("xwininfo -display " + display + " -id " + window.id + " 2>/dev/null")
-            .find("Map State: IsViewable") == std::string::npos)
-      return std::nullopt;
-    return window;
-  }
-  return std::nullopt;
+  std::optional<ShownWindow> window = testsupport::FindWindowNamed(display, title);
+  if (window && !testsupport::WindowViewable(display, window->id)) return std::nullopt;
+  return window;
 }
 
 bool Shoot(const std::string& display, const ShownWindow& window, const std::string& file,

@@ -43,12 +43,6 @@ bool Until(const std::future<testsupport::GameRunResult>& running, const std::fu
   return held;
 }
 
-// A window of that name, as the X server lists the program's windows.
-bool Listed(const std::string& display, const std::string& name) {
-  return CommandOutput("xwininfo -display " + display + " -root -tree")
-             .find("\"" + name + "\": (\"morv\" ") != std::string::npos;
-}
-
 TEST(XServerEnd, MarksReadWhileTheirWriteIsRefusedAreWrittenByTheEnd) {
   VirtualScreen screen(1024, 768);
   ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start (scripts/install-deps installs it)";
@@ -88,7 +82,7 @@ TEST(XServerEnd, MarksReadWhileTheirWriteIsRefusedAreWrittenByTheEnd) {
     return std::strtoul(CommandOutput(focus).c_str(), nullptr, 0) == std::strtoul(gameWindow->id.c_str(), nullptr, 0);
   })) << "the game window never had the focus";
   (void)CommandOutput("DISPLAY=" + screen.display + " xdotool key Return 2>/dev/null");
-  ASSERT_TRUE(Until(running, [&] { return Listed(screen.display, "File Access Error"); }))
+  ASSERT_TRUE(Until(running, [&] { return testsupport::FindWindowNamed(screen.display, "File Access Error").has_value(); }))
       << "the refused write showed no box";
 
   // The disk takes writes again, and the desktop session ends under the box.

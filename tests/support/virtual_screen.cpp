@@ -163,21 +163,41 @@ bool ImportPicture(const std::string& display, const std::string& window, const 
   return std::system(command.c_str()) == 0;
 }
 
-std::optional<ShownWindow> FindGameWindow(const std::string& display) {
-  std::istringstream lines(CommandOutput("xwininfo -display " + display + " -root -tree"));
+namespace {
+
+// The first of the program's windows (its class is the program's name) in the server's list whose line holds
+// `mark` (anything when empty): its id and its place on the screen.
+std::optional<ShownWindow> ListedWindow(const std::string& display, const std::string& mark) {
+  std::istringstream lines(CommandOutput("xwininfo -display " + display + " -root -tree 2>/dev/null"));
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("(\"morv\" ") == std::string::npos) continue;
+    const size_t at = line.find(mark + "(\"morv\" ");
+    if (at == std::string::npos) continue;
     ShownWindow window;
     window.line = line;
-    std::istringstream words(line);
-    words >> window.id;
-    const size_t geometry = line.find(")  ");
+    std::istringstream(line) >> window.id;
+    // "WxH+X+Y  +ScreenX+ScreenY": the place in its parent (a window manager's frame), then on the screen.
+    const size_t geometry = line.find(")  ", at);
+    int inParentX = 0, inParentY = 0;
     if (geometry == std::string::npos ||
-        std::sscanf(line.c_str() + geometry + 3, "%dx%d+%d+%d", &window.width, &window.height, &window.x, &window.y) != 4)
+        std::sscanf(line.c_str() + geometry + 3, "%dx%d%d%d %d%d", &window.width, &window.height, &inParentX,
+                    &inParentY, &window.x, &window.y) != 6)
       continue;
     return window;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ShownWindow> FindGameWindow(const std::string& display) { return ListedWindow(display, ""); }
+
+std::optional<ShownWindow> FindWindowNamed(const std::string& display, const std::string& name) {
+  return ListedWindow(display, "\"" + name + "\": ");
+}
+
+bool WindowViewable(const std::string& display, const std::string& id) {
+  return CommandOutput("xwininfo -display " + display + " -id " + id + " 2>/dev/null").find("Map State: IsViewable") !=
+         std::string::npos;
 }
 
 }  // namespace testsupport

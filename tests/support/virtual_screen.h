@@ -43,10 +43,14 @@ std::string CommandOutput(const std::string& command);
 struct ShownWindow {
   std::string id;
   std::string line;  // xwininfo's line for it: id, name, class, geometry
-  int width = 0, height = 0, x = 0, y = 0;
+  int width = 0, height = 0, x = 0, y = 0;  // x and y on the screen
 };
 
 // The program's top-level window as the X server lists it (its class is the program's name).
 std::optional<ShownWindow> FindGameWindow(const std::string& display);
+// The program's window of that name (its title, UTF-8) as the X server lists it, shown or not.
+std::optional<ShownWindow> FindWindowNamed(const std::string& display, const std::string& name);
+// True while the window (an id as xwininfo prints it) is on the screen.
+bool WindowViewable(const std::string& display, const std::string& id);
 
 }  // namespace testsupport

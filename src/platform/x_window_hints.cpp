@@ -48,6 +48,22 @@ void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner) {
   XFlush(display);
 }
 
+namespace {
+
+// Gives the input focus to `target` (PointerRoot, or a window when it is on the screen: the server refuses
+// any other). Should the window go off the screen, the focus falls back to the root window, under which the
+// pointer picks the window that gets the keys: never nowhere again.
+void FocusWhereViewable(Display* display, ::Window target) {
+  if (target != PointerRoot) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, target, &attributes) == 0 || attributes.map_state != IsViewable) return;
+  }
+  XSetInputFocus(display, target, RevertToParent, CurrentTime);
+  XFlush(display);
+}
+
+}  // namespace
+
 unsigned long InputFocusOf(SDL_Window* sdlWindow) {
   Display* display = nullptr;
   ::Window window = None;
@@ -67,13 +83,7 @@ void GiveFocusBack(SDL_Window* sdlWindow, unsigned long before) {
   XGetInputFocus(display, &focus, &revert);
   // The player has put the focus elsewhere meanwhile: it stays there.
   if (focus != window && focus != None) return;
-  if (before != PointerRoot) {
-    // Only a window on the screen can take the focus (the server refuses any other).
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, before, &attributes) == 0 || attributes.map_state != IsViewable) return;
-  }
-  XSetInputFocus(display, before, RevertToParent, CurrentTime);
-  XFlush(display);
+  FocusWhereViewable(display, before);
 }
 
 void TakeFocusLeftNowhere(SDL_Window* sdlWindow) {
@@ -84,13 +94,7 @@ void TakeFocusLeftNowhere(SDL_Window* sdlWindow) {
   int revert = RevertToNone;
   XGetInputFocus(display, &focus, &revert);
   if (focus != None) return;
-  // Only a window on the screen can take the focus (the server refuses any other).
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) return;
-  // Should the window go off the screen, the focus falls back to the root window, under which the pointer
-  // picks the window that gets the keys: never nowhere again.
-  XSetInputFocus(display, window, RevertToParent, CurrentTime);
-  XFlush(display);
+  FocusWhereViewable(display, window);
 }
 
 void DestroySdlWindowOfDestroyedXWindow(SDL_Window* sdlWindow) {

@@ -26,16 +26,17 @@ constexpr WParam MciNotifySuccessful = 1;
 
 // Makes the process's synthesizer ready: the first call opens FluidSynth's library and loads the
 // soundfont's list of presets (their samples are read for each piece), which takes tens of milliseconds;
-// later calls answer at once. False when the library or
-// the soundfont cannot be used, which the first call says once on standard error. Any thread.
+// later calls answer at once. False when the library or the soundfont cannot be used, which the first call
+// says once on standard error. Any thread.
 [[nodiscard]] bool PrepareMidiSynthesizer();
 
 class MidiPlayback {
  public:
   // Plays the bytes of a standard MIDI file once, preparing the synthesizer first when that has not been
-  // done and reading the samples of the presets the piece chooses before it starts. onEnd runs once when the piece has played to its end, on the mixing thread under the mixer's
-  // lock: it may only post a message. False, with nothing playing, when the bytes are not a MIDI file,
-  // FluidSynth's library cannot be opened, the soundfont cannot be loaded or the audio device is not open.
+  // done and reading the samples of the presets the piece chooses before it starts. onEnd runs once when
+  // the piece has played to its end, on the mixing thread under the mixer's lock: it may only post a
+  // message. False, with nothing playing, when the bytes are not a MIDI file, FluidSynth's library cannot be
+  // opened, the soundfont cannot be loaded or the audio device is not open.
   [[nodiscard]] static bool Start(std::vector<uint8_t> file, std::function<void()> onEnd,
                                   std::unique_ptr<MidiPlayback>& out);
   // Stops: the piece's sound falls to silence over the next 5 ms of the mix (no step to be heard as a

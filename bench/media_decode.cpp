@@ -40,6 +40,7 @@
 #include "platform/present.h"
 #include "platform/present_store.h"
 #include "ratio_reporter.h"
+#include "support/process_status.h"
 
 namespace {
 
@@ -195,14 +196,6 @@ std::vector<uint8_t> TitleMusic() {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The value of a line of /proc/self/status, in KB; -1 when missing.
-long StatusKb(const char* name) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + std::strlen(name));
-  return -1;
-}
-
 // In a child process, whose synthesizer is not loaded yet: starts the piece, mixes it by hand for 25 s
 // (through its end) and writes the time to its first note in seconds and the peak resident size in MiB
 // to the pipe.
@@ -221,7 +214,7 @@ void PlayTitleMusic(const std::vector<uint8_t>& piece, int pipe) {
           if (std::abs(mixed[2 * i]) > 300 || std::abs(mixed[2 * i + 1]) > 300)
             result[0] = started + static_cast<double>(frame + i) / platform::MixRate;
       }
-      result[1] = static_cast<double>(StatusKb("VmHWM:")) / 1024;
+      result[1] = static_cast<double>(testsupport::ProcessStatusKb("self", "VmHWM")) / 1024;
     }
   }
   (void)!write(pipe, result, sizeof result);

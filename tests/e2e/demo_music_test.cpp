@@ -12,20 +12,13 @@
 #include "platform/runtime_library_names.h"
 #include "support/demo_game.h"
 #include "support/game_run.h"
+#include "support/process_status.h"
 #include "support/sound_maker.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 constexpr long Rate = 44100;
-
-// The process's peak resident size in KB (VmHWM), -1 when it cannot be read.
-long PeakResidentKb(int process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
 
 // The sanitizer the program runs under, whose shadow memory and allocator add to its resident size.
 enum class Sanitizer { None, Address, Thread };
@@ -74,7 +67,7 @@ TitleRun RunTitle(const testsupport::TempFolder& demo, bool withMusic) {
     if (withMusic && result.musicAt < 0) result.musicAt = heard.FirstFrameAbove(300, static_cast<size_t>(titleAt));
     const long from = withMusic ? result.musicAt : titleAt;
     if (from < 0 || frames < from + 4 * Rate) return false;
-    result.peakKb = PeakResidentKb(process);
+    result.peakKb = testsupport::ProcessStatusKb(process, "VmHWM");
     return true;
   };
   result.run = testsupport::RunGame(demo.path(), options);

@@ -10,6 +10,7 @@
 
 #include "support/game_run.h"
 #include "support/image_maker.h"
+#include "support/process_status.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -27,16 +28,7 @@ void WriteGame(const TempFolder& game, const std::string& script) {
 }
 
 // True once the process has its own handler for SIGTERM (its SigCgt mask in /proc).
-bool CatchesSigterm(int process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-    return (mask & (1ull << (SIGTERM - 1))) != 0;
-  }
-  return false;
-}
+bool CatchesSigterm(int process) { return testsupport::ProcessCatches(process, SIGTERM); }
 
 struct SleepCase {
   const char* name;

@@ -16,6 +16,7 @@
 #include "support/folder_names.h"
 #include "support/game_run.h"
 #include "support/image_maker.h"
+#include "support/process_status.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -30,20 +31,12 @@ void WriteGame(const TempFolder& game) {
   game.Write("start.mvs", "GlobalFlag[1] = 7\r\nStrOut(\"A page\")\r\n");
 }
 
-// A line of /proc/PROCESS/status, without its name; empty when there is none.
-std::string StatusField(int process, const std::string& name) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(name + ":", 0) == 0) return line.substr(name.size() + 1);
-  return "";
-}
-
 // Whether the running process has a handler of its own for SIGTERM; nothing when that cannot be read (the
 // process has gone) or the process has exited and waits to be reaped.
 enum class Sigterm { Caught, NotCaught, Unknown };
 Sigterm SigtermHandling(int process) {
-  const std::string caught = StatusField(process, "SigCgt");
-  const std::string state = StatusField(process, "State");
+  const std::string caught = testsupport::ProcessStatusField(process, "SigCgt");
+  const std::string state = testsupport::ProcessStatusField(process, "State");
   if (caught.empty() || state.empty() || state.find_first_of("ZX") != std::string::npos) return Sigterm::Unknown;
   return (std::stoull(caught, nullptr, 16) & (1ull << (SIGTERM - 1))) != 0 ? Sigterm::Caught : Sigterm::NotCaught;
 }

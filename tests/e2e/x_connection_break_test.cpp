@@ -12,6 +12,7 @@
 
 #include "support/game_run.h"
 #include "support/image_maker.h"
+#include "support/process_status.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
 
@@ -34,15 +35,6 @@ struct BreakCase {
   Moment moment;
 };
 
-bool CatchesSigterm(int process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
-  }
-  return false;
-}
 
 bool WindowListed(const std::string& display, const std::string& name) {
   return testsupport::CommandOutput("xwininfo -display " + display + " -root -tree 2>/dev/null").find(name) !=
@@ -72,7 +64,7 @@ TEST_P(XConnectionBreak, TheRunEndsByItselfAndKeepsWhatWasPlayed) {
     if (ended) return false;
     bool reached = false;
     switch (moment) {
-      case Moment::SignalsWatched: reached = CatchesSigterm(process); break;
+      case Moment::SignalsWatched: reached = testsupport::ProcessCatches(process, SIGTERM); break;
       case Moment::WindowListed: reached = WindowListed(screen.display, "\"morv\""); break;
       case Moment::PageShown: reached = game.Exists("shown.png"); break;
       case Moment::QuestionAsked: reached = game.Exists("asking.png"); break;

@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/midi.h"
 #include "support/media_maker.h"
+#include "support/process_status.h"
 #include "support/sound_maker.h"
 
 namespace {
@@ -83,12 +84,7 @@ constexpr bool ThreadSanitized = false;
 #endif
 
 // The process's resident memory, in KB.
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
+long ResidentKb() { return testsupport::ProcessStatusKb("self", "VmRSS"); }
 
 TEST_F(MidiPieces, ReadsTheSamplesOfThePresetsAPieceUsesBeforeItPlaysAndNoneWhileItRenders) {
   // Programs chosen along the piece on several channels, one after a bank select, drums with a kit of
